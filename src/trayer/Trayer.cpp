@@ -1,5 +1,7 @@
 #include "trayer/Trayer.h"
 
+#include <algorithm>
+
 #include "platform/Trace.h"
 #include "trayer/WindowHelpers.h"
 
@@ -39,7 +41,22 @@ TWndContainer* TTrayer::ContainerAt(int index) const {
   return containers_[static_cast<std::size_t>(index)].get();
 }
 
-bool TTrayer::Gone(WindowId window) const { return !desktop_->IsWindow(window) || desktop_->IsVisible(window); }
+void TTrayer::Observe(TWndContainer& container) {
+  if (container.WindowHidePending && !desktop_->IsVisible(container.Window)) container.WindowHidePending = false;
+  if (container.OwnerHidePending && !desktop_->IsVisible(container.Owner)) container.OwnerHidePending = false;
+}
+
+bool TTrayer::CameBackOrGone(TWndContainer& container) {
+  if (!desktop_->IsWindow(container.Window)) return true;
+  Observe(container);
+  return !container.WindowHidePending && desktop_->IsVisible(container.Window);
+}
+
+bool TTrayer::IsOwnerOfHeld(WindowId window) const {
+  return std::any_of(containers_.begin(), containers_.end(), [&](const auto& container) {
+    return container->Held && OwnerDiffers(*container) && container->Owner == window;
+  });
+}
 
 WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
   BusyScope busy;
@@ -66,10 +83,24 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
 void TTrayer::PutAway(TWndContainer& container) {
   if (container.Held || (desktop_->Style(container.Window) & style::Child)) return;
   if (!MakeWayBack(container)) return;
+  // Recorded before anything is hidden: should we die from here on, the next start shows it.
+  if (journal_) journal_->Holding(container);
   Animate(container.Window, true);
-  desktop_->Show(container.Window, ShowCommand::Hide);
-  if (container.Owner && container.Owner != container.Window) desktop_->Show(container.Owner, ShowCommand::Hide);
   container.Held = true;
+  HideAgain(container, true, OwnerDiffers(container));
+}
+
+void TTrayer::HideAgain(TWndContainer& container, bool window, bool owner) {
+  if (window) {
+    desktop_->Show(container.Window, ShowCommand::Hide);
+    container.WindowHidePending = true;
+  }
+  if (owner) {
+    desktop_->Show(container.Owner, ShowCommand::Hide);
+    container.OwnerHidePending = true;
+  }
+  // A window of a thread that is not busy may have taken it already.
+  Observe(container);
 }
 
 bool TTrayer::MakeWayBack(TWndContainer& container) {
@@ -85,6 +116,11 @@ bool TTrayer::MakeWayBack(TWndContainer& container) {
     container.WindowIcon->Port = std::move(port);
     return true;
   }
+  // An entry in a menu that cannot be opened is no way back.
+  if (MenuReachable && !MenuReachable()) {
+    if (TraceEnabled()) Trace("no menu to hide behind window=" + std::to_string(container.Window.value));
+    return false;
+  }
   auto port = waysBack_->AddMenuEntry(container.ExePath, container.Title, [this, self] { EntryClick(*self); });
   if (!port) return false;
   container.MenuEntry = std::make_unique<TTrMenuItem>();
@@ -98,22 +134,39 @@ void TTrayer::BringBack(TWndContainer& container) {
   container.MenuEntry.reset();
   container.Held = false;
   const WindowId window = container.Window;
-  const bool ownerHidden = container.Owner && container.Owner != window && desktop_->IsWindow(container.Owner) &&
-                           !desktop_->IsVisible(container.Owner);
-  if (Gone(window)) {
+  if (CameBackOrGone(container)) {
     // The window came back (or went) by itself; the owner we hid with it must not stay hidden
     // with nothing left to bring it back.
+    const bool ownerHidden = OwnerDiffers(container) && desktop_->IsWindow(container.Owner) &&
+                             (container.OwnerHidePending || !desktop_->IsVisible(container.Owner));
     if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::Show);
     return;
   }
+  // Hidden, or our hide still on its way: the show is sent either way, and being the later
+  // request, it wins.
   Animate(window, false);
-  if (container.Owner && container.Owner != window) desktop_->Show(container.Owner, ShowCommand::ShowNormal);
+  if (OwnerDiffers(container)) desktop_->Show(container.Owner, ShowCommand::ShowNormal);
   desktop_->Show(window, ShowCommand::Show);
   if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
   desktop_->SetForeground(window);
 }
 
-void TTrayer::DropContainer(int index) { containers_.erase(containers_.begin() + index); }
+void TTrayer::DropContainer(int index) {
+  const WindowId window = containers_[static_cast<std::size_t>(index)]->Window;
+  containers_.erase(containers_.begin() + index);
+  if (journal_) journal_->Released(window);
+}
+
+void TTrayer::ShowAllNow() noexcept {
+  for (const auto& container : containers_) {
+    try {
+      if (OwnerDiffers(*container)) desktop_->Show(container->Owner, ShowCommand::Show);
+      desktop_->Show(container->Window, ShowCommand::Show);
+    } catch (...) {
+      // As many as we can.
+    }
+  }
+}
 
 WindowId TTrayer::RestoreWindow(WindowId window) {
   BusyScope busy;
@@ -154,7 +207,7 @@ void TTrayer::RefreshContainers() {
     const int count = ContainerCount();
     for (int i = 0; i < count && i < ContainerCount(); ++i) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
-      if (Gone(container.Window)) {
+      if (CameBackOrGone(container)) {
         RestoreWindow(container.Window);
         restored = true;
         break;
@@ -170,7 +223,7 @@ void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
 }
 
 void TTrayer::IconMouseMove(TWndContainer& container) {
-  if (Gone(container.Window)) {
+  if (CameBackOrGone(container)) {
     RestoreWindow(container.Window);
   } else {
     RefreshTitle(container);
@@ -226,7 +279,7 @@ void TTrayer::CloseAllWindows() {
   CandidateScope candidates(*this, *desktop_);
   for (const WindowId window : CandidateList) {
     try {
-      if (IsOwnWindow(*desktop_, *text_, window, OwnExePath)) continue;
+      if (IsOwnWindow(*desktop_, window)) continue;
       if (desktop_->IsVisible(window) && !IsShellWindow(*desktop_, *text_, window)) {
         desktop_->PostSysCommand(window, syscommand::Close);
       }
@@ -242,9 +295,12 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
   for (const WindowId window : CandidateList) {
     try {
       const auto exe = ExePathOfWindow(*desktop_, window);
-      const bool eligible = EffectiveSettings(exe).UseWrenfold && !IsOwnExecutable(*text_, exe, OwnExePath);
-      // Asked again at its turn: an earlier window's owner may have gone with it.
-      if (eligible && desktop_->IsVisible(window) && !IsShellWindow(*desktop_, *text_, window)) {
+      const bool eligible = EffectiveSettings(exe).UseWrenfold && !IsOwnWindow(*desktop_, window);
+      // Asked again at its turn: an earlier window's owner may have gone with it. Its hide may
+      // still be on the way, so an owner hidden with a window held already is passed over too:
+      // one way back per program window.
+      if (eligible && desktop_->IsVisible(window) && !IsOwnerOfHeld(window) &&
+          !IsShellWindow(*desktop_, *text_, window)) {
         TrayWindow(window, destination);
       }
     } catch (const std::exception&) {
@@ -257,9 +313,18 @@ void TTrayer::WatchWindows() {
   try {
     for (int i = 0; i < ContainerCount();) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
-      const bool windowShown = desktop_->IsVisible(container.Window);
-      const bool ownerShown =
-          container.Owner && container.Owner != container.Window && desktop_->IsVisible(container.Owner);
+      if (!desktop_->IsWindow(container.Window)) {
+        // Closed while held: its way back goes, and an owner hidden with it comes back.
+        if (TraceEnabled()) Trace("watch dropped window=" + std::to_string(container.Window.value));
+        BringBack(container);
+        DropContainer(i);
+        continue;
+      }
+      Observe(container);
+      // Showing while our hide is still on its way is no coming back.
+      const bool windowShown = !container.WindowHidePending && desktop_->IsVisible(container.Window);
+      const bool ownerShown = OwnerDiffers(container) && !container.OwnerHidePending &&
+                              desktop_->IsWindow(container.Owner) && desktop_->IsVisible(container.Owner);
       if (!windowShown && !ownerShown) {
         ++i;
         continue;
@@ -274,8 +339,7 @@ void TTrayer::WatchWindows() {
         DropContainer(i);
         continue;
       }
-      if (windowShown) desktop_->Show(container.Window, ShowCommand::Hide);
-      if (ownerShown) desktop_->Show(container.Owner, ShowCommand::Hide);
+      HideAgain(container, windowShown, ownerShown);
       ++i;
     }
   } catch (const std::exception&) {

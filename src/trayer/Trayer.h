@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,9 +57,22 @@ class TWndContainer {
   std::string ExePath;     // empty when it cannot be told
   TrayingDestination Destination = TrayingDestination::Tray;
   bool Held = false;
+  // Our hide is on its way: another program's window takes the request when its thread next
+  // pumps, so until it is seen hidden, "visible" does not mean it came back by itself.
+  bool WindowHidePending = false;
+  bool OwnerHidePending = false;
   std::unique_ptr<TTrTrayIcon> WindowIcon;  // only while held with Tray
   std::unique_ptr<TTrMenuItem> MenuEntry;   // only while held with Hide
   TTrayer* Trayer = nullptr;
+};
+
+// Told of every window before it is hidden and after it is given back, so that windows still
+// held when the program dies can be shown again at the next start.
+class IHoldJournal {
+ public:
+  virtual ~IHoldJournal() = default;
+  virtual void Holding(const TWndContainer& container) = 0;
+  virtual void Released(WindowId window) = 0;
 };
 
 // The one trayer: the windows put away, the defaults and the per-application settings. The
@@ -121,8 +135,17 @@ class TTrayer {
   // hidden again, as its application's settings say.
   void WatchWindows();
 
-  // The program's own executable: its windows are never put away or closed by the bulk commands.
-  std::string OwnExePath;
+  // Hides a held window (and its owner) that showed itself again; it keeps its way back.
+  void HideAgain(TWndContainer& container, bool window, bool owner);
+  // Last resort when the program is about to die: every held window and owner is asked to show,
+  // nothing else is touched.
+  void ShowAllNow() noexcept;
+
+  // The journal that held windows are recorded in; none when not set.
+  void SetJournal(IHoldJournal* journal) { journal_ = journal; }
+  // Whether the main tray menu can be opened: without it an entry there is no way back, and a
+  // window is not hidden behind one. Always reachable when not set.
+  std::function<bool()> MenuReachable;
   // Exists only while a bulk command runs, in the platform's enumeration order.
   std::vector<WindowId> CandidateList;
 
@@ -134,7 +157,15 @@ class TTrayer {
  private:
   bool MakeWayBack(TWndContainer& container);
   void Animate(WindowId window, bool away);
-  [[nodiscard]] bool Gone(WindowId window) const;
+  // The window no longer exists, or shows although no hide of ours is on its way to it.
+  [[nodiscard]] bool CameBackOrGone(TWndContainer& container);
+  // Clears the pending marks of hides that have landed.
+  void Observe(TWndContainer& container);
+  [[nodiscard]] bool OwnerDiffers(const TWndContainer& container) const {
+    return container.Owner && container.Owner != container.Window;
+  }
+  // A window hidden with a held window: it has its way back through that container.
+  [[nodiscard]] bool IsOwnerOfHeld(WindowId window) const;
 
   const ITextServices* text_;
   IDesktop* desktop_ = nullptr;
@@ -143,6 +174,7 @@ class TTrayer {
   TTraySettings defaults_;
   TTraySettingsList special_;
   SettingsIndex index_;
+  IHoldJournal* journal_ = nullptr;
 };
 
 }  // namespace wrenfold

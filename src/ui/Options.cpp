@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Trace.h"
 #include "storage/StartAtLogon.h"
+#include "storage/HoldJournal.h"
 #include "trayer/WindowHelpers.h"
 
 namespace wrenfold {
@@ -51,10 +52,15 @@ bool TfrmOptions::StartUp() {
   HelpFile = services_.system.EnvironmentVariable("ALLUSERSPROFILE") + std::string(kHelpSubfolder) +
              std::string(kHelpFileName);
   Trayer = std::make_unique<TTrayer>(services_.text, services_.desktop, services_.waysBack);
-  Trayer->OwnExePath = ExePath;
+  // Entries in the main tray menu are a way back only while its icon is there to open it.
+  Trayer->MenuReachable = [this] { return view_.TrayIconShown(); };
   HookFilterInstalled = true;
 
   if (!FindDataFolderAndUpdater()) return false;
+  // Windows that an earlier run left hidden (it was killed, or it crashed) come back first.
+  journal_ = std::make_unique<HoldJournal>(services_.files, services_.desktop, DataFolder + std::string(kJournalFileName));
+  journal_->Replay();
+  Trayer->SetJournal(journal_.get());
   if (UpdaterPath.empty()) {
     view_.RemoveMenuItem(MenuItemId::UpdateQuillmoorUtilities1);
     view_.RemoveMenuItem(MenuItemId::Configureautomaticupdates1);
@@ -62,7 +68,12 @@ bool TfrmOptions::StartUp() {
   AboutVersionString = VersionString;
   StartupFolder = GetSpecialFolderPath(services_.system, kCsidlStartup);
 
-  if (FileSizeOf(services_.files, SettingsFilePath()) <= 0) {
+  // Only a file that is not there, or empty, is written afresh: one we cannot even ask about may
+  // hold the user's settings.
+  const auto size = services_.files.FileSize(SettingsFilePath());
+  if (!size && services_.system.FileExists(SettingsFilePath())) {
+    services_.ui.ShowMessage(Substitute(kCannotReadSettings, SettingsFilePath()));
+  } else if (!size || *size == 0) {
     try {
       WriteSettingsFile(SettingsWrite::FromScratch);
     } catch (const Error& error) {
@@ -126,13 +137,13 @@ bool TfrmOptions::HandleHookMessage(unsigned message, std::uintptr_t wParam, std
 
   auto& desktop = services_.desktop;
   // A window already held that shows up again is simply hidden again: no second way back.
-  if (Trayer->HoldsWindow(window)) {
-    desktop.Show(window, ShowCommand::Hide);
+  if (const int index = Trayer->IndexOfWindow(window); index >= 0) {
+    Trayer->HideAgain(*Trayer->ContainerAt(index), true, false);
     return true;
   }
   const auto exe = ExePathOfWindow(desktop, window);
   const auto& settings = Trayer->EffectiveSettings(exe);
-  const bool use = settings.UseWrenfold && !IsOwnExecutable(services_.text, exe, ExePath);
+  const bool use = settings.UseWrenfold && !IsOwnWindow(desktop, window);
   switch (code) {
     case HookEvent::Hide:
       if (use) Trayer->TrayWindow(window, TrayingDestination::Hide);
@@ -217,7 +228,11 @@ void TfrmOptions::Timer1Timer() {
 }
 
 void TfrmOptions::Timer2Timer() {
-  if (!HooksActive || TrayerBusy) return;
+  if (!HooksActive) return;
+  // The shell may have refused the icon (it was busy starting, say): the main icon is the way
+  // back for hidden windows, so it is asked for again until it is there.
+  if (!view_.TrayIconShown()) view_.ShowTrayIcon(VersionCaption());
+  if (TrayerBusy) return;
   view_.SetTimerEnabled(TimerId::Timer2, false);
   Trayer->WatchWindows();
   view_.SetTimerEnabled(TimerId::Timer2, true);
@@ -254,6 +269,10 @@ void TfrmOptions::FormDestroy() {
   TearDown();
 }
 
+void TfrmOptions::LastChance() noexcept {
+  if (Trayer) Trayer->ShowAllNow();
+}
+
 void TfrmOptions::ReleaseHooks() { hooks_.Release(ClearWindowMenuMessage); }
 
 void TfrmOptions::TearDown() {
@@ -261,6 +280,7 @@ void TfrmOptions::TearDown() {
   ShownSpecialSettings.Clear();
   if (Trayer) Trayer->Dispose();
   Trayer.reset();
+  journal_.reset();
 }
 
 }  // namespace wrenfold

@@ -19,6 +19,8 @@
 
 namespace wrenfold {
 
+class HoldJournal;
+
 enum class TimerId { Timer1, Timer2 };
 
 // What the settings window's logic asks of its window: the window itself, the main tray icon and
@@ -40,6 +42,8 @@ class IOptionsView {
   [[nodiscard]] virtual IConfirmDialog& DlgDontShowAgainLarge() = 0;
   // Shows the main tray icon; it comes back by itself when the shell re-creates the tray.
   virtual void ShowTrayIcon(const std::u16string& tooltip) = 0;
+  // Whether the shell took the main tray icon.
+  [[nodiscard]] virtual bool TrayIconShown() const = 0;
   virtual void RemoveTrayIcon() = 0;
   virtual void SetTimerEnabled(TimerId timer, bool enabled) = 0;
   virtual void ShowSplash() = 0;
@@ -65,6 +69,7 @@ inline constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\
 inline constexpr std::string_view kHelpSubfolder = "\\Application Data\\Pellbrook\\Quillmoor\\";
 inline constexpr std::string_view kHelpFileName = "QuillmoorUtilities.chm";
 inline constexpr std::string_view kCannotCreateDataFolder = "Failed to create directory %s. Program exit.";
+inline constexpr std::string_view kCannotReadSettings = "Unable to read %s";
 
 // The settings window: the program's main window, always hidden at start, owner of the main tray
 // icon, its menu, the timers and the program-wide state.
@@ -100,6 +105,8 @@ class TfrmOptions {
   // WM_ENDSESSION
   void EndSession(bool ending);
   void FormDestroy();
+  // The process is about to die of an error: every held window is asked to show, at once.
+  void LastChance() noexcept;
 
   // Writes the whole settings file from the window's state, after applying the start-at-logon box.
   void WriteSettingsFile(SettingsWrite mode);
@@ -140,6 +147,7 @@ class TfrmOptions {
   OptionsServices services_;
   IOptionsView& view_;
   HooksBinding hooks_;
+  std::unique_ptr<HoldJournal> journal_;
   bool splashAlive_ = false;
 };
 

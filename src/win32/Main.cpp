@@ -3,6 +3,8 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "platform/Trace.h"
 #include "ui/Options.h"
@@ -30,6 +32,19 @@ void StartTrace() {
                  static_cast<unsigned long long>(::GetTickCount64()), static_cast<int>(line.size()), line.data());
     std::fflush(file);
   });
+}
+
+// Whoever can still bring held windows back when the process dies of an error.
+TfrmOptions* lastChance = nullptr;
+
+void ShowHeldWindowsBeforeDying() {
+  if (lastChance) lastChance->LastChance();
+  Trace("died of an error; held windows asked to show");
+}
+
+LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS*) {
+  ShowHeldWindowsBeforeDying();
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 // Another instance runs: bring its application window forward and leave quietly.
@@ -77,6 +92,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     TfrmOptions logic({system, files, text, hooks, ui, desktop, options.WaysBack()}, options);
     options.Attach(&logic);
     app.Attach(&logic);
+    // Should anything go badly wrong, the windows we hold must not go down with us. The journal
+    // covers a hard kill; these cover the deaths we see coming.
+    lastChance = &logic;
+    ::SetUnhandledExceptionFilter(UnhandledFilter);
+    std::set_terminate([] {
+      ShowHeldWindowsBeforeDying();
+      std::abort();
+    });
     SetMessageFilter([&logic](const MSG& message) {
       // Outside any window procedure: an error here is shown like any other, and the loop goes on.
       try {
@@ -99,6 +122,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     options.Destroy();  // runs the settings window's clean-up
     app.Attach(nullptr);
     options.Attach(nullptr);
+    lastChance = nullptr;
   }
   app.Destroy();
   if (SUCCEEDED(com)) ::CoUninitialize();

@@ -27,6 +27,13 @@ bool AppWindow::Create() { return Window::Create(L"TApplication", L"Wrenfold", W
 
 LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (logic_ && logic_->HandleHookMessage(message, wParam, lParam)) return 0;
+  if (message == WM_CLOSE && logic_) {
+    // Someone asks the program to end (a task manager, a script): as Exit does, windows back
+    // first. Left to the default, the window would go and the process stay, windowless.
+    if (TraceEnabled()) Trace("close request");
+    logic_->Exit1Click();
+    return 0;
+  }
   return Window::OnMessage(message, wParam, lParam);
 }
 
@@ -94,6 +101,9 @@ bool OptionsWindow::Create() {
   smallIcon_.Reset(static_cast<HICON>(
       ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
   taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+  // Run elevated, we would not hear the shell's messages from its lower integrity level.
+  ::ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW, nullptr);
+  ::ChangeWindowMessageFilterEx(Handle(), kTrayCallback, MSGFLT_ALLOW, nullptr);
   return true;
 }
 
@@ -252,7 +262,10 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == kTimer1) logic_->Timer1Timer();
-      if (wParam == kTimer2) logic_->Timer2Timer();
+      if (wParam == kTimer2) {
+        waysBack_->RetryRefusedIcons();
+        logic_->Timer2Timer();
+      }
       return 0;
     case WM_CLOSE:
       logic_->FormClose();

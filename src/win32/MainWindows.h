@@ -69,6 +69,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   [[nodiscard]] IConfirmDialog& DlgDontShowAgain() override { return *dlgDontShowAgain_; }
   [[nodiscard]] IConfirmDialog& DlgDontShowAgainLarge() override { return *dlgDontShowAgainLarge_; }
   void ShowTrayIcon(const std::u16string& tooltip) override;
+  [[nodiscard]] bool TrayIconShown() const override { return trayIcon_.Shown(); }
   void RemoveTrayIcon() override;
   void SetTimerEnabled(TimerId timer, bool enabled) override;
   void ShowSplash() override;

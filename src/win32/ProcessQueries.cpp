@@ -23,4 +23,12 @@ std::string ExePathOfWindow(HWND window) {
   }
 }
 
+std::uint64_t ProcessCreationTime(DWORD processId) {
+  UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return 0;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!::GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 }  // namespace wrenfold::win32

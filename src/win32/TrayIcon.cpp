@@ -50,4 +50,11 @@ void TrayIcon::Restore() {
   if (TraceEnabled()) Trace("tray restore id=" + std::to_string(id_) + (added ? " ok" : " refused"));
 }
 
+void TrayIcon::RetryIfRefused() {
+  if (!wanted_ || shown_) return;
+  auto data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  shown_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  if (shown_ && TraceEnabled()) Trace("tray add id=" + std::to_string(id_) + " ok on retry");
+}
+
 }  // namespace wrenfold::win32

@@ -21,6 +21,8 @@ class TrayIcon {
   // The shell made a new notification area ("TaskbarCreated"): add the icon again if it is
   // wanted, also when the shell refused it before (a start at logon can come before the tray).
   void Restore();
+  // Asks again for an icon the shell refused.
+  void RetryIfRefused();
   [[nodiscard]] bool Shown() const { return shown_; }
   [[nodiscard]] UINT Id() const { return id_; }
 

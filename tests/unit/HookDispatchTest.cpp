@@ -88,9 +88,14 @@ TEST_F(HookDispatchTest, AHeldWindowIsOnlyHiddenAgain) {
 }
 
 TEST_F(HookDispatchTest, OurOwnWindowsAreNeverPutAway) {
-  desktop[window].exePath = "c:\\program files\\WRENFOLD\\Wrenfold.EXE";  // our path in other letter case
+  desktop[window].processId = desktop.ownProcessId;
   for (const auto code : {kHide, kTray, kClose, kTrayAlt}) EXPECT_EQ(Dispatch(code), "nothing") << code;
   EXPECT_EQ(Dispatch(kMinimize), "minimize " + Hex(window));
+}
+
+TEST_F(HookDispatchTest, AnotherCopyOfTheProgramIsAnotherProgram) {
+  desktop[window].exePath = system.exePath;  // the same executable, run by another process
+  EXPECT_EQ(Dispatch(kTray), "tray");
 }
 
 TEST_F(HookDispatchTest, AWindowWithoutKnownExecutableTakesTheDefaults) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "storage/HoldJournal.h"
 #include "support/OptionsRig.h"
 #include "ui/Options.h"
 
@@ -73,6 +74,62 @@ TEST_F(StartUpTest, AFirstStartThatCannotWriteSaysSoAndRunsOnDefaults) {
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to write to " + kSettings});
   EXPECT_TRUE(form.HooksActive);
   EXPECT_TRUE(form.Trayer->DefaultSettings().HideByRC);
+}
+
+TEST_F(StartUpTest, AFileThatCannotBeAskedAboutIsNeverWrittenAfresh) {
+  files.files[kSettings] = "[Default]\r\nHideByRC=0\r\n";
+  files.failReads.insert(kSettings);
+  ASSERT_TRUE(form.StartUp());
+  EXPECT_EQ(files.files.at(kSettings), "[Default]\r\nHideByRC=0\r\n");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to read " + kSettings});
+  EXPECT_TRUE(form.HooksActive);
+}
+
+TEST_F(StartUpTest, WindowsAKilledRunLeftHiddenComeBackBeforeAnythingElse) {
+  const auto hidden = desktop.Add({.className = "Edit", .title = u"Lost", .visible = false, .processId = 40});
+  const std::string journal = kDataFolder + "wrenfold.journal";
+  files.files[journal] = FormatJournal({{hidden, {}, 40, 40000, "Edit", TrayingDestination::Hide}});
+  ASSERT_TRUE(form.StartUp());
+  EXPECT_TRUE(desktop.IsVisible(hidden));
+  EXPECT_EQ(files.files.at(journal), "");
+  // From here on every window put away is in the journal until it is back.
+  const auto window = desktop.Add({.className = "Edit", .title = u"Next", .processId = 40});
+  form.Trayer->DefaultSettings().SkipAnimation = true;
+  form.Trayer->TrayWindow(window, TrayingDestination::Tray);
+  EXPECT_EQ(ParseJournal(files.files.at(journal)).size(), 1u);
+  form.FormDestroy();
+  EXPECT_TRUE(desktop.IsVisible(window));
+  EXPECT_EQ(files.files.at(journal), "");
+}
+
+TEST_F(StartUpTest, WithoutTheMainIconNothingHidesBehindTheMenuUntilTheIconIsBack) {
+  view.shellRefusesIcon = true;
+  ASSERT_TRUE(form.StartUp());
+  form.Trayer->DefaultSettings().SkipAnimation = true;
+  const auto window = desktop.Add({.title = u"Report", .exePath = "C:\\x\\report.exe"});
+  EXPECT_TRUE(form.HandleHookMessage(form.HooksMessage, window.value, 0xD000));  // hide
+  EXPECT_FALSE(form.Trayer->HoldsWindow(window));
+  EXPECT_TRUE(desktop.IsVisible(window));
+  // The watch's timer asks the shell again, and again, until it takes the icon.
+  form.Timer2Timer();
+  form.Timer2Timer();
+  EXPECT_EQ(Count("tray icon"), 3);
+  view.shellRefusesIcon = false;
+  form.Timer2Timer();
+  EXPECT_TRUE(view.trayIcon);
+  form.Timer2Timer();
+  EXPECT_EQ(Count("tray icon"), 4);
+  EXPECT_TRUE(form.HandleHookMessage(form.HooksMessage, window.value, 0xD000));
+  EXPECT_TRUE(form.Trayer->HoldsWindow(window));
+}
+
+TEST_F(StartUpTest, LastChanceShowsEveryHeldWindow) {
+  ASSERT_TRUE(form.StartUp());
+  form.Trayer->DefaultSettings().SkipAnimation = true;
+  const auto window = desktop.Add({.title = u"Report"});
+  form.Trayer->TrayWindow(window, TrayingDestination::Tray);
+  form.LastChance();
+  EXPECT_TRUE(desktop.IsVisible(window));
 }
 
 TEST_F(StartUpTest, VersionComesFromTheExecutable) {
