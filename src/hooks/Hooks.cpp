@@ -21,7 +21,6 @@
 #include "app/Folders.h"
 #include "app/HookEvents.h"
 #include "storage/SettingsFile.h"
-#include "trayer/Trayer.h"
 #include "win32/ProcessQueries.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32System.h"
@@ -32,7 +31,6 @@ namespace {
 using namespace wrenfold;
 using hooks::Gesture;
 using hooks::HookEvent;
-using hooks::MouseButton;
 
 // How long a window may take to answer WM_NCHITTEST. The system gives a low-level hook about
 // 300 ms to 1 s before it passes the input on and, after repeated time-outs, drops the hook.
@@ -46,8 +44,7 @@ class SettingsCache {
   // The right-click destination of the application at `exePath`: its own record, else the default.
   TrayingDestination RightClickDestination(const std::string& exePath) {
     Refresh();
-    const TTraySettings* record = exePath.empty() ? nullptr : trayer_.FindSettings(exePath);
-    return (record != nullptr ? *record : trayer_.DefaultSettings()).RClickMinDest;
+    return settings_.Effective(exePath).RClickMinDest;
   }
 
  private:
@@ -69,8 +66,8 @@ class SettingsCache {
     const Stamp now = Current();
     if (read_ && now == stamp_) return;
     // Taken before the read: a change during the read shows as a new stamp at the next click.
-    DontShowFlags flags;
-    ReadSettingsFile(files_, path_, text_, trayer_, flags);
+    auto settings = ReadSettingsFile(files_, path_, text_);
+    settings_.Take(std::move(settings.Defaults), std::move(settings.Special));
     stamp_ = now;
     read_ = true;
   }
@@ -78,7 +75,7 @@ class SettingsCache {
   std::string path_;
   win32::Win32FileSystem files_;
   win32::Win32TextServices text_;
-  TTrayer trayer_{text_};
+  SettingsLookup settings_{text_};
   bool read_ = false;
   Stamp stamp_;
 };
@@ -148,7 +145,7 @@ bool OnPress(HookState& state, MouseButton button, POINT point) {
   const Gesture gesture = hooks::ClassifyPress(button, held, static_cast<int>(static_cast<LRESULT>(answer)));
   if (gesture == Gesture::None) return false;
   const TrayingDestination destination = gesture == Gesture::MinimizeRightClick
-                                             ? state.settings.RightClickDestination(win32::ExePathOfWindow(window))
+                                             ? state.settings.RightClickDestination(win32::ProcessImagePath(window))
                                              : TrayingDestination::Tray;
   const HookEvent event = hooks::EventFor(gesture, destination);
   if (state.releasedWhileDeciding) {
@@ -209,7 +206,8 @@ LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
 BOOL CALLBACK FindApplicationWindow(HWND window, LPARAM found) {
   wchar_t name[64] = {};
   const int length = ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
-  if (length > 0 && ::CompareStringOrdinal(name, length, hooks::kApplicationWindowClass, -1, TRUE) == CSTR_EQUAL) {
+  const std::wstring wanted = win32::Widen(hooks::kApplicationWindowClass);
+  if (length > 0 && ::CompareStringOrdinal(name, length, wanted.c_str(), -1, TRUE) == CSTR_EQUAL) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
@@ -219,11 +217,7 @@ BOOL CALLBACK FindApplicationWindow(HWND window, LPARAM found) {
 // Where the program keeps wrenfold.ini, by the core's rule.
 std::string SettingsFilePath(HMODULE library) {
   const std::string programFolder = FolderOf(win32::ModuleFileName(library));
-  const win32::Win32System system;
-  const bool removable = system.DriveKindOf(programFolder) == DriveKind::Removable;
-  return DataFolderFor(removable, programFolder, system.EnvironmentVariable("HOMEDRIVE"),
-                       system.EnvironmentVariable("HOMEPATH")) +
-         std::string(kSettingsFileName);
+  return DataFolderOf(win32::Win32System(), programFolder) + std::string(kSettingsFileName);
 }
 
 HMODULE ThisModule() {
@@ -253,7 +247,7 @@ extern "C" unsigned char __stdcall RegisterHooks(HMODULE library) {
     HWND appWindow = nullptr;
     ::EnumThreadWindows(::GetCurrentThreadId(), FindApplicationWindow, reinterpret_cast<LPARAM>(&appWindow));
     if (appWindow == nullptr) return 0;
-    const UINT message = ::RegisterWindowMessageW(hooks::kMessageName);
+    const UINT message = ::RegisterWindowMessageW(win32::Widen(hooks::kMessageName).c_str());
     if (message == 0) return 0;
 
     auto state = std::make_unique<HookState>(appWindow, message, SettingsFilePath(library));

@@ -116,7 +116,7 @@ void HoldJournal::Released(WindowId window) {
 void HoldJournal::Write() {
   // While we run, the containers are the truth; a journal we cannot write only costs the
   // recovery after a crash, so the window is still put away.
-  if (!files_.ReplaceContents(path_, FormatJournal(records_)) && TraceEnabled()) Trace("journal write failed");
+  if (!files_.ReplaceContents(path_, FormatJournal(records_))) Trace("journal write failed");
 }
 
 int HoldJournal::Replay() {
@@ -130,7 +130,7 @@ int HoldJournal::Replay() {
     const bool same = desktop_.IsWindow(window) && desktop_.ProcessIdOf(window) == record.ProcessId &&
                       created && *created == record.ProcessCreated && desktop_.ClassName(window) == record.ClassName;
     if (!same) {
-      if (TraceEnabled()) Trace("journal passed over window=" + HexOf(window.value));
+      Trace([&] { return "journal passed over window=" + HexOf(window.value); });
       continue;
     }
     auto& desktop = desktop_;
@@ -143,7 +143,7 @@ int HoldJournal::Replay() {
       desktop.Show(window, ShowCommand::Show);
       if (desktop.IsIconic(window)) desktop.PostSysCommand(window, syscommand::Restore);
       ++shown;
-      if (TraceEnabled()) Trace("journal shown window=" + HexOf(window.value));
+      Trace([&] { return "journal shown window=" + HexOf(window.value); });
     }
   }
   records_.clear();

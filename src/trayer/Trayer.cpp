@@ -7,27 +7,10 @@
 
 namespace wrenfold {
 
-TTrayer::TTrayer(const ITextServices& text) : text_(&text), index_(text) {}
-
 TTrayer::TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack)
-    : text_(&text), desktop_(&desktop), waysBack_(&waysBack), index_(text) {}
+    : text_(&text), desktop_(&desktop), waysBack_(&waysBack), settings_(text) {}
 
 TTrayer::~TTrayer() = default;
-
-const TTraySettings* TTrayer::FindSettings(std::string_view exePath) const {
-  const auto position = index_.Find(exePath);
-  return position ? &special_[*position] : nullptr;
-}
-
-const TTraySettings& TTrayer::EffectiveSettings(std::string_view exePath) const {
-  const auto* found = FindSettings(exePath);
-  return found ? *found : defaults_;
-}
-
-void TTrayer::SetSpecialSettings(TTraySettingsList list) {
-  special_ = std::move(list);
-  index_.Rebuild(special_);
-}
 
 int TTrayer::IndexOfWindow(WindowId window) const {
   for (std::size_t i = 0; i < containers_.size(); ++i) {
@@ -61,18 +44,24 @@ bool TTrayer::IsOwnerOfHeld(WindowId window) const {
 WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
   BusyScope busy;
   if (HoldsWindow(window)) return kNoSuccess;
+  return TrayWindow(window, destination, ExePathOfWindow(*desktop_, window));
+}
+
+WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath) {
+  BusyScope busy;
+  if (HoldsWindow(window)) return kNoSuccess;
   auto container = std::make_unique<TWndContainer>();
   container->Window = window;
   container->Owner = TopLevelOwner(*desktop_, window);
   container->Title = ReadWindowTitle(*desktop_, window);
-  container->ExePath = ExePathOfWindow(*desktop_, window);
+  container->ExePath = std::move(exePath);
   container->Destination = destination;
   container->Trayer = this;
   containers_.push_back(std::move(container));
   const int index = ContainerCount() - 1;
   PutAway(*containers_.back());
   if (containers_[static_cast<std::size_t>(index)]->Held) {
-    if (TraceEnabled()) Trace("put away window=" + std::to_string(window.value));
+    Trace([&] { return "put away window=" + std::to_string(window.value); });
     return window;
   }
   // Without a way back the window was left as it was; nothing of it stays behind.
@@ -118,7 +107,7 @@ bool TTrayer::MakeWayBack(TWndContainer& container) {
   }
   // An entry in a menu that cannot be opened is no way back.
   if (MenuReachable && !MenuReachable()) {
-    if (TraceEnabled()) Trace("no menu to hide behind window=" + std::to_string(container.Window.value));
+    Trace([&] { return "no menu to hide behind window=" + std::to_string(container.Window.value); });
     return false;
   }
   auto port = waysBack_->AddMenuEntry(container.ExePath, container.Title, [this, self] { EntryClick(*self); });
@@ -175,7 +164,7 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
   auto& container = *containers_[static_cast<std::size_t>(index)];
   if (container.Held) BringBack(container);
   DropContainer(index);
-  if (TraceEnabled()) Trace("brought back window=" + std::to_string(window.value));
+  Trace([&] { return "brought back window=" + std::to_string(window.value); });
   return IndexOfWindow(window) < 0 ? window : kNoSuccess;
 }
 
@@ -188,7 +177,7 @@ void TTrayer::RestoreAll() {
 }
 
 void TTrayer::Dispose() {
-  defaults_.SkipAnimation = true;
+  DefaultSettings().SkipAnimation = true;
   RestoreAll();
 }
 
@@ -301,7 +290,7 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
       // one way back per program window.
       if (eligible && desktop_->IsVisible(window) && !IsOwnerOfHeld(window) &&
           !IsShellWindow(*desktop_, *text_, window)) {
-        TrayWindow(window, destination);
+        TrayWindow(window, destination, exe);
       }
     } catch (const std::exception&) {
       // This window only.
@@ -315,7 +304,7 @@ void TTrayer::WatchWindows() {
       auto& container = *containers_[static_cast<std::size_t>(i)];
       if (!desktop_->IsWindow(container.Window)) {
         // Closed while held: its way back goes, and an owner hidden with it comes back.
-        if (TraceEnabled()) Trace("watch dropped window=" + std::to_string(container.Window.value));
+        Trace([&] { return "watch dropped window=" + std::to_string(container.Window.value); });
         BringBack(container);
         DropContainer(i);
         continue;
@@ -330,10 +319,10 @@ void TTrayer::WatchWindows() {
         continue;
       }
       const bool letBack = EffectiveSettings(container.ExePath).ShowOnFocusSteal;
-      if (TraceEnabled()) {
-        Trace(std::string(letBack ? "watch let back" : "watch hid again") + " window=" +
-              std::to_string(container.Window.value));
-      }
+      Trace([&] {
+        return std::string(letBack ? "watch let back" : "watch hid again") + " window=" +
+               std::to_string(container.Window.value);
+      });
       if (letBack) {
         BringBack(container);
         DropContainer(i);
@@ -348,7 +337,7 @@ void TTrayer::WatchWindows() {
 }
 
 void TTrayer::Animate(WindowId window, bool away) {
-  if (defaults_.SkipAnimation) return;
+  if (DefaultSettings().SkipAnimation) return;
   const WindowId tray = desktop_->FindTopLevel("Shell_TrayWnd");
   const WindowId notify = tray ? desktop_->FindChild(tray, "TrayNotifyWnd") : WindowId{};
   if (!notify) return;

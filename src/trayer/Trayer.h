@@ -79,29 +79,34 @@ class IHoldJournal {
 // per-application list is only ever replaced as a whole, so the lookup index always matches it.
 class TTrayer {
  public:
-  // A trayer that only answers settings lookups.
-  explicit TTrayer(const ITextServices& text);
   TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack);
   ~TTrayer();
   TTrayer(const TTrayer&) = delete;
   TTrayer& operator=(const TTrayer&) = delete;
 
-  [[nodiscard]] TTraySettings& DefaultSettings() { return defaults_; }
-  [[nodiscard]] const TTraySettings& DefaultSettings() const { return defaults_; }
+  [[nodiscard]] TTraySettings& DefaultSettings() { return settings_.Defaults(); }
+  [[nodiscard]] const TTraySettings& DefaultSettings() const { return settings_.Defaults(); }
 
   // The special settings of the executable at `exePath` (only its file name counts, without
   // regard to letter case; the first match wins), or null. Borrowed until the list is replaced.
-  [[nodiscard]] const TTraySettings* FindSettings(std::string_view exePath) const;
+  [[nodiscard]] const TTraySettings* FindSettings(std::string_view exePath) const { return settings_.Find(exePath); }
   // The settings that apply to an executable: its own record, else the defaults.
-  [[nodiscard]] const TTraySettings& EffectiveSettings(std::string_view exePath) const;
+  [[nodiscard]] const TTraySettings& EffectiveSettings(std::string_view exePath) const {
+    return settings_.Effective(exePath);
+  }
 
-  [[nodiscard]] const TTraySettingsList& SpecialSettings() const { return special_; }
+  [[nodiscard]] const TTraySettingsList& SpecialSettings() const { return settings_.Special(); }
   // Takes the list over; the list held before is destroyed.
-  void SetSpecialSettings(TTraySettingsList list);
+  void SetSpecialSettings(TTraySettingsList list) { settings_.SetSpecial(std::move(list)); }
+  // Takes the defaults and the per-application list of the settings as read (the don't-ask-again
+  // answers are the settings window's).
+  void TakeSettings(Settings settings) { settings_.Take(std::move(settings.Defaults), std::move(settings.Special)); }
 
   // Puts a window away; gives the window when it is held afterwards, else kNoSuccess. A window
   // that cannot be given a way back (the shell refuses its icon) is not hidden.
   WindowId TrayWindow(WindowId window, TrayingDestination destination);
+  // The same, for a caller that has asked for the window's executable already.
+  WindowId TrayWindow(WindowId window, TrayingDestination destination, std::string exePath);
   // Brings a window back and drops its container; gives the window, or kNoSuccess when no
   // container held it.
   WindowId RestoreWindow(WindowId window);
@@ -171,9 +176,7 @@ class TTrayer {
   IDesktop* desktop_ = nullptr;
   IWaysBack* waysBack_ = nullptr;
   std::vector<std::unique_ptr<TWndContainer>> containers_;
-  TTraySettings defaults_;
-  TTraySettingsList special_;
-  SettingsIndex index_;
+  SettingsLookup settings_;
   IHoldJournal* journal_ = nullptr;
 };
 

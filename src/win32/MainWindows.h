@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/Program.h"
 #include "ui/Options.h"
 #include "win32/ConfirmDialog.h"
 #include "win32/TrayIcon.h"
@@ -19,13 +20,13 @@ namespace wrenfold::win32 {
 class AppWindow final : public Window {
  public:
   bool Create();
-  void Attach(TfrmOptions* logic) { logic_ = logic; }
+  void Attach(Program* program) { program_ = program; }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  TfrmOptions* logic_ = nullptr;
+  Program* program_ = nullptr;
 };
 
 // The splash window: borderless, on top, black shows through.
@@ -49,7 +50,11 @@ class OptionsWindow final : public Window, public IOptionsView {
  public:
   explicit OptionsWindow(AppWindow& app) : app_(app) {}
   bool Create();
-  void Attach(TfrmOptions* logic) { logic_ = logic; }
+  // The program, and the window's own logic within it; null before and after the program runs.
+  void Attach(Program* program) {
+    program_ = program;
+    logic_ = program ? &program->Options() : nullptr;
+  }
   void AttachDialogs(ConfirmDialog* small, ConfirmDialog* large) {
     dlgDontShowAgain_ = small;
     dlgDontShowAgainLarge_ = large;
@@ -88,6 +93,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   void RunCommand(MenuItemId id);
 
   AppWindow& app_;
+  Program* program_ = nullptr;
   TfrmOptions* logic_ = nullptr;
   UniqueMenu menu_;
   std::unique_ptr<Win32WaysBack> waysBack_;

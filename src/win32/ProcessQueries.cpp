@@ -4,7 +4,7 @@
 
 namespace wrenfold::win32 {
 
-std::string ExePathOfWindow(HWND window) {
+std::string ProcessImagePath(HWND window) {
   DWORD processId = 0;
   if (window == nullptr || ::GetWindowThreadProcessId(window, &processId) == 0 || processId == 0) return {};
   // The limited right is granted for most processes, elevated ones included.

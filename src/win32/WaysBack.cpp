@@ -27,19 +27,20 @@ UniqueIcon AssociatedIcon(const std::string& exePath) {
 UniqueBitmap MenuBitmap(const std::string& exePath) {
   const int width = ::GetSystemMetrics(SM_CXSMICON);
   const int height = ::GetSystemMetrics(SM_CYSMICON);
-  const HDC screen = ::GetDC(nullptr);
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(screen, width, height));
-  const HDC dc = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(nullptr, screen);
-  if (bitmap && dc != nullptr) {
-    const HGDIOBJ previous = ::SelectObject(dc, bitmap.Get());
-    const RECT all{0, 0, width, height};
-    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
-    const UniqueIcon icon = AssociatedIcon(exePath);
-    if (icon) ::DrawIconEx(dc, 0, 0, icon.Get(), width, height, 0, nullptr, DI_NORMAL);
-    ::SelectObject(dc, previous);
+  UniqueBitmap bitmap;
+  UniqueDc dc;
+  {
+    const ScopedGetDC screen(nullptr);
+    bitmap.Reset(::CreateCompatibleBitmap(screen.Get(), width, height));
+    dc.Reset(::CreateCompatibleDC(screen.Get()));
   }
-  if (dc != nullptr) ::DeleteDC(dc);
+  if (bitmap && dc) {
+    const ScopedSelectObject selected(dc.Get(), bitmap.Get());
+    const RECT all{0, 0, width, height};
+    ::FillRect(dc.Get(), &all, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
+    const UniqueIcon icon = AssociatedIcon(exePath);
+    if (icon) ::DrawIconEx(dc.Get(), 0, 0, icon.Get(), width, height, 0, nullptr, DI_NORMAL);
+  }
   return bitmap;
 }
 

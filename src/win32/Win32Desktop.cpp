@@ -58,7 +58,7 @@ std::u16string Win32Desktop::Title(WindowId window) const {
   }
 }
 
-std::string Win32Desktop::ExePathOf(WindowId window) const { return win32::ExePathOfWindow(ToHwnd(window)); }
+std::string Win32Desktop::ExePathOf(WindowId window) const { return win32::ProcessImagePath(ToHwnd(window)); }
 
 Rect Win32Desktop::WindowRect(WindowId window) const {
   RECT rect{};

@@ -26,7 +26,6 @@ using hooks::HookEvent;
 using wintest::BinFolder;
 using wintest::ForeignWindow;
 using wintest::PumpUntil;
-using hooks::MouseButton;
 
 bool SamePath(const std::string& a, const std::string& b) { return ::lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
@@ -264,7 +263,7 @@ class TemporaryHome {
 class HooksClicks : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_hooksMessage = ::RegisterWindowMessageW(hooks::kMessageName);
+    g_hooksMessage = ::RegisterWindowMessageA(std::string(hooks::kMessageName).c_str());
     application_ = MakeWindow(L"TApplication", L"Wrenfold", WS_OVERLAPPED, 0, 0);  // hidden, like the program's
     ASSERT_NE(application_, nullptr);
     observer_ = ::SetWindowsHookExW(WH_MOUSE_LL, ObserverProc, ::GetModuleHandleW(nullptr), 0);
@@ -366,14 +365,14 @@ TEST(HooksExePathOfWindow, NamesTheExecutableOfTheWindowsProcess) {
   char own[MAX_PATH + 1] = {};
   ::GetModuleFileNameA(nullptr, own, MAX_PATH);
   const HWND mine = MakeWindow(L"WrenfoldOwnWindow", L"own", WS_OVERLAPPEDWINDOW, 0, 0);
-  EXPECT_TRUE(SamePath(win32::ExePathOfWindow(mine), own)) << win32::ExePathOfWindow(mine);
+  EXPECT_TRUE(SamePath(win32::ProcessImagePath(mine), own)) << win32::ProcessImagePath(mine);
   ::DestroyWindow(mine);
-  EXPECT_EQ(win32::ExePathOfWindow(mine), "");  // no longer a window
-  EXPECT_EQ(win32::ExePathOfWindow(nullptr), "");
+  EXPECT_EQ(win32::ProcessImagePath(mine), "");  // no longer a window
+  EXPECT_EQ(win32::ProcessImagePath(nullptr), "");
 
   ForeignWindow foreign(600, 400);
   ASSERT_NE(foreign.Window(), nullptr);
-  const auto path = win32::ExePathOfWindow(foreign.Window());
+  const auto path = win32::ProcessImagePath(foreign.Window());
   EXPECT_TRUE(SamePath(path, BinFolder() + "wftestwindow.exe")) << path;
 }
 
