@@ -160,7 +160,7 @@ class TTrayer {
   void DropContainer(int index);
 
  private:
-  bool MakeWayBack(TWndContainer& container);
+  [[nodiscard]] bool MakeWayBack(TWndContainer& container);
   void Animate(WindowId window, bool away);
   // The window no longer exists, or shows although no hide of ours is on its way to it.
   [[nodiscard]] bool CameBackOrGone(TWndContainer& container);

@@ -124,7 +124,8 @@ void OptionsWindow::RemoveMenuItem(MenuItemId id) {
 }
 
 void OptionsWindow::ShowTrayIcon(const std::u16string& tooltip) {
-  trayIcon_.Show(Handle(), smallIcon_.Get(), AsWide(tooltip));
+  // A refusal shows in TrayIconShown(), and the watch timer asks again.
+  (void)trayIcon_.Show(Handle(), smallIcon_.Get(), AsWide(tooltip));
 }
 
 void OptionsWindow::RemoveTrayIcon() { trayIcon_.Remove(); }

@@ -19,7 +19,7 @@ namespace wrenfold::win32 {
 // the hooks message here instead of through our filter, so it is handed to the same handler.
 class AppWindow final : public Window {
  public:
-  bool Create();
+  [[nodiscard]] bool Create();
   void Attach(Program* program) { program_ = program; }
 
  protected:
@@ -32,7 +32,7 @@ class AppWindow final : public Window {
 // The splash window: borderless, on top, black shows through.
 class SplashWindow final : public Window {
  public:
-  bool Create(HWND owner);
+  [[nodiscard]] bool Create(HWND owner);
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,7 +41,7 @@ class SplashWindow final : public Window {
 // A window whose content comes with its own feature; for now it exists, hidden, as a place holder.
 class PlainForm final : public Window {
  public:
-  bool Create(const wchar_t* className, HWND owner);
+  [[nodiscard]] bool Create(const wchar_t* className, HWND owner);
 };
 
 // The settings window: main window of the program, owner of the main tray icon, its menu and
@@ -49,7 +49,7 @@ class PlainForm final : public Window {
 class OptionsWindow final : public Window, public IOptionsView {
  public:
   explicit OptionsWindow(AppWindow& app) : app_(app) {}
-  bool Create();
+  [[nodiscard]] bool Create();
   // The program, and the window's own logic within it; null before and after the program runs.
   void Attach(Program* program) {
     program_ = program;

@@ -81,7 +81,10 @@ class Win32WaysBack::Icon final : public ITrayIconPort {
   }
 
   [[nodiscard]] bool Add(const std::u16string& tooltip) { return tray_.Show(owner_, icon_.Get(), AsWide(tooltip)); }
-  void SetTooltip(const std::u16string& text) override { tray_.Show(owner_, icon_.Get(), AsWide(text)); }
+  void SetTooltip(const std::u16string& text) override {
+    // A refused update leaves the old tooltip; the icon itself still brings the window back.
+    (void)tray_.Show(owner_, icon_.Get(), AsWide(text));
+  }
   void Restore() { tray_.Restore(); }
   void RetryIfRefused() { tray_.RetryIfRefused(); }
   [[nodiscard]] const TrayIconEvents& Events() const { return events_; }
