@@ -137,25 +137,58 @@ bool Win32System::SaveShellLink(const std::string& linkPath, const std::string& 
   return SUCCEEDED(file->Save(Widen(linkPath).c_str(), FALSE));
 }
 
-std::optional<std::array<std::uint16_t, 4>> Win32System::FileVersion(const std::string& path) const {
-  const auto wide = Widen(path);
-  DWORD handle = 0;
-  const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &handle);
-  if (size == 0) return std::nullopt;
-  std::vector<BYTE> data(size);
-  if (!::GetFileVersionInfoW(wide.c_str(), 0, size, data.data())) return std::nullopt;
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT length = 0;
-  if (!::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
-      length < sizeof(VS_FIXEDFILEINFO)) {
-    return std::nullopt;
+namespace {
+
+// version.dll is not one of the system's known DLLs: imported statically, it would be looked for
+// beside the program first, where anybody could have put one. Taken from the system folder when
+// needed instead.
+class VersionLibrary {
+ public:
+  VersionLibrary() : module_(::LoadLibraryExW(L"version.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    if (!module_) return;
+    infoSize_ = Find<decltype(&::GetFileVersionInfoSizeW)>("GetFileVersionInfoSizeW");
+    info_ = Find<decltype(&::GetFileVersionInfoW)>("GetFileVersionInfoW");
+    query_ = Find<decltype(&::VerQueryValueW)>("VerQueryValueW");
   }
-  return std::array<std::uint16_t, 4>{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                                      HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
+
+  [[nodiscard]] std::optional<std::array<std::uint16_t, 4>> FileVersion(const std::wstring& path) const {
+    if (!infoSize_ || !info_ || !query_) return std::nullopt;
+    DWORD handle = 0;
+    const DWORD size = infoSize_(path.c_str(), &handle);
+    if (size == 0) return std::nullopt;
+    std::vector<BYTE> data(size);
+    if (!info_(path.c_str(), 0, size, data.data())) return std::nullopt;
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (!query_(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
+        length < sizeof(VS_FIXEDFILEINFO)) {
+      return std::nullopt;
+    }
+    return std::array<std::uint16_t, 4>{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
+                                        HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
+  }
+
+ private:
+  template <typename Fn>
+  Fn Find(const char* name) const {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), name)));
+  }
+
+  UniqueModule module_;
+  decltype(&::GetFileVersionInfoSizeW) infoSize_ = nullptr;
+  decltype(&::GetFileVersionInfoW) info_ = nullptr;
+  decltype(&::VerQueryValueW) query_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::array<std::uint16_t, 4>> Win32System::FileVersion(const std::string& path) const {
+  return VersionLibrary().FileVersion(Widen(path));
 }
 
 bool Win32HooksLibrary::Load(const std::string& path) {
-  module_.Reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // By its full path; whatever it imports comes from the system folder only, never from beside it.
+  module_.Reset(::LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!module_) return false;
   register_ = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), "RegisterHooks")));
   unregister_ =

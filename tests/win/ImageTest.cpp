@@ -1,0 +1,50 @@
+// The program and its hooks library as built: importing only DLLs that the loader never looks for
+// beside the program.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <imagehlp.h>
+
+#include <set>
+#include <string>
+
+#include "WinTestSupport.h"
+
+namespace wrenfold {
+namespace {
+
+using wintest::BinFolder;
+
+const char* const kImages[] = {"wrenfold.exe", "wfnhooks.dll"};
+
+// A DLL that is not one of the system's known DLLs is looked for in the program's folder first,
+// before the program runs a line: anybody who can write there could run code in it. Such DLLs are
+// loaded by full path at run time instead (version.dll).
+TEST(Images, ImportOnlyKnownDlls) {
+  // Known DLLs on every Windows the program runs on (HKLM\...\Session Manager\KnownDLLs).
+  const std::set<std::string> known = {"advapi32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
+                                       "ole32.dll",    "shell32.dll", "user32.dll"};
+  for (const char* name : kImages) {
+    SCOPED_TRACE(name);
+    const std::string path = BinFolder() + name;
+    LOADED_IMAGE image{};
+    ASSERT_TRUE(::MapAndLoad(path.c_str(), nullptr, &image, FALSE, TRUE));
+    ULONG size = 0;
+    auto* entry = static_cast<IMAGE_IMPORT_DESCRIPTOR*>(
+        ::ImageDirectoryEntryToData(image.MappedAddress, FALSE, IMAGE_DIRECTORY_ENTRY_IMPORT, &size));
+    ASSERT_NE(entry, nullptr);
+    int imports = 0;
+    for (; entry->Name != 0; ++entry, ++imports) {
+      const auto* dll =
+          static_cast<const char*>(::ImageRvaToVa(image.FileHeader, image.MappedAddress, entry->Name, nullptr));
+      ASSERT_NE(dll, nullptr);
+      std::string lower(dll);
+      ::CharLowerBuffA(lower.data(), static_cast<DWORD>(lower.size()));
+      EXPECT_TRUE(known.contains(lower)) << dll << " is imported and not a known DLL";
+    }
+    EXPECT_GT(imports, 0);
+    ::UnMapAndLoad(&image);
+  }
+}
+
+}  // namespace
+}  // namespace wrenfold
