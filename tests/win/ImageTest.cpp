@@ -1,5 +1,5 @@
-// The program and its hooks library as built: importing only DLLs that the loader never looks for
-// beside the program.
+// The program and its hooks library as built: marked to run from swap, with a true checksum, and
+// importing only DLLs that the loader never looks for beside the program.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <imagehlp.h>
@@ -15,6 +15,28 @@ namespace {
 using wintest::BinFolder;
 
 const char* const kImages[] = {"wrenfold.exe", "wfnhooks.dll"};
+
+TEST(Images, RunFromSwapWithATrueChecksum) {
+  constexpr WORD kRunFromSwap = IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP | IMAGE_FILE_NET_RUN_FROM_SWAP;
+  for (const char* name : kImages) {
+    SCOPED_TRACE(name);
+    const std::string path = BinFolder() + name;
+    LOADED_IMAGE image{};
+    ASSERT_TRUE(::MapAndLoad(path.c_str(), nullptr, &image, FALSE, TRUE));
+    const WORD characteristics = image.FileHeader->FileHeader.Characteristics;
+    const DWORD inHeader = image.FileHeader->OptionalHeader.CheckSum;
+    ::UnMapAndLoad(&image);
+    EXPECT_EQ(characteristics & kRunFromSwap, kRunFromSwap);
+
+    DWORD stored = 0;
+    DWORD computed = 0;
+    ASSERT_EQ(::MapFileAndCheckSumA(path.c_str(), &stored, &computed), static_cast<DWORD>(CHECKSUM_SUCCESS));
+    EXPECT_EQ(stored, inHeader);
+    if (stored != 0) {
+      EXPECT_EQ(stored, computed) << "the header's checksum is not the file's";
+    }
+  }
+}
 
 // A DLL that is not one of the system's known DLLs is looked for in the program's folder first,
 // before the program runs a line: anybody who can write there could run code in it. Such DLLs are
