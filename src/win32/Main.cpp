@@ -100,6 +100,7 @@ LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS*) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);  // no DLL from beside us or the current folder
   StartTrace();
   Trace("process start");
   SingleInstance instance;
