@@ -116,8 +116,7 @@ class TheWatch(BulkCase):
         self.desk.click(*point, button=3)
         self.program.wait_trace(f"^put away window={window['hwnd']}$")
         self.program.wait_trace(f"^watch hid again window={window['hwnd']}$", timeout=10)
-        time.sleep(1)
-        self.assertFalse(self.visible(window["hwnd"]))
+        self.assertTrue(self.desk.wait_visible(window["hwnd"], False, 10), "the window stayed visible")
         self.assertEqual(len(self.icons()), 1)
 
 
@@ -154,9 +153,8 @@ class CloseAll(BulkCase):
         before = self.run_command(CLOSE_ALL)
         self.answer(yes=False, tick=True)
         self.wait_done(before)
-        time.sleep(0.5)
-        for window in windows:
-            self.assertTrue(self.visible(window["hwnd"]))
+        self.assertTrue(harness.holds(lambda: all(self.visible(window["hwnd"]) for window in windows), 0.5),
+                        "a window was closed")
         self.assertNotIn("DontShowCloseAllConf=1", settings_text())
 
         before = self.run_command(CLOSE_ALL)
@@ -195,7 +193,7 @@ class Timing(BulkCase):
 
         # The windows lie stacked at one place: each click puts away the one on top.
         point = self.desk.hittest(windows[0]["hwnd"], harness.HTMINBUTTON)
-        harness.xdotool("mousemove", "--sync", *self.desk.to_screen(*point))
+        self.desk.move_to(*point)
         singles = []
         for _ in range(self.count):
             before = len(self.program.trace())
