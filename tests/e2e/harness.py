@@ -364,6 +364,10 @@ class WineDesktop:
     def click(self, x, y, button=1, modifiers=()):
         """Moves the pointer to a desktop point and clicks, holding modifier keys ("shift", "ctrl")."""
         self.move_to(x, y)
+        self.click_here(button, modifiers)
+
+    def click_here(self, button=1, modifiers=()):
+        """Clicks where the pointer is (after move_to): nothing but the click, for timing it."""
         chain = []
         for key in modifiers:
             chain += ["keydown", key]

@@ -165,27 +165,23 @@ class Timing(TrayerCase):
     click on its icon until the program has shown it again; prints the medians."""
     rounds = 20
 
-    def move_to(self, point):
-        # The pointer goes there first, so that only the click itself is timed.
-        self.desk.move_to(*point)
-
     def test_round_trips(self):
         notepad = self.notepad()
         away, back = [], []
         for _ in range(self.rounds):
             point = self.button(self.desk.window(notepad["hwnd"]), harness.HTMINBUTTON)
             before = len(self.program.trace())
-            self.move_to(point)
+            self.desk.move_to(*point)  # first, so that only the click itself is timed
             start = now_ms()
-            self.desk.click(*point, button=3)
+            self.desk.click_here(button=3)
             _, tick, _ = self.program.wait_trace(f"^put away window={notepad['hwnd']}$", after=before)
             away.append(tick - start)
             self.wait_hidden(notepad)
             icon = wait_for(lambda: self.desk.tray_icon_point(NOTEPAD_TITLE), 10, 0.1, "no icon")
             before = len(self.program.trace())
-            self.move_to(icon)
+            self.desk.move_to(*icon)
             start = now_ms()
-            self.desk.click(*icon)
+            self.desk.click_here()
             _, tick, _ = self.program.wait_trace(f"^brought back window={notepad['hwnd']}$", after=before)
             back.append(tick - start)
             self.wait_shown(notepad)
