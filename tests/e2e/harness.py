@@ -444,8 +444,15 @@ class WineDesktop:
         return window
 
     def window(self, hwnd):
-        """The current state of one window, or None when it is gone."""
-        return next((w for w in self.windows(hidden=True) if w["hwnd"] == hwnd), None)
+        """The current state of one window, or None when it is gone.
+
+        A window missing from one enumeration is looked for in a second one before it counts as
+        gone: on a loaded machine one enumeration was once seen to miss a window that lived on."""
+        for _ in range(2):
+            found = next((w for w in self.windows(hidden=True) if w["hwnd"] == hwnd), None)
+            if found:
+                return found
+        return None
 
     def hittest(self, hwnd, code):
         """A desktop point inside the window whose hit-test answer is code, or None."""
