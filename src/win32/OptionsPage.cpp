@@ -237,16 +237,16 @@ int CaptionRoom(HWND box, HDC dc) {
   return client.right - TextLeftInBox(box, dc) - 1;
 }
 
-// Paints over a check box's text with our own, on one line (the boxes are one line high). The
-// focus rectangle around the text is left alone.
+// Paints over a check box's text with our own, on one line (the boxes are one line high). The box
+// drew its text as its renderer spaces it, which may run wider or narrower than measured: all of
+// it goes, up to the box's right edge.
 void RedrawCaption(HWND box, HDC dc, const RECT& client) {
   const ScopedSelectObject font(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(dc, &metrics);
   const auto caption = TextOf(box);
   const int left = client.left + TextLeftInBox(box, dc);
-  const RECT text{left, client.top + 1, std::min<LONG>(client.right - 1, left + TextWidth(dc, caption)),
-                  client.bottom};
+  const RECT text{left, client.top + 1, client.right, client.bottom};
   ::FillRect(dc, &text, ::GetSysColorBrush(COLOR_BTNFACE));
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(box) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
@@ -451,6 +451,9 @@ void OptionsControls::Layout(UINT dpi) {
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     glyphs_[i] = MakeGlyph(static_cast<Glyph>(i), glyphSize);
     ::SendMessageW(buttons_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyphs_[i].Get()));
+    // A little room between the glyph and the caption.
+    RECT margin{scale(3), 0, 0, 0};
+    ::SendMessageW(buttons_[i], BCM_SETTEXTMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
   }
   ::InvalidateRect(window_, nullptr, TRUE);
 }
