@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string_view>
@@ -298,10 +299,6 @@ LRESULT OptionsPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
   return Window::OnMessage(message, wParam, lParam);
 }
 
-OptionsControls::~OptionsControls() {
-  if (tooltips_) ::DestroyWindow(tooltips_);
-}
-
 bool OptionsControls::Create(HWND window) {
   window_ = window;
   const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -381,6 +378,7 @@ bool OptionsControls::Create(HWND window) {
   ::SetWindowSubclass(Box(OptionsCheckBox::cbShowOnFocusSteal), &OptionsControls::PopupsBoxProc, 1,
                       reinterpret_cast<DWORD_PTR>(this));
 
+  // Owned by the window, the tooltip window goes with it.
   tooltips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                                 0, 0, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   const wchar_t* const hints[] = {L"Windows Minimize button", L"Windows Minimize button", L"Windows Close button"};

@@ -38,7 +38,6 @@ class OptionsControls {
   OptionsControls() = default;
   OptionsControls(const OptionsControls&) = delete;
   OptionsControls& operator=(const OptionsControls&) = delete;
-  ~OptionsControls();
 
   // Creates the controls in `window` as a new settings window has them: the boxes checked or
   // not, no destination chosen, the status bar empty.
