@@ -2,21 +2,19 @@
 Cancel, start at logon, and its keys. Controls are found by asking the system for the window's
 children, never by where they are expected to be drawn."""
 
-import inspect
 import json
 import os
 import re
 import shutil
 import stat
 import subprocess
-import time
 import unittest
 
 import harness
-from harness import wait_for
-from program import ProgramCase, data_folder, startup_shortcut
+from harness import holds, wait_for
+from program import MAIN_ICON_TIP, ProgramCase, data_folder, startup_shortcut
 
-TITLE = "Wrenfold v.1.0.0.0 (EN)"
+TITLE = MAIN_ICON_TIP  # "Wrenfold v.1.0.0.0 (EN)", the window's title too
 CANCEL_QUESTION = "Changes were made. Are you sure you want to cancel them?"
 POPUPS_QUESTION_START = "Deselecting this option will stop all pop-up windows"
 HIDE_BY_RC = "Hide by right clicking on the Windows Close (   ) button"
@@ -36,13 +34,15 @@ SCREENSHOTS = harness.REPO / "build" / "e2e-screenshots"
 DOCS = harness.REPO / "docs"
 
 
-def press(desk, *keys):
-    """Presses keys ("tab", "space", "escape", "alt+f4") in the desktop, as its keyboard would: through
-    the system's input, to whatever window has the keyboard there. Keys from the X server (xdotool)
-    reach the settings window only while Wine itself holds the X focus, and are lost once it moves."""
-    done = harness.run_wine(harness.bin_dir() / "wfkeys.exe", "--desktop", desk.name, "press", *keys, check=False)
+def press_chord(desk, *chords):
+    """Presses key chords ("alt+f4") in the desktop, as its keyboard would: through the system's input,
+    to whatever window has the keyboard there. The probe's keys go one at a time; a chord holds its
+    modifiers. (Keys from the X server reach the settings window only while Wine itself holds the X
+    focus, and are lost once it moves.)"""
+    done = harness.run_wine(harness.bin_dir() / "wfkeys.exe", "--desktop", desk.name, "press", *chords,
+                            check=False)
     if done.returncode != 0:
-        raise harness.ProbeError(f"wfkeys press {keys}: exit {done.returncode}: {done.stderr.strip()}")
+        raise harness.ProbeError(f"wfkeys press {chords}: exit {done.returncode}: {done.stderr.strip()}")
 
 
 def focus(desk):
@@ -62,16 +62,10 @@ class SettingsWindowCase(ProgramCase):
     def ini(self):
         return data_folder() / "wrenfold.ini"
 
-    def main_icon_point(self):
-        # The harness finds tray icons by their tooltip where it can ask the shell, else by position.
-        if "tip" in inspect.signature(self.desk.tray_icon_point).parameters:
-            return self.desk.tray_icon_point(TITLE)
-        return self.desk.tray_icon_point(0)
-
     def open_settings(self):
         """Double-clicks the main tray icon; returns the settings window once it shows."""
-        point = wait_for(self.main_icon_point, 10, 0.3, "no tray icon")
-        self.desk.click(*point)
+        point = wait_for(lambda: self.desk.tray_icon_point(MAIN_ICON_TIP), 10, 0.3, "no tray icon")
+        self.desk.move_to(*point)
         harness.xdotool("click", "--repeat", "2", "--delay", "60", 1)
         window = self.program.options_window()
         self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), "the settings window did not open")
@@ -290,7 +284,7 @@ class Cancel(SettingsWindowCase):
     def test_alt_f4_is_cancel_and_the_program_goes_on(self):
         window = self.open_settings()
         self.toggle(window, HIDE_BY_RC)
-        press(self.desk, "alt+f4")
+        press_chord(self.desk, "alt+f4")
         dialog = self.dialog("TfDlgDontShowAgain")
         self.assertIn(CANCEL_QUESTION, self.question(dialog))
         self.answer(dialog, "Yes")
@@ -307,31 +301,21 @@ class Keys(SettingsWindowCase):
         self.assertEqual(first["text"], "Minimize to tray")
         # Tab goes through the options in their order on the page; the radio group is one stop.
         for expected in ("Minimize to tray by left clicking the Windows Minimize (   ) button", HIDE_BY_RC, POPUPS):
-            press(self.desk, "tab")
+            self.desk.keys("tab")
             wait_for(lambda: focus(self.desk).get("text") == expected, 5, 0.2, f"Tab did not reach {expected!r}")
 
         # Space unchecks the pop-up option, and the question comes at once; Esc answers No.
-        press(self.desk, "space")
+        self.desk.keys("space")
         dialog = self.dialog("TfDlgDontShowAgainLarge")
         self.assertTrue(any(t.startswith(POPUPS_QUESTION_START) for t in self.question(dialog)))
-        press(self.desk, "escape")
+        self.desk.keys("escape")
         self.dialog("TfDlgDontShowAgainLarge", visible=False)
         self.assertTrue(self.checked(self.control(window, POPUPS)), "No left the option unchecked")
 
         # Nothing changed: Esc closes the window without a question.
-        press(self.desk, "escape")
+        self.desk.keys("escape")
         self.wait_hidden(window)
         self.assertEqual(len(self.program.trace_texts(r"^confirm shown$")), 1)
-
-
-def holds(predicate, duration):
-    """True when predicate holds at every look for `duration` seconds: for what must not happen."""
-    deadline = time.monotonic() + duration
-    while time.monotonic() < deadline:
-        if not predicate():
-            return False
-        time.sleep(0.2)
-    return bool(predicate())
 
 
 if __name__ == "__main__":
