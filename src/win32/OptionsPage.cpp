@@ -299,10 +299,57 @@ LRESULT OptionsPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
   return Window::OnMessage(message, wParam, lParam);
 }
 
+namespace {
+
+// comctl32.dll is no known DLL, and it imports others that are not either: imported statically it
+// would be resolved before our first line runs, with the program's own folder searched first.
+// Loaded here instead, once the search is limited to the system folder (the manifest still binds
+// it to the side-by-side Common Controls 6). Its window classes are registered by the call.
+struct CommonControls {
+  BOOL(WINAPI* setSubclass)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR) = nullptr;
+  BOOL(WINAPI* removeSubclass)(HWND, SUBCLASSPROC, UINT_PTR) = nullptr;
+  LRESULT(WINAPI* defSubclassProc)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+  bool ready = false;
+};
+
+template <typename Function>
+void Find(HMODULE library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
+}
+
+const CommonControls& Comctl() {
+  static const CommonControls loaded = [] {
+    CommonControls found;
+    const HMODULE library = ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library == nullptr) return found;
+    BOOL(WINAPI * init)(const INITCOMMONCONTROLSEX*) = nullptr;
+    Find(library, "InitCommonControlsEx", init);
+    Find(library, "SetWindowSubclass", found.setSubclass);
+    Find(library, "RemoveWindowSubclass", found.removeSubclass);
+    Find(library, "DefSubclassProc", found.defSubclassProc);
+    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    found.ready = init != nullptr && init(&classes) != FALSE && found.setSubclass && found.removeSubclass &&
+                  found.defSubclassProc;
+    return found;
+  }();
+  return loaded;
+}
+
+BOOL Subclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
+  return Comctl().setSubclass(window, proc, id, data);
+}
+BOOL Unsubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id) {
+  return Comctl().removeSubclass(window, proc, id);
+}
+LRESULT DefaultSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Comctl().defSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
 bool OptionsControls::Create(HWND window) {
   window_ = window;
-  const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&classes);
+  if (!Comctl().ready) return false;
 
   pageControl_ = Control(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, kPageControlId);
   if (!pageControl_ || !common_.Create(window, L"Common") || !special_.Create(window, L"Special settings")) return false;
@@ -375,7 +422,7 @@ bool OptionsControls::Create(HWND window) {
   SetChecked(OptionsCheckBox::cbHideByRC, true);
   SetChecked(OptionsCheckBox::cbShowOnFocusSteal, true);
   SetChecked(OptionsCheckBox::cbStartAtLogon, true);
-  ::SetWindowSubclass(Box(OptionsCheckBox::cbShowOnFocusSteal), &OptionsControls::PopupsBoxProc, 1,
+  Subclass(Box(OptionsCheckBox::cbShowOnFocusSteal), &OptionsControls::PopupsBoxProc, 1,
                       reinterpret_cast<DWORD_PTR>(this));
 
   // Owned by the window, the tooltip window goes with it.
@@ -541,12 +588,12 @@ LRESULT CALLBACK OptionsControls::PopupsBoxProc(HWND box, UINT message, WPARAM w
         self->spacePending_ = true;
         break;
       } else {
-        const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+        const LRESULT result = DefaultSubclassProc(box, message, wParam, lParam);
         report(self->onPopupsKeyPress);
         return result;
       }
     case WM_KEYUP: {
-      const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+      const LRESULT result = DefaultSubclassProc(box, message, wParam, lParam);
       if (wParam == VK_SPACE && std::exchange(self->spacePending_, false)) report(self->onPopupsKeyPress);
       return result;
     }
@@ -556,17 +603,17 @@ LRESULT CALLBACK OptionsControls::PopupsBoxProc(HWND box, UINT message, WPARAM w
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
-      const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+      const LRESULT result = DefaultSubclassProc(box, message, wParam, lParam);
       report(self->onPopupsMouseUp);
       return result;
     }
     case WM_NCDESTROY:
-      ::RemoveWindowSubclass(box, &OptionsControls::PopupsBoxProc, 1);
+      Unsubclass(box, &OptionsControls::PopupsBoxProc, 1);
       break;
     default:
       break;
   }
-  return ::DefSubclassProc(box, message, wParam, lParam);
+  return DefaultSubclassProc(box, message, wParam, lParam);
 }
 
 }  // namespace wrenfold::win32

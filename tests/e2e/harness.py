@@ -280,9 +280,9 @@ class WineDesktop:
 
     def open(self):
         """Opens the desktop (if it is not there yet) and waits for its X window."""
-        if self.x_window() is None:
+        if self.x_window(timeout=0) is None:
             self._launch(f"{self.name}.desktop")
-            wait_for(self.x_window, 30, 0.2, f"desktop {self.name} did not appear")
+            wait_for(lambda: self.x_window(timeout=0), 30, 0.2, f"desktop {self.name} did not appear")
         return self
 
     def start(self, program, *args, env=None, cwd=None):
@@ -341,10 +341,20 @@ class WineDesktop:
 
     # the desktop's X window
 
-    def x_window(self):
-        """The X window id of the desktop, or None while it does not exist."""
-        out = xdotool("search", "--name", f"^{re.escape(self.name)} - Wine desktop$", check=False).split()
-        return int(out[0]) if out else None
+    def x_window(self, timeout=5.0):
+        """The X window id of the desktop, or None when it does not exist.
+
+        xdotool's search walks every X window and can come back empty-handed while other windows
+        come and go, so an empty answer is asked again for a few seconds before it counts."""
+        def search():
+            out = xdotool("search", "--name", f"^{re.escape(self.name)} - Wine desktop$", check=False).split()
+            return int(out[0]) if out else None
+        deadline = time.monotonic() + timeout
+        while True:
+            found = search()
+            if found is not None or time.monotonic() >= deadline:
+                return found
+            time.sleep(0.2)
 
     def geometry(self):
         """(x, y, width, height) of the desktop's X window on the X screen."""

@@ -79,7 +79,7 @@ class DesktopAndProbeTest(E2ETestCase):
         self.assertTrue(desktop.stop(), "stop() needed wineserver -k")
         self.assertFalse(first.running())
         self.assertFalse(second.running())
-        harness.wait_for(lambda: desktop.x_window() is None, 10, message="the desktop's X window stayed")
+        harness.wait_for(lambda: desktop.x_window(timeout=0) is None, 10, message="the desktop's X window stayed")
 
     def test_keys_reach_the_window_in_front(self):
         desktop = self.desktop()
