@@ -294,12 +294,19 @@ class WineDesktop:
         if str(program).startswith("/") and not Path(program).is_file():
             raise FileNotFoundError(program)
         self.open()
-        token = f"{self.name}.{next(self._starts)}"
-        launcher = self._launch(token, program, *args, env=env, cwd=cwd)
-        try:
-            code = launcher.wait(60)
-        except subprocess.TimeoutExpired:
-            code = None
+        # Wine's explorer was seen to give up (exit 1, nothing said) on a desktop whose X window had
+        # just appeared: a start that fails that way is tried again, a few times.
+        for attempt in range(3):
+            token = f"{self.name}.{next(self._starts)}"
+            launcher = self._launch(token, program, *args, env=env, cwd=cwd)
+            try:
+                code = launcher.wait(60)
+            except subprocess.TimeoutExpired:
+                code = None
+            quiet = code == 1 and not (self._log_dir / f"{token}.log").read_text(errors="replace").strip()
+            if not quiet or attempt == 2:
+                break
+            time.sleep(0.5 * (attempt + 1))
         if code != 0:
             log = (self._log_dir / f"{token}.log").read_text(errors="replace").strip()
             raise RuntimeError(f"could not start {program} in desktop {self.name} (launcher exit {code}): {log}")

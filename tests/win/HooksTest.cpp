@@ -552,8 +552,11 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   std::thread user([&] {
     // Not ours, Ctrl + left click on Minimize: it goes on to the window, which minimizes.
     ::SetCursorPos(minimize.x, minimize.y);
-    const auto start = std::chrono::steady_clock::now();
     SendKey(VK_CONTROL, false);
+    // The key's state reaches the desktop's key table a moment after SendInput returns; the hook
+    // reads that table, so the press waits until Ctrl shows as held there.
+    (void)WaitUntil([] { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }, 5000);
+    const auto start = std::chrono::steady_clock::now();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
     SendKey(VK_CONTROL, true);
