@@ -4,7 +4,6 @@
 
 #include "support/FakeText.h"
 #include "trayer/SettingsIndex.h"
-#include "trayer/Trayer.h"
 
 namespace wrenfold {
 namespace {
@@ -22,9 +21,9 @@ const char* const kNone = "C:\\Program Files\\Vendor\\unknown.exe";
 
 void BM_FindSettings(benchmark::State& state, const char* path) {
   fake::FakeTextServices text;
-  TTrayer trayer(text);
-  trayer.SetSpecialSettings(MakeList());
-  for (auto _ : state) benchmark::DoNotOptimize(trayer.FindSettings(path));
+  SettingsLookup settings(text);
+  settings.SetSpecial(MakeList());
+  for (auto _ : state) benchmark::DoNotOptimize(settings.Find(path));
 }
 BENCHMARK_CAPTURE(BM_FindSettings, last_of_1000, kLast);
 BENCHMARK_CAPTURE(BM_FindSettings, none_of_1000, kNone);

@@ -18,4 +18,10 @@ std::string DataFolderFor(bool programOnRemovableDrive, std::string_view program
   return folder;
 }
 
+std::string DataFolderOf(const ISystem& system, const std::string& programFolder) {
+  const bool removable = system.DriveKindOf(programFolder) == DriveKind::Removable;
+  return DataFolderFor(removable, programFolder, system.EnvironmentVariable("HOMEDRIVE"),
+                       system.EnvironmentVariable("HOMEPATH"));
+}
+
 }  // namespace wrenfold

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/System.h"
+
 namespace wrenfold {
 
 // Below HOMEDRIVE + HOMEPATH: the family's per-user folder of settings.
@@ -15,5 +17,9 @@ inline constexpr std::string_view kDataSubfolder = "\\Local Settings\\Applicatio
 // the per-user folder. An unset variable counts as empty.
 [[nodiscard]] std::string DataFolderFor(bool programOnRemovableDrive, std::string_view programFolder,
                                         std::string_view homeDrive, std::string_view homePath);
+
+// The data folder of a program run from `programFolder`, asked of the system. The program and the
+// hooks library both find the settings file through here.
+[[nodiscard]] std::string DataFolderOf(const ISystem& system, const std::string& programFolder);
 
 }  // namespace wrenfold

@@ -3,16 +3,21 @@
 // and the tests; no <windows.h> here.
 
 #include <cstdint>
+#include <string_view>
 
+#include "platform/Desktop.h"
 #include "trayer/TraySettings.h"
 
 namespace wrenfold::hooks {
 
-// Name of the registered window message posted to the program's application window
-// (RegisterWindowMessageW). wParam: the top-level window clicked; lParam: a HookEvent.
-inline constexpr wchar_t kMessageName[] = L"wfnhooksmsg";
-// Class of the program's hidden application window, the one the messages go to.
-inline constexpr wchar_t kApplicationWindowClass[] = L"TApplication";
+// Name of the registered window message posted to the program's application window.
+// wParam: the top-level window clicked; lParam: a HookEvent.
+inline constexpr std::string_view kMessageName = "wfnhooksmsg";
+// Broadcast when the hooks are released, so that windows drop whatever the hooks added to them.
+inline constexpr std::string_view kClearWindowMenuMessageName = "wfnclearwindowmenu";
+// Class of the program's hidden application window, the one the messages go to and the one a
+// second start looks for.
+inline constexpr std::string_view kApplicationWindowClass = "TApplication";
 
 enum class HookEvent : std::uint32_t {
   Hide = 0xD000,               // right click on Minimize, the application's destination is Hide
@@ -21,8 +26,6 @@ enum class HookEvent : std::uint32_t {
   MinimizeLeftClick = 0xD003,  // plain left click on Minimize
   TrayAlt = 0xD010,            // Shift + right click anywhere on the caption, buttons included
 };
-
-enum class MouseButton : std::uint8_t { Left, Right };
 
 struct Modifiers {
   bool shift = false;

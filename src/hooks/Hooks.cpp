@@ -1,7 +1,14 @@
-// wfnhooks.dll: a low-level mouse hook, installed by the program's own (message-pumping) thread,
-// that reports clicks on the caption buttons of other programs' top-level windows to the
-// program's application window. No code goes into other processes: the hook runs in ours, so it
-// cannot crash them and serves 32- and 64-bit programs alike.
+// wfnhooks.dll: a low-level mouse hook that reports clicks on the caption buttons of other
+// programs' top-level windows to the program's application window. No code goes into other
+// processes: the hook runs in ours, so it cannot crash them and serves 32- and 64-bit programs
+// alike.
+//
+// The hook lives on a thread of its own, started by RegisterHooks and ended by UnregisterHooks.
+// Every mouse event on the desktop waits for the hook, so it must never wait for the program's
+// thread, which may be busy for seconds with a command over many windows; a hook that keeps the
+// input waiting is dropped by the system without a word. The thread only classifies presses, asks
+// the window under the point for its hit-test code and posts; it reads the settings file between
+// events, never inside the hook procedure.
 //
 // On a button press: the top-level window under the point is asked for its hit-test code, with a
 // short time limit (a hung or slow window's click passes through unreported). A press that means
@@ -10,9 +17,14 @@
 // report follow a whole click, press and release, as a caption button acts on its release; by then
 // nothing of the gesture is still on its way to the window, so the program can move, hide or tray
 // it at once. Everything else goes on to the next hook untouched.
+//
+// A right click on Minimize reports the application's destination from the settings file. The
+// hook procedure leaves that to the thread's loop: it asks for it with a thread message, and the
+// report waits until both the release and the answer are there.
 
 #include <windows.h>
 
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -20,9 +32,11 @@
 
 #include "app/Folders.h"
 #include "app/HookEvents.h"
+#include "hooks/HookWatch.h"
+#include "platform/Trace.h"
 #include "storage/SettingsFile.h"
-#include "trayer/Trayer.h"
 #include "win32/ProcessQueries.h"
+#include "win32/UniqueHandle.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32System.h"
 #include "win32/Win32Text.h"
@@ -32,22 +46,76 @@ namespace {
 using namespace wrenfold;
 using hooks::Gesture;
 using hooks::HookEvent;
-using hooks::MouseButton;
+using win32::UniqueKernelHandle;
 
 // How long a window may take to answer WM_NCHITTEST. The system gives a low-level hook about
 // 300 ms to 1 s before it passes the input on and, after repeated time-outs, drops the hook.
 constexpr UINT kHitTestTimeoutMs = 100;
+// How often the hook thread looks whether the system dropped the hook and whether the settings
+// file changed.
+constexpr UINT kWatchPeriodMs = 1000;
+// How long RegisterHooks waits for the thread to have its hook in place, and UnregisterHooks for
+// it to end. Both take milliseconds; the limits only keep a stuck system from stopping us.
+constexpr DWORD kStartWaitMs = 10000;
+constexpr DWORD kStopWaitMs = 5000;
 
-// The user's settings file, read again only when its size or last-write time changed.
+// Thread messages of the hook thread.
+constexpr UINT kResolveMessage = WM_APP + 1;  // wParam: MouseButton, lParam: serial of the click
+#if defined(WF_HOOKS_TEST_SEAM)
+constexpr UINT kDropMessage = WM_APP + 2;  // the tests' stand-in for the system dropping the hook
+#endif
+
+struct HookTraits {
+  static bool IsValid(HHOOK hook) { return hook != nullptr; }
+  static void Close(HHOOK hook) { ::UnhookWindowsHookEx(hook); }
+};
+using UniqueHook = win32::UniqueHandle<HHOOK, HookTraits>;
+
+// ---- Trace: the program's trace file (WRENFOLD_TRACE), in the program's line format.
+
+void StartTrace() {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = ::GetEnvironmentVariableW(L"WRENFOLD_TRACE", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  SetTraceSink([file = std::wstring(path)](std::string_view line) {
+    // Opened per line, appending: the program writes to the same file, and the lines are few.
+    UniqueKernelHandle handle(::CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) return;
+    char head[48];
+    const int headLength = std::snprintf(head, sizeof head, "%lu %llu ", ::GetCurrentProcessId(),
+                                         static_cast<unsigned long long>(::GetTickCount64()));
+    std::string text(head, headLength > 0 ? static_cast<std::size_t>(headLength) : 0);
+    text.append(line).push_back('\n');
+    DWORD written = 0;
+    ::WriteFile(handle.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  });
+}
+
+// ---- The user's settings file, read again only when its size or last-write time changed.
+
 class SettingsCache {
  public:
   explicit SettingsCache(std::string path) : path_(std::move(path)) {}
 
+  // Reads the file when it changed since the last read. A file that cannot be read leaves what we
+  // had: a click still gets a destination.
+  void Refresh() {
+    const Stamp now = Current();
+    if (read_ && now == stamp_) return;
+    // Taken before the read: a change during the read shows as a new stamp next time.
+    try {
+      auto settings = ReadSettingsFile(files_, path_, text_);
+      settings_.Take(std::move(settings.Defaults), std::move(settings.Special));
+    } catch (...) {
+    }
+    stamp_ = now;
+    read_ = true;
+  }
+
   // The right-click destination of the application at `exePath`: its own record, else the default.
-  TrayingDestination RightClickDestination(const std::string& exePath) {
-    Refresh();
-    const TTraySettings* record = exePath.empty() ? nullptr : trayer_.FindSettings(exePath);
-    return (record != nullptr ? *record : trayer_.DefaultSettings()).RClickMinDest;
+  [[nodiscard]] TrayingDestination RightClickDestination(const std::string& exePath) const {
+    return settings_.Effective(exePath).RClickMinDest;
   }
 
  private:
@@ -65,151 +133,298 @@ class SettingsCache {
             (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow};
   }
 
-  void Refresh() {
-    const Stamp now = Current();
-    if (read_ && now == stamp_) return;
-    // Taken before the read: a change during the read shows as a new stamp at the next click.
-    DontShowFlags flags;
-    ReadSettingsFile(files_, path_, text_, trayer_, flags);
-    stamp_ = now;
-    read_ = true;
-  }
-
   std::string path_;
   win32::Win32FileSystem files_;
   win32::Win32TextServices text_;
-  TTrayer trayer_{text_};
+  SettingsLookup settings_{text_};
   bool read_ = false;
   Stamp stamp_;
 };
 
-// A press that was swallowed and whose release is still to come.
+// ---- The hook thread.
+
+// A press that was swallowed: its report goes out once its release came and its event is known.
 struct PendingClick {
   bool active = false;
+  bool released = false;  // the release came (swallowed, or gone on while we asked the window)
+  bool resolved = false;  // `event` is known
+  unsigned serial = 0;
   HWND window = nullptr;
+  Gesture gesture = Gesture::None;
   HookEvent event = HookEvent::Tray;
 };
 
-struct HookState {
-  HookState(HWND app, UINT msg, std::string settingsPath)
-      : appWindow(app), message(msg), settings(std::move(settingsPath)) {}
-
-  HWND appWindow;
-  UINT message;
-  SettingsCache settings;
-  DWORD ownProcess = ::GetCurrentProcessId();
-  HHOOK hook = nullptr;
-  PendingClick pending[2];  // by MouseButton
-
-  // While the hook waits for a window's answer, this thread handles sent messages, so the hook
-  // can be entered again; such inner events pass untouched.
-  bool deciding = false;
-  MouseButton decidingButton = MouseButton::Left;
-  bool releasedWhileDeciding = false;
-  // UnregisterHooks was called from inside the wait: the outer call frees the state.
-  bool retired = false;
-
-  void Post(HWND window, HookEvent event) const {
-    ::PostMessageW(appWindow, message, reinterpret_cast<WPARAM>(window), static_cast<LPARAM>(event));
-  }
+// What RegisterHooks and the thread share while the thread starts; each holds a reference, so
+// RegisterHooks may give up waiting without pulling anything from under the thread.
+struct Launch {
+  HWND appWindow = nullptr;
+  UINT message = 0;
+  HMODULE library = nullptr;
+  std::string settingsPath;
+  UniqueKernelHandle stop;   // set by UnregisterHooks
+  UniqueKernelHandle ready;  // set by the thread once `registered` is known
+  bool registered = false;
 };
 
-HookState* g_state = nullptr;
+class HookThread {
+ public:
+  explicit HookThread(const Launch& launch)
+      : appWindow_(launch.appWindow),
+        message_(launch.message),
+        library_(launch.library),
+        stop_(launch.stop.Get()),
+        settings_(launch.settingsPath) {}
 
-hooks::Modifiers HeldModifiers() {
-  const auto down = [](int key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; };
-  return {down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU)};
-}
-
-// Returns true to swallow the press.
-bool OnPress(HookState& state, MouseButton button, POINT point) {
-  auto& pending = state.pending[static_cast<int>(button)];
-  pending = {};  // a press whose release we never saw starts afresh
-  if (state.deciding) return false;
-
-  const hooks::Modifiers held = HeldModifiers();
-  // Cheap way out before asking any window: a left press with a modifier is never ours.
-  if (button == MouseButton::Left && (held.shift || held.control || held.alt)) return false;
-
-  const HWND window = ::GetAncestor(::WindowFromPoint(point), GA_ROOT);
-  if (window == nullptr) return false;
-  DWORD process = 0;
-  if (::GetWindowThreadProcessId(window, &process) == 0 || process == state.ownProcess) return false;
-
-  DWORD_PTR answer = HTNOWHERE;
-  state.deciding = true;
-  state.decidingButton = button;
-  state.releasedWhileDeciding = false;
-  const LRESULT answered = ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y),
-                                                 SMTO_ABORTIFHUNG | SMTO_NORMAL, kHitTestTimeoutMs, &answer);
-  state.deciding = false;
-  if (answered == 0 || state.retired) return false;
-
-  const Gesture gesture = hooks::ClassifyPress(button, held, static_cast<int>(static_cast<LRESULT>(answer)));
-  if (gesture == Gesture::None) return false;
-  const TrayingDestination destination = gesture == Gesture::MinimizeRightClick
-                                             ? state.settings.RightClickDestination(win32::ExePathOfWindow(window))
-                                             : TrayingDestination::Tray;
-  const HookEvent event = hooks::EventFor(gesture, destination);
-  if (state.releasedWhileDeciding) {
-    // The release has already gone on to the window: report the click now.
-    state.Post(window, event);
-  } else {
-    pending = {true, window, event};
+  [[nodiscard]] bool Register() {
+    hook_.Reset();  // a stale handle after a drop; unhooking it again does no harm
+    hook_.Reset(::SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, library_, 0));
+    if (hook_) watch_.Registered(Cursor());
+    return static_cast<bool>(hook_);
   }
-  return true;
-}
 
-// Returns true to swallow the release.
-bool OnRelease(HookState& state, MouseButton button) {
-  if (state.deciding) {
-    if (button == state.decidingButton) state.releasedWhileDeciding = true;
-    return false;
+  // Before the hook is in place, so that no event waits for this first read.
+  void ReadSettings() { settings_.Refresh(); }
+
+  // The thread's loop, until UnregisterHooks sets the stop event.
+  void Run() {
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, kWatchPeriodMs, nullptr);
+    while (::MsgWaitForMultipleObjectsEx(1, &stop_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+      MSG message;
+      // Sent messages, the hook's calls among them, are handled inside PeekMessage.
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.hwnd != nullptr) {
+          ::DispatchMessageW(&message);
+        } else if (message.message == WM_TIMER && message.wParam == timer) {
+          OnTimer();
+        } else if (message.message == kResolveMessage) {
+          Resolve(message.wParam, static_cast<unsigned>(message.lParam));
+#if defined(WF_HOOKS_TEST_SEAM)
+        } else if (message.message == kDropMessage) {
+          ::UnhookWindowsHookEx(hook_.Get());  // the handle stays, stale, as after the system's drop
+#endif
+        }
+      }
+    }
+    ::KillTimer(nullptr, timer);
+    hook_.Reset();
+    Trace("hook unregistered");
   }
-  auto& pending = state.pending[static_cast<int>(button)];
-  if (!pending.active) return false;
-  const PendingClick click = std::exchange(pending, {});
-  state.Post(click.window, click.event);
-  return true;
-}
 
-bool OnMouse(HookState& state, WPARAM message, const MSLLHOOKSTRUCT& info) {
-  switch (message) {
-    case WM_LBUTTONDOWN:
-      return OnPress(state, MouseButton::Left, info.pt);
-    case WM_RBUTTONDOWN:
-      return OnPress(state, MouseButton::Right, info.pt);
-    case WM_LBUTTONUP:
-      return OnRelease(state, MouseButton::Left);
-    case WM_RBUTTONUP:
-      return OnRelease(state, MouseButton::Right);
-    default:
+  // The hook procedure's part. Returns true to swallow the event.
+  bool OnMouse(WPARAM message, const MSLLHOOKSTRUCT& info) {
+    watch_.Saw({info.pt.x, info.pt.y});
+    switch (message) {
+      case WM_LBUTTONDOWN:
+        return OnPress(MouseButton::Left, info.pt);
+      case WM_RBUTTONDOWN:
+        return OnPress(MouseButton::Right, info.pt);
+      case WM_LBUTTONUP:
+        return OnRelease(MouseButton::Left);
+      case WM_RBUTTONUP:
+        return OnRelease(MouseButton::Right);
+      default:
+        return false;
+    }
+  }
+
+  static LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
+
+ private:
+  static hooks::Modifiers HeldModifiers() {
+    const auto down = [](int key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; };
+    return {down(VK_SHIFT), down(VK_CONTROL), down(VK_MENU)};
+  }
+
+  static hooks::ScreenPoint Cursor() {
+    POINT point{};
+    ::GetCursorPos(&point);
+    return {point.x, point.y};
+  }
+
+  void Post(HWND window, HookEvent event) const {
+    ::PostMessageW(appWindow_, message_, reinterpret_cast<WPARAM>(window), static_cast<LPARAM>(event));
+  }
+
+  bool OnPress(MouseButton button, POINT point) {
+    auto& pending = pending_[static_cast<int>(button)];
+    pending = {};  // a press whose release we never saw starts afresh
+    if (deciding_) return false;
+
+    const hooks::Modifiers held = HeldModifiers();
+    // Cheap way out before asking any window: a left press with a modifier is never ours.
+    if (button == MouseButton::Left && (held.shift || held.control || held.alt)) return false;
+
+    const HWND window = ::GetAncestor(::WindowFromPoint(point), GA_ROOT);
+    if (window == nullptr) return false;
+    DWORD process = 0;
+    if (::GetWindowThreadProcessId(window, &process) == 0 || process == ownProcess_) return false;
+
+    // While we wait for the answer this thread handles sent messages, so the hook can be entered
+    // again; such inner events pass untouched.
+    DWORD_PTR answer = HTNOWHERE;
+    deciding_ = true;
+    decidingButton_ = button;
+    releasedWhileDeciding_ = false;
+    const LRESULT answered = ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y),
+                                                   SMTO_ABORTIFHUNG | SMTO_NORMAL, kHitTestTimeoutMs, &answer);
+    deciding_ = false;
+    if (answered == 0) return false;
+
+    const Gesture gesture = hooks::ClassifyPress(button, held, static_cast<int>(static_cast<LRESULT>(answer)));
+    if (gesture == Gesture::None) return false;
+    PendingClick click{true, releasedWhileDeciding_, false, ++serials_, window, gesture};
+    if (gesture == Gesture::MinimizeRightClick) {
+      // The destination needs the settings file: the loop works it out, outside this procedure.
+      if (!::PostThreadMessageW(::GetCurrentThreadId(), kResolveMessage, static_cast<WPARAM>(button),
+                                static_cast<LPARAM>(click.serial))) {
+        return false;  // nobody would report it: let the click go on
+      }
+    } else {
+      click.resolved = true;
+      click.event = hooks::EventFor(gesture, TrayingDestination::Tray);
+    }
+    if (click.released && click.resolved) {
+      Post(window, click.event);  // the release has already gone on to the window
+    } else {
+      pending = click;
+    }
+    return true;
+  }
+
+  bool OnRelease(MouseButton button) {
+    if (deciding_) {
+      if (button == decidingButton_) releasedWhileDeciding_ = true;
       return false;
+    }
+    auto& pending = pending_[static_cast<int>(button)];
+    if (!pending.active || pending.released) return false;
+    if (pending.resolved) {
+      Post(pending.window, pending.event);
+      pending = {};
+    } else {
+      pending.released = true;  // Resolve reports it
+    }
+    return true;
   }
-}
 
-LRESULT CALLBACK MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
-  HookState* state = g_state;
-  if (code == HC_ACTION && state != nullptr) {
+  // From the loop: the destination of a right click on Minimize.
+  void Resolve(WPARAM button, unsigned serial) {
+    if (button >= std::size(pending_)) return;
+    auto& pending = pending_[button];
+    if (!pending.active || pending.resolved || pending.serial != serial) return;
+    TrayingDestination destination = TrayingDestination::Tray;
+    try {
+      settings_.Refresh();
+      destination = settings_.RightClickDestination(win32::ProcessImagePath(pending.window));
+    } catch (...) {
+      // the default destination, as with no settings file
+    }
+    pending.event = hooks::EventFor(pending.gesture, destination);
+    pending.resolved = true;
+    if (pending.released) {
+      Post(pending.window, pending.event);
+      pending = {};
+    }
+  }
+
+  void OnTimer() {
+    LASTINPUTINFO input{sizeof input, 0};
+    if (::GetLastInputInfo(&input) && watch_.Dropped(input.dwTime, Cursor())) {
+      const bool again = Register();
+      Trace(again ? "hook dropped; registered again" : "hook dropped; could not register again");
+    } else if (!hook_ && Register()) {
+      Trace("hook registered again");
+    }
+    settings_.Refresh();
+  }
+
+  HWND appWindow_;
+  UINT message_;
+  HMODULE library_;
+  HANDLE stop_;
+  SettingsCache settings_;
+  DWORD ownProcess_ = ::GetCurrentProcessId();
+  UniqueHook hook_;
+  hooks::HookWatch watch_;
+  PendingClick pending_[2];  // by MouseButton
+  unsigned serials_ = 0;
+  bool deciding_ = false;
+  MouseButton decidingButton_ = MouseButton::Left;
+  bool releasedWhileDeciding_ = false;
+};
+
+// The hook is called on the thread that set it, so each hook thread finds its own state here.
+thread_local HookThread* t_hookThread = nullptr;
+
+LRESULT CALLBACK HookThread::MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  HookThread* thread = t_hookThread;
+  if (code == HC_ACTION && thread != nullptr) {
     bool swallow = false;
     try {
-      swallow = OnMouse(*state, wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam));
+      swallow = thread->OnMouse(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam));
     } catch (...) {
       swallow = false;  // nothing may leave a hook procedure; the click goes on
-    }
-    if (state->retired && !state->deciding) {
-      delete state;
-      return ::CallNextHookEx(nullptr, code, wParam, lParam);
     }
     if (swallow) return 1;
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+DWORD WINAPI HookThreadMain(void* parameter) {
+  HMODULE self = nullptr;
+  // The reference StartHookThread took for us, given back as the thread ends: the library's code
+  // stays mapped while it runs, even if the program frees the library without UnregisterHooks.
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&HookThreadMain), &self);
+  {
+    const std::unique_ptr<std::shared_ptr<Launch>> held(static_cast<std::shared_ptr<Launch>*>(parameter));
+    Launch& launch = **held;
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before anyone posts
+    try {
+      HookThread thread(launch);
+      t_hookThread = &thread;
+      thread.ReadSettings();
+      launch.registered = thread.Register();
+      Trace(launch.registered ? "hook registered" : "hook not registered");
+      ::SetEvent(launch.ready.Get());
+      if (launch.registered) thread.Run();
+    } catch (...) {
+      ::SetEvent(launch.ready.Get());  // `registered` stays false
+    }
+    t_hookThread = nullptr;
+  }
+  ::FreeLibraryAndExitThread(self, 0);
+}
+
+// ---- The program's side: the one hook thread, started and stopped from the program's thread.
+
+struct Running {
+  HANDLE thread = nullptr;
+  HANDLE stop = nullptr;
+};
+Running g_running;
+
+// Waits for the hook thread to end. Sent messages are handled meanwhile: a hook of this thread
+// further down the chain may be what the hook thread is waiting for.
+bool WaitForThread(HANDLE thread, DWORD timeoutMs) {
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  for (;;) {
+    const ULONGLONG now = ::GetTickCount64();
+    const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    const DWORD woke = ::MsgWaitForMultipleObjectsEx(1, &thread, left, QS_SENDMESSAGE, 0);
+    if (woke == WAIT_OBJECT_0) return true;
+    if (woke != WAIT_OBJECT_0 + 1) return false;
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
 BOOL CALLBACK FindApplicationWindow(HWND window, LPARAM found) {
   wchar_t name[64] = {};
   const int length = ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
-  if (length > 0 && ::CompareStringOrdinal(name, length, hooks::kApplicationWindowClass, -1, TRUE) == CSTR_EQUAL) {
+  const std::wstring wanted = win32::Widen(hooks::kApplicationWindowClass);
+  if (length > 0 && ::CompareStringOrdinal(name, length, wanted.c_str(), -1, TRUE) == CSTR_EQUAL) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
@@ -219,31 +434,64 @@ BOOL CALLBACK FindApplicationWindow(HWND window, LPARAM found) {
 // Where the program keeps wrenfold.ini, by the core's rule.
 std::string SettingsFilePath(HMODULE library) {
   const std::string programFolder = FolderOf(win32::ModuleFileName(library));
-  const win32::Win32System system;
-  const bool removable = system.DriveKindOf(programFolder) == DriveKind::Removable;
-  return DataFolderFor(removable, programFolder, system.EnvironmentVariable("HOMEDRIVE"),
-                       system.EnvironmentVariable("HOMEPATH")) +
-         std::string(kSettingsFileName);
+  return DataFolderOf(win32::Win32System(), programFolder) + std::string(kSettingsFileName);
 }
 
 HMODULE ThisModule() {
   HMODULE module = nullptr;
   ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&MouseHookProc), &module);
+                       reinterpret_cast<LPCWSTR>(&HookThreadMain), &module);
   return module;
+}
+
+// Starts the hook thread; true once its hook is in place.
+bool StartHookThread(const std::shared_ptr<Launch>& launch) {
+  launch->stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  launch->ready.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueKernelHandle stop;
+  HANDLE duplicate = nullptr;
+  if (!launch->stop || !launch->ready ||
+      !::DuplicateHandle(::GetCurrentProcess(), launch->stop.Get(), ::GetCurrentProcess(), &duplicate, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    return false;
+  }
+  stop.Reset(duplicate);
+  // The thread's own reference to the library, freed by FreeLibraryAndExitThread.
+  HMODULE reference = nullptr;
+  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&HookThreadMain),
+                            &reference)) {
+    return false;
+  }
+  auto* forThread = new std::shared_ptr<Launch>(launch);
+  UniqueKernelHandle thread(::CreateThread(nullptr, 0, HookThreadMain, forThread, 0, nullptr));
+  if (!thread) {
+    delete forThread;
+    ::FreeLibrary(reference);
+    return false;
+  }
+  const HANDLE waits[] = {launch->ready.Get(), thread.Get()};
+  if (::WaitForMultipleObjects(2, waits, FALSE, kStartWaitMs) != WAIT_OBJECT_0) {
+    ::SetEvent(stop.Get());  // stuck: should it still get going, it ends at once
+    return false;
+  }
+  if (!launch->registered) {
+    WaitForThread(thread.Get(), kStopWaitMs);
+    return false;
+  }
+  g_running = {thread.Release(), stop.Release()};
+  return true;
 }
 
 }  // namespace
 
 extern "C" void __stdcall UnregisterHooks() {
-  HookState* state = std::exchange(g_state, nullptr);
-  if (state == nullptr) return;
-  if (state->hook != nullptr) ::UnhookWindowsHookEx(state->hook);
-  if (state->deciding) {
-    state->retired = true;  // the hook procedure below us on the stack frees it
-  } else {
-    delete state;
-  }
+  const Running running = std::exchange(g_running, {});
+  if (running.thread == nullptr) return;
+  ::SetEvent(running.stop);
+  // Should it not end in time, it ends on its own later: it owns all it uses.
+  WaitForThread(running.thread, kStopWaitMs);
+  ::CloseHandle(running.thread);
+  ::CloseHandle(running.stop);
 }
 
 extern "C" unsigned char __stdcall RegisterHooks(HMODULE library) {
@@ -253,16 +501,26 @@ extern "C" unsigned char __stdcall RegisterHooks(HMODULE library) {
     HWND appWindow = nullptr;
     ::EnumThreadWindows(::GetCurrentThreadId(), FindApplicationWindow, reinterpret_cast<LPARAM>(&appWindow));
     if (appWindow == nullptr) return 0;
-    const UINT message = ::RegisterWindowMessageW(hooks::kMessageName);
+    const UINT message = ::RegisterWindowMessageW(win32::Widen(hooks::kMessageName).c_str());
     if (message == 0) return 0;
+    // Once: a hook thread that did not end in time may still trace.
+    if (!TraceEnabled()) StartTrace();
 
-    auto state = std::make_unique<HookState>(appWindow, message, SettingsFilePath(library));
-    // The hook is called only while this thread pumps messages, never from inside the call.
-    state->hook = ::SetWindowsHookExW(WH_MOUSE_LL, MouseHookProc, library, 0);
-    if (state->hook == nullptr) return 0;
-    g_state = state.release();
-    return 1;
+    auto launch = std::make_shared<Launch>();
+    launch->appWindow = appWindow;
+    launch->message = message;
+    launch->library = library;
+    launch->settingsPath = SettingsFilePath(library);
+    return StartHookThread(launch) ? 1 : 0;
   } catch (...) {
     return 0;
   }
 }
+
+#if defined(WF_HOOKS_TEST_SEAM)
+// For the tests only (never in the shipped library): unhooks behind the thread's back, as the
+// system does with a hook that took too long.
+extern "C" __declspec(dllexport) void __stdcall SimulateHookDrop() {
+  if (g_running.thread != nullptr) ::PostThreadMessageW(::GetThreadId(g_running.thread), kDropMessage, 0, 0);
+}
+#endif

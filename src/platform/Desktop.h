@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,14 @@ class IDesktop {
   [[nodiscard]] virtual WindowId FindChild(WindowId parent, std::string_view className) const = 0;
   // Every top-level window, in the platform's enumeration order.
   [[nodiscard]] virtual std::vector<WindowId> TopLevelWindows() const = 0;
+  // The window's class name; empty for no window.
+  [[nodiscard]] virtual std::string ClassName(WindowId window) const = 0;
+  // The id of the process that made the window; 0 for no window.
+  [[nodiscard]] virtual std::uint32_t ProcessIdOf(WindowId window) const = 0;
+  // When the process started, in the platform's units; nothing when it cannot be told. With the
+  // id it names one process: ids are reused, start times of living processes are not.
+  [[nodiscard]] virtual std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const = 0;
+  [[nodiscard]] virtual std::uint32_t CurrentProcessId() const = 0;
 
   // Requests to a window; fire-and-forget.
   virtual void Show(WindowId window, ShowCommand command) = 0;

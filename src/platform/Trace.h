@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string_view>
 
@@ -10,5 +11,12 @@ namespace wrenfold {
 void SetTraceSink(std::function<void(std::string_view)> sink);
 [[nodiscard]] bool TraceEnabled();
 void Trace(std::string_view line);
+
+// A line that costs something to make is made only when someone reads the trace.
+template <typename MakeLine>
+  requires std::invocable<MakeLine>
+void Trace(MakeLine&& makeLine) {
+  if (TraceEnabled()) Trace(std::string_view(makeLine()));
+}
 
 }  // namespace wrenfold

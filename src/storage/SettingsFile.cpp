@@ -89,14 +89,15 @@ void WriteDefaultKey(IFileSystem& files, const std::string& path, std::string_vi
 
 }  // namespace
 
-void ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text, TTrayer& trayer,
-                      DontShowFlags& flags) {
+Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text) {
+  Settings settings;
+  auto& flags = settings.DontShow;
   auto read = files.ReadFile(path, kMaxFileSize);
   const auto doc = read.status == IFileSystem::ReadStatus::Ok ? IniDocument::Parse(read.contents) : IniDocument{};
   read.contents.clear();
 
   const SectionReader defaults(doc, kDefault);
-  auto& record = trayer.DefaultSettings();
+  auto& record = settings.Defaults;
   record.RClickMinDest =
       defaults.Integer("RCMinDest", 0) == 1 ? TrayingDestination::Hide : TrayingDestination::Tray;
   record.ReplMinWithTray = defaults.Boolean("ReplMinWithTray", false);
@@ -109,7 +110,7 @@ void ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextSe
   record.ShowInAltTab = defaults.Boolean("ShowInAltTab", false);
   record.UseWrenfold = true;
 
-  TTraySettingsList list;
+  auto& list = settings.Special;
   SettingsIndex index(text);
   for (std::size_t n = 0;; ++n) {
     const auto section = SpecAppSection(n);
@@ -130,10 +131,10 @@ void ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextSe
     target->AppName = appName;
     ReadSpecialRecord(keys, *target);
   }
-  trayer.SetSpecialSettings(std::move(list));
+  return settings;
 }
 
-void WriteSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
+void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
                        const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode) {
   auto doc = mode == SettingsWrite::IntoExisting ? LoadForWriting(files, path) : IniDocument{};
 

@@ -6,19 +6,12 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "trayer/SettingsIndex.h"
 #include "trayer/TraySettings.h"
-#include "trayer/Trayer.h"
 
 namespace wrenfold {
 
 inline constexpr std::string_view kSettingsFileName = "wrenfold.ini";
-
-// The settings window's don't-ask-again answers.
-struct DontShowFlags {
-  bool DontShowCancelConf = false;
-  bool DontShowPopupsConf = false;
-  bool DontShowCloseAllConf = false;
-};
 
 // The controls of the settings window's "Common" page that the settings file is written from.
 // The values here are those of a fresh settings window.
@@ -35,15 +28,14 @@ enum class SettingsWrite {
   FromScratch,   // the file becomes exactly what is written
 };
 
-// Reads [Default] into the trayer's defaults and `flags`, and the per-application sections into a
-// new list that the trayer takes over. What is missing or unusable takes its default; a file that
-// cannot be read gives all defaults. Never fails.
-void ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text, TTrayer& trayer,
-                      DontShowFlags& flags);
+// Reads the whole file: [Default] into the defaults and the don't-ask-again answers, the
+// per-application sections into the list. What is missing or unusable takes its default; a file
+// that cannot be read gives all defaults. Never fails.
+[[nodiscard]] Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text);
 
 // Writes every setting. The file is replaced in one step: on failure it raises
 // "Unable to write to %s" and the file is left exactly as it was.
-void WriteSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
+void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
                        const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode);
 
 // Don't-ask-again answers written at once, as "1" in [Default]; failures as above.

@@ -31,7 +31,8 @@ void ApplyStartAtLogon(ISystem& system, const std::string& startupFolder, const 
   const auto shortcut = StartAtLogonShortcut(startupFolder);
   const bool exists = system.FileExists(shortcut);
   if (ticked && !exists) {
-    CreateShortcut(system, startupFolder, exePath, kShortcutName);
+    // Starting at logon is a convenience: a shortcut we could not save costs nothing else.
+    (void)CreateShortcut(system, startupFolder, exePath, kShortcutName);
   } else if (!ticked && exists) {
     (void)system.RemoveFile(shortcut);
   }

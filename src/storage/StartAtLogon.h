@@ -14,7 +14,7 @@ inline constexpr std::string_view kShortcutName = "Wrenfold";
 [[nodiscard]] std::string GetSpecialFolderPath(const ISystem& system, int csidl);
 
 // Saves folder\name.lnk pointing at target, started in target's folder, with target's first icon.
-bool CreateShortcut(ISystem& system, const std::string& folder, const std::string& target, std::string_view name);
+[[nodiscard]] bool CreateShortcut(ISystem& system, const std::string& folder, const std::string& target, std::string_view name);
 
 // The start-at-logon setting is the existence of this shortcut in the Startup folder.
 [[nodiscard]] std::string StartAtLogonShortcut(const std::string& startupFolder);

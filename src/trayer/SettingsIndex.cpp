@@ -31,6 +31,26 @@ void SettingsIndex::Renamed(std::size_t position, std::string_view oldName, std:
   list.insert(std::lower_bound(list.begin(), list.end(), position), position);
 }
 
+void SettingsLookup::Take(TTraySettings defaults, TTraySettingsList special) {
+  defaults_ = std::move(defaults);
+  SetSpecial(std::move(special));
+}
+
+void SettingsLookup::SetSpecial(TTraySettingsList special) {
+  special_ = std::move(special);
+  index_.Rebuild(special_);
+}
+
+const TTraySettings* SettingsLookup::Find(std::string_view exePath) const {
+  const auto position = index_.Find(exePath);
+  return position ? &special_[*position] : nullptr;
+}
+
+const TTraySettings& SettingsLookup::Effective(std::string_view exePath) const {
+  const auto* found = Find(exePath);
+  return found ? *found : defaults_;
+}
+
 std::optional<std::size_t> SettingsIndex::Find(std::string_view path) const {
   const auto found = positions_.find(text_->AnsiLowerCase(FileNamePart(path)));
   if (found == positions_.end()) return std::nullopt;

@@ -37,4 +37,30 @@ class SettingsIndex {
   std::unordered_map<std::string, std::vector<std::size_t>> positions_;
 };
 
+// The defaults and the per-application records, with the index that finds an application's
+// record. The list is only ever replaced whole, so the index always matches it.
+class SettingsLookup {
+ public:
+  explicit SettingsLookup(const ITextServices& text) : index_(text) {}
+
+  // Takes the defaults and the per-application list over; the list held before is destroyed.
+  void Take(TTraySettings defaults, TTraySettingsList special);
+  void SetSpecial(TTraySettingsList special);
+
+  [[nodiscard]] TTraySettings& Defaults() { return defaults_; }
+  [[nodiscard]] const TTraySettings& Defaults() const { return defaults_; }
+  [[nodiscard]] const TTraySettingsList& Special() const { return special_; }
+
+  // The record of the executable at `exePath` (only its file name counts, without regard to
+  // letter case; the first match wins), or null. Borrowed until the list is replaced.
+  [[nodiscard]] const TTraySettings* Find(std::string_view exePath) const;
+  // The settings that apply to an executable: its own record, else the defaults.
+  [[nodiscard]] const TTraySettings& Effective(std::string_view exePath) const;
+
+ private:
+  TTraySettings defaults_;
+  TTraySettingsList special_;
+  SettingsIndex index_;
+};
+
 }  // namespace wrenfold

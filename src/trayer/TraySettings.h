@@ -62,4 +62,18 @@ class TTraySettingsList {
   std::vector<std::unique_ptr<TTraySettings>> items_;
 };
 
+// The settings window's don't-ask-again answers.
+struct DontShowFlags {
+  bool DontShowCancelConf = false;
+  bool DontShowPopupsConf = false;
+  bool DontShowCloseAllConf = false;
+};
+
+// Everything the settings file holds, as one value.
+struct Settings {
+  TTraySettings Defaults;
+  TTraySettingsList Special;
+  DontShowFlags DontShow;
+};
+
 }  // namespace wrenfold

@@ -1,31 +1,16 @@
 #include "trayer/Trayer.h"
 
+#include <algorithm>
+
 #include "platform/Trace.h"
 #include "trayer/WindowHelpers.h"
 
 namespace wrenfold {
 
-TTrayer::TTrayer(const ITextServices& text) : text_(&text), index_(text) {}
-
 TTrayer::TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack)
-    : text_(&text), desktop_(&desktop), waysBack_(&waysBack), index_(text) {}
+    : text_(&text), desktop_(&desktop), waysBack_(&waysBack), settings_(text) {}
 
 TTrayer::~TTrayer() = default;
-
-const TTraySettings* TTrayer::FindSettings(std::string_view exePath) const {
-  const auto position = index_.Find(exePath);
-  return position ? &special_[*position] : nullptr;
-}
-
-const TTraySettings& TTrayer::EffectiveSettings(std::string_view exePath) const {
-  const auto* found = FindSettings(exePath);
-  return found ? *found : defaults_;
-}
-
-void TTrayer::SetSpecialSettings(TTraySettingsList list) {
-  special_ = std::move(list);
-  index_.Rebuild(special_);
-}
 
 int TTrayer::IndexOfWindow(WindowId window) const {
   for (std::size_t i = 0; i < containers_.size(); ++i) {
@@ -39,23 +24,44 @@ TWndContainer* TTrayer::ContainerAt(int index) const {
   return containers_[static_cast<std::size_t>(index)].get();
 }
 
-bool TTrayer::Gone(WindowId window) const { return !desktop_->IsWindow(window) || desktop_->IsVisible(window); }
+void TTrayer::Observe(TWndContainer& container) {
+  if (container.WindowHidePending && !desktop_->IsVisible(container.Window)) container.WindowHidePending = false;
+  if (container.OwnerHidePending && !desktop_->IsVisible(container.Owner)) container.OwnerHidePending = false;
+}
+
+bool TTrayer::CameBackOrGone(TWndContainer& container) {
+  if (!desktop_->IsWindow(container.Window)) return true;
+  Observe(container);
+  return !container.WindowHidePending && desktop_->IsVisible(container.Window);
+}
+
+bool TTrayer::IsOwnerOfHeld(WindowId window) const {
+  return std::any_of(containers_.begin(), containers_.end(), [&](const auto& container) {
+    return container->Held && OwnerDiffers(*container) && container->Owner == window;
+  });
+}
 
 WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
+  BusyScope busy;
+  if (HoldsWindow(window)) return kNoSuccess;
+  return TrayWindow(window, destination, ExePathOfWindow(*desktop_, window));
+}
+
+WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath) {
   BusyScope busy;
   if (HoldsWindow(window)) return kNoSuccess;
   auto container = std::make_unique<TWndContainer>();
   container->Window = window;
   container->Owner = TopLevelOwner(*desktop_, window);
   container->Title = ReadWindowTitle(*desktop_, window);
-  container->ExePath = ExePathOfWindow(*desktop_, window);
+  container->ExePath = std::move(exePath);
   container->Destination = destination;
   container->Trayer = this;
   containers_.push_back(std::move(container));
   const int index = ContainerCount() - 1;
   PutAway(*containers_.back());
   if (containers_[static_cast<std::size_t>(index)]->Held) {
-    if (TraceEnabled()) Trace("put away window=" + std::to_string(window.value));
+    Trace([&] { return "put away window=" + std::to_string(window.value); });
     return window;
   }
   // Without a way back the window was left as it was; nothing of it stays behind.
@@ -66,10 +72,24 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
 void TTrayer::PutAway(TWndContainer& container) {
   if (container.Held || (desktop_->Style(container.Window) & style::Child)) return;
   if (!MakeWayBack(container)) return;
+  // Recorded before anything is hidden: should we die from here on, the next start shows it.
+  if (journal_) journal_->Holding(container);
   Animate(container.Window, true);
-  desktop_->Show(container.Window, ShowCommand::Hide);
-  if (container.Owner && container.Owner != container.Window) desktop_->Show(container.Owner, ShowCommand::Hide);
   container.Held = true;
+  HideAgain(container, true, OwnerDiffers(container));
+}
+
+void TTrayer::HideAgain(TWndContainer& container, bool window, bool owner) {
+  if (window) {
+    desktop_->Show(container.Window, ShowCommand::Hide);
+    container.WindowHidePending = true;
+  }
+  if (owner) {
+    desktop_->Show(container.Owner, ShowCommand::Hide);
+    container.OwnerHidePending = true;
+  }
+  // A window of a thread that is not busy may have taken it already.
+  Observe(container);
 }
 
 bool TTrayer::MakeWayBack(TWndContainer& container) {
@@ -85,6 +105,11 @@ bool TTrayer::MakeWayBack(TWndContainer& container) {
     container.WindowIcon->Port = std::move(port);
     return true;
   }
+  // An entry in a menu that cannot be opened is no way back.
+  if (MenuReachable && !MenuReachable()) {
+    Trace([&] { return "no menu to hide behind window=" + std::to_string(container.Window.value); });
+    return false;
+  }
   auto port = waysBack_->AddMenuEntry(container.ExePath, container.Title, [this, self] { EntryClick(*self); });
   if (!port) return false;
   container.MenuEntry = std::make_unique<TTrMenuItem>();
@@ -98,22 +123,39 @@ void TTrayer::BringBack(TWndContainer& container) {
   container.MenuEntry.reset();
   container.Held = false;
   const WindowId window = container.Window;
-  const bool ownerHidden = container.Owner && container.Owner != window && desktop_->IsWindow(container.Owner) &&
-                           !desktop_->IsVisible(container.Owner);
-  if (Gone(window)) {
+  if (CameBackOrGone(container)) {
     // The window came back (or went) by itself; the owner we hid with it must not stay hidden
     // with nothing left to bring it back.
+    const bool ownerHidden = OwnerDiffers(container) && desktop_->IsWindow(container.Owner) &&
+                             (container.OwnerHidePending || !desktop_->IsVisible(container.Owner));
     if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::Show);
     return;
   }
+  // Hidden, or our hide still on its way: the show is sent either way, and being the later
+  // request, it wins.
   Animate(window, false);
-  if (container.Owner && container.Owner != window) desktop_->Show(container.Owner, ShowCommand::ShowNormal);
+  if (OwnerDiffers(container)) desktop_->Show(container.Owner, ShowCommand::ShowNormal);
   desktop_->Show(window, ShowCommand::Show);
   if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
   desktop_->SetForeground(window);
 }
 
-void TTrayer::DropContainer(int index) { containers_.erase(containers_.begin() + index); }
+void TTrayer::DropContainer(int index) {
+  const WindowId window = containers_[static_cast<std::size_t>(index)]->Window;
+  containers_.erase(containers_.begin() + index);
+  if (journal_) journal_->Released(window);
+}
+
+void TTrayer::ShowAllNow() noexcept {
+  for (const auto& container : containers_) {
+    try {
+      if (OwnerDiffers(*container)) desktop_->Show(container->Owner, ShowCommand::Show);
+      desktop_->Show(container->Window, ShowCommand::Show);
+    } catch (...) {
+      // As many as we can.
+    }
+  }
+}
 
 WindowId TTrayer::RestoreWindow(WindowId window) {
   BusyScope busy;
@@ -122,7 +164,7 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
   auto& container = *containers_[static_cast<std::size_t>(index)];
   if (container.Held) BringBack(container);
   DropContainer(index);
-  if (TraceEnabled()) Trace("brought back window=" + std::to_string(window.value));
+  Trace([&] { return "brought back window=" + std::to_string(window.value); });
   return IndexOfWindow(window) < 0 ? window : kNoSuccess;
 }
 
@@ -135,7 +177,7 @@ void TTrayer::RestoreAll() {
 }
 
 void TTrayer::Dispose() {
-  defaults_.SkipAnimation = true;
+  DefaultSettings().SkipAnimation = true;
   RestoreAll();
 }
 
@@ -154,7 +196,7 @@ void TTrayer::RefreshContainers() {
     const int count = ContainerCount();
     for (int i = 0; i < count && i < ContainerCount(); ++i) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
-      if (Gone(container.Window)) {
+      if (CameBackOrGone(container)) {
         RestoreWindow(container.Window);
         restored = true;
         break;
@@ -170,7 +212,7 @@ void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
 }
 
 void TTrayer::IconMouseMove(TWndContainer& container) {
-  if (Gone(container.Window)) {
+  if (CameBackOrGone(container)) {
     RestoreWindow(container.Window);
   } else {
     RefreshTitle(container);
@@ -226,7 +268,7 @@ void TTrayer::CloseAllWindows() {
   CandidateScope candidates(*this, *desktop_);
   for (const WindowId window : CandidateList) {
     try {
-      if (IsOwnWindow(*desktop_, *text_, window, OwnExePath)) continue;
+      if (IsOwnWindow(*desktop_, window)) continue;
       if (desktop_->IsVisible(window) && !IsShellWindow(*desktop_, *text_, window)) {
         desktop_->PostSysCommand(window, syscommand::Close);
       }
@@ -242,10 +284,13 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
   for (const WindowId window : CandidateList) {
     try {
       const auto exe = ExePathOfWindow(*desktop_, window);
-      const bool eligible = EffectiveSettings(exe).UseWrenfold && !IsOwnExecutable(*text_, exe, OwnExePath);
-      // Asked again at its turn: an earlier window's owner may have gone with it.
-      if (eligible && desktop_->IsVisible(window) && !IsShellWindow(*desktop_, *text_, window)) {
-        TrayWindow(window, destination);
+      const bool eligible = EffectiveSettings(exe).UseWrenfold && !IsOwnWindow(*desktop_, window);
+      // Asked again at its turn: an earlier window's owner may have gone with it. Its hide may
+      // still be on the way, so an owner hidden with a window held already is passed over too:
+      // one way back per program window.
+      if (eligible && desktop_->IsVisible(window) && !IsOwnerOfHeld(window) &&
+          !IsShellWindow(*desktop_, *text_, window)) {
+        TrayWindow(window, destination, exe);
       }
     } catch (const std::exception&) {
       // This window only.
@@ -257,25 +302,33 @@ void TTrayer::WatchWindows() {
   try {
     for (int i = 0; i < ContainerCount();) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
-      const bool windowShown = desktop_->IsVisible(container.Window);
-      const bool ownerShown =
-          container.Owner && container.Owner != container.Window && desktop_->IsVisible(container.Owner);
+      if (!desktop_->IsWindow(container.Window)) {
+        // Closed while held: its way back goes, and an owner hidden with it comes back.
+        Trace([&] { return "watch dropped window=" + std::to_string(container.Window.value); });
+        BringBack(container);
+        DropContainer(i);
+        continue;
+      }
+      Observe(container);
+      // Showing while our hide is still on its way is no coming back.
+      const bool windowShown = !container.WindowHidePending && desktop_->IsVisible(container.Window);
+      const bool ownerShown = OwnerDiffers(container) && !container.OwnerHidePending &&
+                              desktop_->IsWindow(container.Owner) && desktop_->IsVisible(container.Owner);
       if (!windowShown && !ownerShown) {
         ++i;
         continue;
       }
       const bool letBack = EffectiveSettings(container.ExePath).ShowOnFocusSteal;
-      if (TraceEnabled()) {
-        Trace(std::string(letBack ? "watch let back" : "watch hid again") + " window=" +
-              std::to_string(container.Window.value));
-      }
+      Trace([&] {
+        return std::string(letBack ? "watch let back" : "watch hid again") + " window=" +
+               std::to_string(container.Window.value);
+      });
       if (letBack) {
         BringBack(container);
         DropContainer(i);
         continue;
       }
-      if (windowShown) desktop_->Show(container.Window, ShowCommand::Hide);
-      if (ownerShown) desktop_->Show(container.Owner, ShowCommand::Hide);
+      HideAgain(container, windowShown, ownerShown);
       ++i;
     }
   } catch (const std::exception&) {
@@ -284,7 +337,7 @@ void TTrayer::WatchWindows() {
 }
 
 void TTrayer::Animate(WindowId window, bool away) {
-  if (defaults_.SkipAnimation) return;
+  if (DefaultSettings().SkipAnimation) return;
   const WindowId tray = desktop_->FindTopLevel("Shell_TrayWnd");
   const WindowId notify = tray ? desktop_->FindChild(tray, "TrayNotifyWnd") : WindowId{};
   if (!notify) return;

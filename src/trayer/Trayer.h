@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,38 +57,56 @@ class TWndContainer {
   std::string ExePath;     // empty when it cannot be told
   TrayingDestination Destination = TrayingDestination::Tray;
   bool Held = false;
+  // Our hide is on its way: another program's window takes the request when its thread next
+  // pumps, so until it is seen hidden, "visible" does not mean it came back by itself.
+  bool WindowHidePending = false;
+  bool OwnerHidePending = false;
   std::unique_ptr<TTrTrayIcon> WindowIcon;  // only while held with Tray
   std::unique_ptr<TTrMenuItem> MenuEntry;   // only while held with Hide
   TTrayer* Trayer = nullptr;
+};
+
+// Told of every window before it is hidden and after it is given back, so that windows still
+// held when the program dies can be shown again at the next start.
+class IHoldJournal {
+ public:
+  virtual ~IHoldJournal() = default;
+  virtual void Holding(const TWndContainer& container) = 0;
+  virtual void Released(WindowId window) = 0;
 };
 
 // The one trayer: the windows put away, the defaults and the per-application settings. The
 // per-application list is only ever replaced as a whole, so the lookup index always matches it.
 class TTrayer {
  public:
-  // A trayer that only answers settings lookups.
-  explicit TTrayer(const ITextServices& text);
   TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack);
   ~TTrayer();
   TTrayer(const TTrayer&) = delete;
   TTrayer& operator=(const TTrayer&) = delete;
 
-  [[nodiscard]] TTraySettings& DefaultSettings() { return defaults_; }
-  [[nodiscard]] const TTraySettings& DefaultSettings() const { return defaults_; }
+  [[nodiscard]] TTraySettings& DefaultSettings() { return settings_.Defaults(); }
+  [[nodiscard]] const TTraySettings& DefaultSettings() const { return settings_.Defaults(); }
 
   // The special settings of the executable at `exePath` (only its file name counts, without
   // regard to letter case; the first match wins), or null. Borrowed until the list is replaced.
-  [[nodiscard]] const TTraySettings* FindSettings(std::string_view exePath) const;
+  [[nodiscard]] const TTraySettings* FindSettings(std::string_view exePath) const { return settings_.Find(exePath); }
   // The settings that apply to an executable: its own record, else the defaults.
-  [[nodiscard]] const TTraySettings& EffectiveSettings(std::string_view exePath) const;
+  [[nodiscard]] const TTraySettings& EffectiveSettings(std::string_view exePath) const {
+    return settings_.Effective(exePath);
+  }
 
-  [[nodiscard]] const TTraySettingsList& SpecialSettings() const { return special_; }
+  [[nodiscard]] const TTraySettingsList& SpecialSettings() const { return settings_.Special(); }
   // Takes the list over; the list held before is destroyed.
-  void SetSpecialSettings(TTraySettingsList list);
+  void SetSpecialSettings(TTraySettingsList list) { settings_.SetSpecial(std::move(list)); }
+  // Takes the defaults and the per-application list of the settings as read (the don't-ask-again
+  // answers are the settings window's).
+  void TakeSettings(Settings settings) { settings_.Take(std::move(settings.Defaults), std::move(settings.Special)); }
 
   // Puts a window away; gives the window when it is held afterwards, else kNoSuccess. A window
   // that cannot be given a way back (the shell refuses its icon) is not hidden.
   WindowId TrayWindow(WindowId window, TrayingDestination destination);
+  // The same, for a caller that has asked for the window's executable already.
+  WindowId TrayWindow(WindowId window, TrayingDestination destination, std::string exePath);
   // Brings a window back and drops its container; gives the window, or kNoSuccess when no
   // container held it.
   WindowId RestoreWindow(WindowId window);
@@ -121,8 +140,17 @@ class TTrayer {
   // hidden again, as its application's settings say.
   void WatchWindows();
 
-  // The program's own executable: its windows are never put away or closed by the bulk commands.
-  std::string OwnExePath;
+  // Hides a held window (and its owner) that showed itself again; it keeps its way back.
+  void HideAgain(TWndContainer& container, bool window, bool owner);
+  // Last resort when the program is about to die: every held window and owner is asked to show,
+  // nothing else is touched.
+  void ShowAllNow() noexcept;
+
+  // The journal that held windows are recorded in; none when not set.
+  void SetJournal(IHoldJournal* journal) { journal_ = journal; }
+  // Whether the main tray menu can be opened: without it an entry there is no way back, and a
+  // window is not hidden behind one. Always reachable when not set.
+  std::function<bool()> MenuReachable;
   // Exists only while a bulk command runs, in the platform's enumeration order.
   std::vector<WindowId> CandidateList;
 
@@ -132,17 +160,24 @@ class TTrayer {
   void DropContainer(int index);
 
  private:
-  bool MakeWayBack(TWndContainer& container);
+  [[nodiscard]] bool MakeWayBack(TWndContainer& container);
   void Animate(WindowId window, bool away);
-  [[nodiscard]] bool Gone(WindowId window) const;
+  // The window no longer exists, or shows although no hide of ours is on its way to it.
+  [[nodiscard]] bool CameBackOrGone(TWndContainer& container);
+  // Clears the pending marks of hides that have landed.
+  void Observe(TWndContainer& container);
+  [[nodiscard]] bool OwnerDiffers(const TWndContainer& container) const {
+    return container.Owner && container.Owner != container.Window;
+  }
+  // A window hidden with a held window: it has its way back through that container.
+  [[nodiscard]] bool IsOwnerOfHeld(WindowId window) const;
 
   const ITextServices* text_;
   IDesktop* desktop_ = nullptr;
   IWaysBack* waysBack_ = nullptr;
   std::vector<std::unique_ptr<TWndContainer>> containers_;
-  TTraySettings defaults_;
-  TTraySettingsList special_;
-  SettingsIndex index_;
+  SettingsLookup settings_;
+  IHoldJournal* journal_ = nullptr;
 };
 
 }  // namespace wrenfold

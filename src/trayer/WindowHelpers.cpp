@@ -37,12 +37,9 @@ bool IsShellWindow(const IDesktop& desktop, const ITextServices& text, WindowId 
   return title == u"Start";
 }
 
-bool IsOwnExecutable(const ITextServices& text, std::string_view exePath, std::string_view ownExePath) {
-  return !exePath.empty() && text.AnsiLowerCase(exePath) == text.AnsiLowerCase(ownExePath);
-}
-
-bool IsOwnWindow(const IDesktop& desktop, const ITextServices& text, WindowId window, std::string_view ownExePath) {
-  return IsOwnExecutable(text, ExePathOfWindow(desktop, window), ownExePath);
+bool IsOwnWindow(const IDesktop& desktop, WindowId window) {
+  const auto processId = window ? desktop.ProcessIdOf(window) : 0;
+  return processId != 0 && processId == desktop.CurrentProcessId();
 }
 
 bool HasValidFileChars(std::string_view text) {

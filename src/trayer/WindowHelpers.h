@@ -25,12 +25,9 @@ namespace wrenfold {
 // The desktop window, explorer's "Program Manager", and any window titled "Start".
 [[nodiscard]] bool IsShellWindow(const IDesktop& desktop, const ITextServices& text, WindowId window);
 
-// Whether an executable path is our own (compared without regard to case; empty is never ours).
-[[nodiscard]] bool IsOwnExecutable(const ITextServices& text, std::string_view exePath, std::string_view ownExePath);
-
-// A window of a process that runs our own executable.
-[[nodiscard]] bool IsOwnWindow(const IDesktop& desktop, const ITextServices& text, WindowId window,
-                               std::string_view ownExePath);
+// A window of this very process. Told by process id: paths from two different questions need
+// not be spelled alike, and another copy of the program is not us.
+[[nodiscard]] bool IsOwnWindow(const IDesktop& desktop, WindowId window);
 
 // Not empty and none of < > " [ ] |.
 [[nodiscard]] bool HasValidFileChars(std::string_view text);

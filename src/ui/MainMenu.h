@@ -10,21 +10,21 @@ namespace wrenfold {
 // Command ids of the fixed items of the main tray menu, top to bottom. The entries of hidden
 // windows go above them.
 enum class MenuItemId : unsigned {
-  N5 = 1000,
+  SeparatorAboveUpdates = 1000,  // N5
   Configureautomaticupdates1,
   UpdateQuillmoorUtilities1,
-  N4,
+  SeparatorAboveHelp,  // N4
   Help1,
   About1,
   Settings1,
-  N3,
+  SeparatorAboveCloseAll,  // N3
   Closeallwindows1,
-  N6,
+  SeparatorAboveBulk,  // N6
   Restoreall1,
   Hidealltotray1,
   Minimizealltotray1,
-  N1,
-  Exit1,
+  SeparatorAboveExit,  // N1
+  Exit,                // Exit1
 };
 
 struct MenuItemDef {

@@ -144,7 +144,7 @@ DialogResult ConfirmDialog::ShowModal() {
   answered_ = false;
   result_ = DialogResult::No;
   Layout();
-  if (TraceEnabled()) Trace("confirm shown");
+  Trace("confirm shown");
   {
     ModalScope modal;
     ::ShowWindow(Handle(), SW_SHOW);
@@ -153,10 +153,10 @@ DialogResult ConfirmDialog::ShowModal() {
     RunModalLoop(Handle(), [this] { return answered_; });
     ::ShowWindow(Handle(), SW_HIDE);
   }
-  if (TraceEnabled()) {
-    Trace(std::string("confirm answer=") + (result_ == DialogResult::Yes ? "yes" : "no") +
-          " box=" + (DontShowAgain() ? "1" : "0"));
-  }
+  Trace([&] {
+    return std::string("confirm answer=") + (result_ == DialogResult::Yes ? "yes" : "no") +
+           " box=" + (DontShowAgain() ? "1" : "0");
+  });
   return result_;
 }
 

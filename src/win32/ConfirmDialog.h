@@ -15,7 +15,7 @@ class ConfirmDialog final : public Window, public IConfirmDialog {
  public:
   enum class Size { Small, Large };
   explicit ConfirmDialog(Size size) : size_(size) {}
-  bool Create(const wchar_t* className, HWND owner);
+  [[nodiscard]] bool Create(const wchar_t* className, HWND owner);
 
   void SetQuestion(const std::u16string& question) override;
   void SetDontShowAgain(bool checked) override;

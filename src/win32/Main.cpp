@@ -3,11 +3,17 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <utility>
 
+#include "app/HookEvents.h"
+#include "app/Program.h"
 #include "platform/Trace.h"
-#include "ui/Options.h"
 #include "win32/MainWindows.h"
 #include "win32/MessageLoop.h"
+#include "win32/UniqueHandle.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32System.h"
@@ -32,25 +38,78 @@ void StartTrace() {
   });
 }
 
+// The named mutex that makes us the only instance in this logon session, held for the whole run.
+class SingleInstance {
+ public:
+  SingleInstance() {
+    ::SetLastError(0);
+    mutex_.Reset(::CreateMutexW(nullptr, TRUE, Widen(kApplicationTitle).c_str()));
+    first_ = mutex_ && ::GetLastError() == 0;
+  }
+  ~SingleInstance() {
+    if (first_) ::ReleaseMutex(mutex_.Get());
+  }
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+  [[nodiscard]] bool First() const { return first_; }
+  // Lets a new start in as soon as we are on our way out.
+  void Release() {
+    if (std::exchange(first_, false)) ::ReleaseMutex(mutex_.Get());
+    mutex_.Reset();
+  }
+
+ private:
+  UniqueKernelHandle mutex_;
+  bool first_ = false;
+};
+
+// COM for this thread (the shell link objects need it), for the scope.
+class ComApartment {
+ public:
+  ComApartment() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
 // Another instance runs: bring its application window forward and leave quietly.
 void WakeRunningInstance() {
-  if (HWND running = ::FindWindowW(L"TApplication", L"Wrenfold")) ::SetForegroundWindow(running);
+  if (HWND running = ::FindWindowW(Widen(hooks::kApplicationWindowClass).c_str(), Widen(kApplicationTitle).c_str())) {
+    ::SetForegroundWindow(running);
+  }
+}
+
+// Whoever can still bring held windows back when the process dies of an error.
+Program* lastChance = nullptr;
+
+void ShowHeldWindowsBeforeDying() {
+  if (lastChance) lastChance->LastChance();
+  Trace("died of an error; held windows asked to show");
+}
+
+LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS*) {
+  ShowHeldWindowsBeforeDying();
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);  // no DLL from beside us or the current folder
   StartTrace();
   Trace("process start");
-  ::SetLastError(0);
-  HANDLE mutex = ::CreateMutexW(nullptr, TRUE, L"Wrenfold");
-  if (!mutex || ::GetLastError() != 0) {
+  SingleInstance instance;
+  if (!instance.First()) {
     WakeRunningInstance();
-    if (mutex) ::CloseHandle(mutex);
     Trace("another instance runs; process end");
     return 0;
   }
-  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComApartment com;
 
   Win32System system;
   Win32FileSystem files;
@@ -60,48 +119,59 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32Desktop desktop;
 
   AppWindow app;
-  app.Create();
   OptionsWindow options(app);
   ConfirmDialog dlgLarge(ConfirmDialog::Size::Large);
   ConfirmDialog dlg(ConfirmDialog::Size::Small);
   PlainForm special, about;
-  options.Create();
-  dlgLarge.Create(L"TfDlgDontShowAgainLarge", app.Handle());
-  special.Create(L"TSpecialSettingsForm", app.Handle());
-  dlg.Create(L"TfDlgDontShowAgain", app.Handle());
-  about.Create(L"TfAbout", app.Handle());
+  const bool created = app.Create() && options.Create() &&
+                       dlgLarge.Create(L"TfDlgDontShowAgainLarge", app.Handle()) &&
+                       special.Create(L"TSpecialSettingsForm", app.Handle()) &&
+                       dlg.Create(L"TfDlgDontShowAgain", app.Handle()) && about.Create(L"TfAbout", app.Handle());
+  if (!created) {
+    // Nothing runs without its windows; say so plainly and leave.
+    ui.ShowMessage("Unable to create the program's windows (error " + std::to_string(::GetLastError()) + ").");
+    Trace("window creation failed; process end");
+    return 1;
+  }
   options.AttachDialogs(&dlg, &dlgLarge);
 
   int exitCode = 0;
   {
-    TfrmOptions logic({system, files, text, hooks, ui, desktop, options.WaysBack()}, options);
-    options.Attach(&logic);
-    app.Attach(&logic);
-    SetMessageFilter([&logic](const MSG& message) {
+    Program program({system, files, text, hooks, ui, desktop, options.WaysBack()}, options);
+    options.Attach(&program);
+    app.Attach(&program);
+    SetMessageFilter([&program](const MSG& message) {
       // Outside any window procedure: an error here is shown like any other, and the loop goes on.
       try {
-        return logic.HandleHookMessage(message.message, message.wParam, message.lParam);
+        return program.HandleHookMessage(message.message, message.wParam, message.lParam);
       } catch (const std::exception& error) {
         ShowErrorBox(error.what());
         return true;
       }
     });
+    // Should anything go badly wrong, the windows we hold must not go down with us. The journal
+    // covers a hard kill; these cover the deaths we see coming.
+    lastChance = &program;
+    ::SetUnhandledExceptionFilter(UnhandledFilter);
+    std::set_terminate([] {
+      ShowHeldWindowsBeforeDying();
+      std::abort();
+    });
 
-    if (logic.StartUp()) exitCode = RunMessageLoop();
+    if (program.StartUp()) exitCode = RunMessageLoop();
 
-    ::ReleaseMutex(mutex);
-    ::CloseHandle(mutex);
+    instance.Release();
     SetMessageFilter(nullptr);
     about.Destroy();
     dlg.Destroy();
     special.Destroy();
     dlgLarge.Destroy();
-    options.Destroy();  // runs the settings window's clean-up
+    options.Destroy();  // runs the program's clean-up
     app.Attach(nullptr);
     options.Attach(nullptr);
+    lastChance = nullptr;
   }
   app.Destroy();
-  if (SUCCEEDED(com)) ::CoUninitialize();
   Trace("process end");
   return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "win32/MainWindows.h"
 
+#include "app/HookEvents.h"
 #include "platform/Trace.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
@@ -8,8 +9,8 @@
 namespace wrenfold::win32 {
 namespace {
 
-constexpr UINT_PTR kTimer1 = 1;
-constexpr UINT_PTR kTimer2 = 2;
+constexpr UINT_PTR kSplashTimer = 1;  // Timer1
+constexpr UINT_PTR kWatchTimer = 2;   // Timer2
 
 // A caption as the user reads it: the access-key marks gone, "&&" shown as "&".
 std::string Readable(const std::u16string& caption) {
@@ -23,10 +24,20 @@ std::string Readable(const std::u16string& caption) {
 
 }  // namespace
 
-bool AppWindow::Create() { return Window::Create(L"TApplication", L"Wrenfold", WS_POPUP, 0, 0, 0, nullptr); }
+bool AppWindow::Create() {
+  return Window::Create(Widen(hooks::kApplicationWindowClass).c_str(), Widen(kApplicationTitle).c_str(), WS_POPUP, 0,
+                        0, 0, nullptr);
+}
 
 LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (logic_ && logic_->HandleHookMessage(message, wParam, lParam)) return 0;
+  if (program_ && program_->HandleHookMessage(message, wParam, lParam)) return 0;
+  if (message == WM_CLOSE && program_) {
+    // Someone asks the program to end (a task manager, a script): as Exit does, windows back
+    // first. Left to the default, the window would go and the process stay, windowless.
+    Trace("close request");
+    program_->Options().ExitClick();
+    return 0;
+  }
   return Window::OnMessage(message, wParam, lParam);
 }
 
@@ -46,24 +57,21 @@ LRESULT SplashWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     HDC dc = ::BeginPaint(Handle(), &paint);
     RECT client;
     ::GetClientRect(Handle(), &client);
-    HBRUSH background = ::CreateSolidBrush(RGB(0x1E, 0x3A, 0x5F));
-    ::FillRect(dc, &client, background);
-    ::DeleteObject(background);
-    HICON icon = static_cast<HICON>(
-        ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, 96, 96, LR_DEFAULTCOLOR));
-    if (icon) {
-      ::DrawIconEx(dc, 40, (client.bottom - 96) / 2, icon, 96, 96, 0, nullptr, DI_NORMAL);
-      ::DestroyIcon(icon);
+    {
+      const UniqueBrush background(::CreateSolidBrush(RGB(0x1E, 0x3A, 0x5F)));
+      ::FillRect(dc, &client, background.Get());
+      const UniqueIcon icon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId),
+                                                           IMAGE_ICON, 96, 96, LR_DEFAULTCOLOR)));
+      if (icon) ::DrawIconEx(dc, 40, (client.bottom - 96) / 2, icon.Get(), 96, 96, 0, nullptr, DI_NORMAL);
+      const UniqueFont font(::CreateFontW(-40, 0, 0, 0, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                                          L"Tahoma"));
+      const ScopedSelectObject selected(dc, font.Get());
+      ::SetBkMode(dc, TRANSPARENT);
+      ::SetTextColor(dc, RGB(0xF4, 0xF1, 0xE8));
+      RECT text{160, 0, client.right, client.bottom};
+      ::DrawTextW(dc, Widen(kApplicationTitle).c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     }
-    HFONT font = ::CreateFontW(-40, 0, 0, 0, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma");
-    HGDIOBJ old = ::SelectObject(dc, font);
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, RGB(0xF4, 0xF1, 0xE8));
-    RECT text{160, 0, client.right, client.bottom};
-    ::DrawTextW(dc, L"Wrenfold", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    ::SelectObject(dc, old);
-    ::DeleteObject(font);
     ::EndPaint(Handle(), &paint);
     return 0;
   }
@@ -94,6 +102,9 @@ bool OptionsWindow::Create() {
   smallIcon_.Reset(static_cast<HICON>(
       ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
   taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+  // Run elevated, we would not hear the shell's messages from its lower integrity level.
+  ::ChangeWindowMessageFilterEx(Handle(), taskbarCreated_, MSGFLT_ALLOW, nullptr);
+  ::ChangeWindowMessageFilterEx(Handle(), kTrayCallback, MSGFLT_ALLOW, nullptr);
   return true;
 }
 
@@ -113,7 +124,8 @@ void OptionsWindow::RemoveMenuItem(MenuItemId id) {
 }
 
 void OptionsWindow::ShowTrayIcon(const std::u16string& tooltip) {
-  trayIcon_.Show(Handle(), smallIcon_.Get(), AsWide(tooltip));
+  // A refusal shows in TrayIconShown(), and the watch timer asks again.
+  (void)trayIcon_.Show(Handle(), smallIcon_.Get(), AsWide(tooltip));
 }
 
 void OptionsWindow::RemoveTrayIcon() { trayIcon_.Remove(); }
@@ -172,14 +184,14 @@ HMENU OptionsWindow::PresentedMenu() const {
       if (!separators[i] && (info.fState & MFS_DISABLED)) traced += "[off]";
     }
   }
-  if (TraceEnabled()) Trace("menu " + traced);
+  Trace([&] { return "menu " + traced; });
   return presented;
 }
 
 void OptionsWindow::SetTimerEnabled(TimerId timer, bool enabled) {
-  const UINT_PTR id = timer == TimerId::Timer1 ? kTimer1 : kTimer2;
+  const UINT_PTR id = timer == TimerId::SplashTimer ? kSplashTimer : kWatchTimer;
   if (enabled) {
-    ::SetTimer(Handle(), id, timer == TimerId::Timer1 ? 1000 : 500, nullptr);
+    ::SetTimer(Handle(), id, timer == TimerId::SplashTimer ? 1000 : 500, nullptr);
   } else {
     ::KillTimer(Handle(), id);
   }
@@ -219,10 +231,10 @@ void OptionsWindow::OpenMenuAtCursor() {
 }
 
 void OptionsWindow::RunCommand(MenuItemId id) {
-  if (TraceEnabled()) Trace("command " + std::to_string(static_cast<unsigned>(id)));
+  Trace([&] { return "command " + std::to_string(static_cast<unsigned>(id)); });
   if (waysBack_->HandleMenuCommand(static_cast<UINT>(id))) return;
   switch (id) {
-    case MenuItemId::Exit1: logic_->Exit1Click(); break;
+    case MenuItemId::Exit: logic_->ExitClick(); break;
     case MenuItemId::Settings1: logic_->Settings1Click(); break;
     case MenuItemId::Minimizealltotray1: logic_->Minimizealltotray1Click(); break;
     case MenuItemId::Hidealltotray1: logic_->Hidealltotray1Click(); break;
@@ -230,7 +242,7 @@ void OptionsWindow::RunCommand(MenuItemId id) {
     case MenuItemId::Closeallwindows1: logic_->Closeallwindows1Click(); break;
     default: break;
   }
-  if (TraceEnabled()) Trace("command " + std::to_string(static_cast<unsigned>(id)) + " done");
+  Trace([&] { return "command " + std::to_string(static_cast<unsigned>(id)) + " done"; });
 }
 
 LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -251,20 +263,23 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam == WM_LBUTTONDBLCLK) logic_->Settings1Click();
       return 0;
     case WM_TIMER:
-      if (wParam == kTimer1) logic_->Timer1Timer();
-      if (wParam == kTimer2) logic_->Timer2Timer();
+      if (wParam == kSplashTimer) logic_->SplashTimerTimer();
+      if (wParam == kWatchTimer) {
+        waysBack_->RetryRefusedIcons();
+        logic_->WatchTimerTimer();
+      }
       return 0;
     case WM_CLOSE:
       logic_->FormClose();
       return 0;
     case WM_QUERYENDSESSION:
-      if (TraceEnabled()) Trace("query end session");
-      return logic_->QueryEndSession() ? TRUE : FALSE;
+      Trace("query end session");
+      return program_->QueryEndSession() ? TRUE : FALSE;
     case WM_ENDSESSION:
-      logic_->EndSession(wParam != FALSE);
+      program_->EndSession(wParam != FALSE);
       return 0;
     case WM_DESTROY:
-      logic_->FormDestroy();
+      program_->TearDown();
       trayIcon_.Remove();
       splash_.reset();
       return 0;

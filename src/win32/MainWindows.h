@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/Program.h"
 #include "ui/Options.h"
 #include "win32/ConfirmDialog.h"
 #include "win32/TrayIcon.h"
@@ -18,20 +19,20 @@ namespace wrenfold::win32 {
 // the hooks message here instead of through our filter, so it is handed to the same handler.
 class AppWindow final : public Window {
  public:
-  bool Create();
-  void Attach(TfrmOptions* logic) { logic_ = logic; }
+  [[nodiscard]] bool Create();
+  void Attach(Program* program) { program_ = program; }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  TfrmOptions* logic_ = nullptr;
+  Program* program_ = nullptr;
 };
 
 // The splash window: borderless, on top, black shows through.
 class SplashWindow final : public Window {
  public:
-  bool Create(HWND owner);
+  [[nodiscard]] bool Create(HWND owner);
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -40,7 +41,7 @@ class SplashWindow final : public Window {
 // A window whose content comes with its own feature; for now it exists, hidden, as a place holder.
 class PlainForm final : public Window {
  public:
-  bool Create(const wchar_t* className, HWND owner);
+  [[nodiscard]] bool Create(const wchar_t* className, HWND owner);
 };
 
 // The settings window: main window of the program, owner of the main tray icon, its menu and
@@ -48,8 +49,12 @@ class PlainForm final : public Window {
 class OptionsWindow final : public Window, public IOptionsView {
  public:
   explicit OptionsWindow(AppWindow& app) : app_(app) {}
-  bool Create();
-  void Attach(TfrmOptions* logic) { logic_ = logic; }
+  [[nodiscard]] bool Create();
+  // The program, and the window's own logic within it; null before and after the program runs.
+  void Attach(Program* program) {
+    program_ = program;
+    logic_ = program ? &program->Options() : nullptr;
+  }
   void AttachDialogs(ConfirmDialog* small, ConfirmDialog* large) {
     dlgDontShowAgain_ = small;
     dlgDontShowAgainLarge_ = large;
@@ -69,6 +74,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   [[nodiscard]] IConfirmDialog& DlgDontShowAgain() override { return *dlgDontShowAgain_; }
   [[nodiscard]] IConfirmDialog& DlgDontShowAgainLarge() override { return *dlgDontShowAgainLarge_; }
   void ShowTrayIcon(const std::u16string& tooltip) override;
+  [[nodiscard]] bool TrayIconShown() const override { return trayIcon_.Shown(); }
   void RemoveTrayIcon() override;
   void SetTimerEnabled(TimerId timer, bool enabled) override;
   void ShowSplash() override;
@@ -87,6 +93,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   void RunCommand(MenuItemId id);
 
   AppWindow& app_;
+  Program* program_ = nullptr;
   TfrmOptions* logic_ = nullptr;
   UniqueMenu menu_;
   std::unique_ptr<Win32WaysBack> waysBack_;

@@ -4,7 +4,7 @@
 
 namespace wrenfold::win32 {
 
-std::string ExePathOfWindow(HWND window) {
+std::string ProcessImagePath(HWND window) {
   DWORD processId = 0;
   if (window == nullptr || ::GetWindowThreadProcessId(window, &processId) == 0 || processId == 0) return {};
   // The limited right is granted for most processes, elevated ones included.
@@ -21,6 +21,14 @@ std::string ExePathOfWindow(HWND window) {
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) return {};
     path.resize(path.size() * 2);
   }
+}
+
+std::uint64_t ProcessCreationTime(DWORD processId) {
+  UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return 0;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!::GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
 }  // namespace wrenfold::win32

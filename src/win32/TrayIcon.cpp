@@ -29,7 +29,7 @@ bool TrayIcon::Show(HWND owner, HICON icon, const std::wstring& tooltip) {
   auto data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
   if (shown_) return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
   shown_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
-  if (TraceEnabled()) Trace("tray add id=" + std::to_string(id_) + (shown_ ? " ok tip=" : " refused tip=") + Narrow(tooltip));
+  Trace([&] { return "tray add id=" + std::to_string(id_) + (shown_ ? " ok tip=" : " refused tip=") + Narrow(tooltip); });
   return shown_;
 }
 
@@ -39,7 +39,7 @@ void TrayIcon::Remove() {
   shown_ = false;
   auto data = Data(0);
   ::Shell_NotifyIconW(NIM_DELETE, &data);
-  if (TraceEnabled()) Trace("tray delete id=" + std::to_string(id_));
+  Trace([&] { return "tray delete id=" + std::to_string(id_); });
 }
 
 void TrayIcon::Restore() {
@@ -47,7 +47,14 @@ void TrayIcon::Restore() {
   auto data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
   const bool added = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
   shown_ = shown_ || added;
-  if (TraceEnabled()) Trace("tray restore id=" + std::to_string(id_) + (added ? " ok" : " refused"));
+  Trace([&] { return "tray restore id=" + std::to_string(id_) + (added ? " ok" : " refused"); });
+}
+
+void TrayIcon::RetryIfRefused() {
+  if (!wanted_ || shown_) return;
+  auto data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  shown_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  if (shown_) Trace([&] { return "tray add id=" + std::to_string(id_) + " ok on retry"; });
 }
 
 }  // namespace wrenfold::win32

@@ -16,11 +16,13 @@ class TrayIcon {
   ~TrayIcon() { Remove(); }
 
   // Adds the icon (or updates it when shown). False when the shell refuses it.
-  bool Show(HWND owner, HICON icon, const std::wstring& tooltip);
+  [[nodiscard]] bool Show(HWND owner, HICON icon, const std::wstring& tooltip);
   void Remove();
   // The shell made a new notification area ("TaskbarCreated"): add the icon again if it is
   // wanted, also when the shell refused it before (a start at logon can come before the tray).
   void Restore();
+  // Asks again for an icon the shell refused.
+  void RetryIfRefused();
   [[nodiscard]] bool Shown() const { return shown_; }
   [[nodiscard]] UINT Id() const { return id_; }
 

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "win32/TrayIcon.h"
@@ -26,20 +27,32 @@ UniqueIcon AssociatedIcon(const std::string& exePath) {
 UniqueBitmap MenuBitmap(const std::string& exePath) {
   const int width = ::GetSystemMetrics(SM_CXSMICON);
   const int height = ::GetSystemMetrics(SM_CYSMICON);
-  const HDC screen = ::GetDC(nullptr);
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(screen, width, height));
-  const HDC dc = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(nullptr, screen);
-  if (bitmap && dc != nullptr) {
-    const HGDIOBJ previous = ::SelectObject(dc, bitmap.Get());
-    const RECT all{0, 0, width, height};
-    ::FillRect(dc, &all, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
-    const UniqueIcon icon = AssociatedIcon(exePath);
-    if (icon) ::DrawIconEx(dc, 0, 0, icon.Get(), width, height, 0, nullptr, DI_NORMAL);
-    ::SelectObject(dc, previous);
+  UniqueBitmap bitmap;
+  UniqueDc dc;
+  {
+    const ScopedGetDC screen(nullptr);
+    bitmap.Reset(::CreateCompatibleBitmap(screen.Get(), width, height));
+    dc.Reset(::CreateCompatibleDC(screen.Get()));
   }
-  if (dc != nullptr) ::DeleteDC(dc);
+  if (bitmap && dc) {
+    const ScopedSelectObject selected(dc.Get(), bitmap.Get());
+    const RECT all{0, 0, width, height};
+    ::FillRect(dc.Get(), &all, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
+    const UniqueIcon icon = AssociatedIcon(exePath);
+    if (icon) ::DrawIconEx(dc.Get(), 0, 0, icon.Get(), width, height, 0, nullptr, DI_NORMAL);
+  }
   return bitmap;
+}
+
+// The lowest id from `first` on that no live icon or entry has; 0 when all up to `last` are taken.
+template <typename Map>
+UINT LowestFreeId(const Map& taken, UINT first, UINT last) {
+  UINT id = first;
+  for (auto it = taken.lower_bound(first); it != taken.end() && it->first == id; ++it) {
+    if (id == last) return 0;
+    ++id;
+  }
+  return id;
 }
 
 // Window titles are shown as they are: an '&' marks no access key.
@@ -68,8 +81,12 @@ class Win32WaysBack::Icon final : public ITrayIconPort {
   }
 
   [[nodiscard]] bool Add(const std::u16string& tooltip) { return tray_.Show(owner_, icon_.Get(), AsWide(tooltip)); }
-  void SetTooltip(const std::u16string& text) override { tray_.Show(owner_, icon_.Get(), AsWide(text)); }
+  void SetTooltip(const std::u16string& text) override {
+    // A refused update leaves the old tooltip; the icon itself still brings the window back.
+    (void)tray_.Show(owner_, icon_.Get(), AsWide(text));
+  }
   void Restore() { tray_.Restore(); }
+  void RetryIfRefused() { tray_.RetryIfRefused(); }
   [[nodiscard]] const TrayIconEvents& Events() const { return events_; }
 
  private:
@@ -134,7 +151,7 @@ Win32WaysBack::~Win32WaysBack() = default;
 
 std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
                                                           TrayIconEvents events) {
-  const UINT id = nextIconId_++;
+  const UINT id = LowestFreeId(registry_->icons, kFirstIconId, UINT_MAX);
   auto icon =
       std::make_unique<Icon>(registry_, id, callbackMessage_, owner_, AssociatedIcon(exePath), std::move(events));
   if (!icon->Add(tooltip)) return nullptr;
@@ -144,7 +161,8 @@ std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const std::string& exe
 
 std::unique_ptr<IMenuEntryPort> Win32WaysBack::AddMenuEntry(const std::string& exePath, const std::u16string& caption,
                                                             std::function<void()> click) {
-  const UINT id = nextCommandId_++;
+  const UINT id = LowestFreeId(registry_->entries, kFirstCommandId, kLastCommandId);
+  if (id == 0) return nullptr;
   auto entry = std::make_unique<Entry>(registry_, menu_, id, MenuBitmap(exePath), std::move(click));
   if (!entry->Insert(caption)) return nullptr;
   registry_->entries[id] = entry.get();
@@ -180,6 +198,10 @@ bool Win32WaysBack::HandleMenuCommand(UINT id) {
 
 void Win32WaysBack::RestoreIcons() {
   for (const auto& [id, icon] : registry_->icons) icon->Restore();
+}
+
+void Win32WaysBack::RetryRefusedIcons() {
+  for (const auto& [id, icon] : registry_->icons) icon->RetryIfRefused();
 }
 
 }  // namespace wrenfold::win32

@@ -31,10 +31,14 @@ class Win32WaysBack final : public IWaysBack {
   bool HandleMenuCommand(UINT id);
   // "TaskbarCreated": the shell starts afresh and has forgotten our icons.
   void RestoreIcons();
+  // Asks again for the icons the shell refused when they were restored.
+  void RetryRefusedIcons();
 
   // Far from the main icon's id and the menu's own command ids; never taken from a window handle.
   static constexpr UINT kFirstIconId = 100;
   static constexpr UINT kFirstCommandId = 20000;
+  // Menu command ids are 16 bits: freed ids are taken again, so a long session never runs out.
+  static constexpr UINT kLastCommandId = 0xFFFF;
 
  private:
   class Icon;
@@ -48,8 +52,6 @@ class Win32WaysBack final : public IWaysBack {
   HWND owner_;
   UINT callbackMessage_;
   HMENU menu_;
-  UINT nextIconId_ = kFirstIconId;
-  UINT nextCommandId_ = kFirstCommandId;
   // Shared with the icons and entries, which may outlive us.
   std::shared_ptr<Registry> registry_;
 };

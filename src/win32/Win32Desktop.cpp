@@ -58,7 +58,7 @@ std::u16string Win32Desktop::Title(WindowId window) const {
   }
 }
 
-std::string Win32Desktop::ExePathOf(WindowId window) const { return win32::ExePathOfWindow(ToHwnd(window)); }
+std::string Win32Desktop::ExePathOf(WindowId window) const { return win32::ProcessImagePath(ToHwnd(window)); }
 
 Rect Win32Desktop::WindowRect(WindowId window) const {
   RECT rect{};
@@ -79,6 +79,26 @@ std::vector<WindowId> Win32Desktop::TopLevelWindows() const {
   ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
   return windows;
 }
+
+std::string Win32Desktop::ClassName(WindowId window) const {
+  char name[257] = {};
+  const int length = ::GetClassNameA(ToHwnd(window), name, sizeof name);
+  return length > 0 ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::uint32_t Win32Desktop::ProcessIdOf(WindowId window) const {
+  DWORD processId = 0;
+  if (!::GetWindowThreadProcessId(ToHwnd(window), &processId)) return 0;
+  return processId;
+}
+
+std::optional<std::uint64_t> Win32Desktop::ProcessCreationTime(std::uint32_t processId) const {
+  const auto created = win32::ProcessCreationTime(processId);
+  if (created == 0) return std::nullopt;
+  return created;
+}
+
+std::uint32_t Win32Desktop::CurrentProcessId() const { return ::GetCurrentProcessId(); }
 
 void Win32Desktop::Show(WindowId window, ShowCommand command) {
   int how = SW_SHOW;

@@ -26,6 +26,10 @@ class Win32Desktop final : public IDesktop {
   [[nodiscard]] WindowId FindTopLevel(std::string_view className) const override;
   [[nodiscard]] WindowId FindChild(WindowId parent, std::string_view className) const override;
   [[nodiscard]] std::vector<WindowId> TopLevelWindows() const override;
+  [[nodiscard]] std::string ClassName(WindowId window) const override;
+  [[nodiscard]] std::uint32_t ProcessIdOf(WindowId window) const override;
+  [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const override;
+  [[nodiscard]] std::uint32_t CurrentProcessId() const override;
 
   void Show(WindowId window, ShowCommand command) override;
   void PostSysCommand(WindowId window, unsigned command) override;

@@ -7,7 +7,10 @@
 
 #include <vector>
 
+#include "platform/Error.h"
+#include "verinfo/VerInfo.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32VersionResources.h"
 
 namespace wrenfold::win32 {
 namespace {
@@ -138,24 +141,23 @@ bool Win32System::SaveShellLink(const std::string& linkPath, const std::string& 
 }
 
 std::optional<std::array<std::uint16_t, 4>> Win32System::FileVersion(const std::string& path) const {
-  const auto wide = Widen(path);
-  DWORD handle = 0;
-  const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &handle);
-  if (size == 0) return std::nullopt;
-  std::vector<BYTE> data(size);
-  if (!::GetFileVersionInfoW(wide.c_str(), 0, size, data.data())) return std::nullopt;
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT length = 0;
-  if (!::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info ||
-      length < sizeof(VS_FIXEDFILEINFO)) {
+  // Through the same reader as the descriptions of applications: version.dll from the system
+  // folder only, and the block read by our own bounded query.
+  try {
+    const TVerInfo info(Win32VersionResources(), path);
+    if (!info.HasVersionInfo) return std::nullopt;
+    const auto& fixed = info.FixedInfo;
+    return std::array<std::uint16_t, 4>{
+        static_cast<std::uint16_t>(fixed.dwFileVersionMS >> 16), static_cast<std::uint16_t>(fixed.dwFileVersionMS),
+        static_cast<std::uint16_t>(fixed.dwFileVersionLS >> 16), static_cast<std::uint16_t>(fixed.dwFileVersionLS)};
+  } catch (const Error&) {
     return std::nullopt;
   }
-  return std::array<std::uint16_t, 4>{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                                      HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
 }
 
 bool Win32HooksLibrary::Load(const std::string& path) {
-  module_.Reset(::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // By its full path; whatever it imports comes from the system folder only, never from beside it.
+  module_.Reset(::LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (!module_) return false;
   register_ = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), "RegisterHooks")));
   unregister_ =

@@ -17,8 +17,8 @@ class Window {
 
   [[nodiscard]] HWND Handle() const { return hwnd_; }
   // Registers the class on first use; the window starts hidden.
-  bool Create(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle, int width, int height,
-              HWND owner);
+  [[nodiscard]] bool Create(const wchar_t* className, const wchar_t* title, DWORD style, DWORD exStyle, int width, int height,
+                            HWND owner);
   void Destroy();
 
  protected:

@@ -17,15 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake::FakeFileSystem files;
   fake::FakeTextServices text;
   files.files[path] = bytes;
-  TTrayer trayer(text);
-  DontShowFlags flags;
-  ReadSettingsFile(files, path, text, trayer, flags);
-  if (!trayer.DefaultSettings().UseWrenfold) std::abort();
-  for (std::size_t i = 0; i < trayer.SpecialSettings().Count(); ++i) {
-    const auto& record = trayer.SpecialSettings()[i];
+  auto read = ReadSettingsFile(files, path, text);
+  SettingsLookup settings(text);
+  settings.Take(std::move(read.Defaults), std::move(read.Special));
+  if (!settings.Defaults().UseWrenfold) std::abort();
+  for (std::size_t i = 0; i < settings.Special().Count(); ++i) {
+    const auto& record = settings.Special()[i];
     if (record.AppName.empty()) std::abort();
     // A plain file name always finds a record (the first of its name).
-    if (record.AppName.find_first_of("\\:") == std::string::npos && !trayer.FindSettings(record.AppName)) std::abort();
+    if (record.AppName.find_first_of("\\:") == std::string::npos && !settings.Find(record.AppName)) std::abort();
   }
 
   WriteDontShowCloseAllConf(files, path);

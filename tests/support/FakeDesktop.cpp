@@ -91,9 +91,53 @@ std::vector<WindowId> FakeDesktop::TopLevelWindows() const {
   return result;
 }
 
+std::string FakeDesktop::ClassName(WindowId window) const {
+  const auto* w = Find(window);
+  return w ? w->className : std::string();
+}
+
+std::uint32_t FakeDesktop::ProcessIdOf(WindowId window) const {
+  const auto* w = Find(window);
+  return w ? w->processId : 0;
+}
+
+std::optional<std::uint64_t> FakeDesktop::ProcessCreationTime(std::uint32_t processId) const {
+  const auto found = processCreated.find(processId);
+  if (found != processCreated.end()) return found->second;
+  return std::uint64_t{processId} * 1000;
+}
+
+void FakeDesktop::Pump(WindowId window) {
+  busy_.erase(window.value);
+  const auto found = pending_.find(window.value);
+  if (found == pending_.end()) return;
+  const auto commands = std::move(found->second);
+  pending_.erase(found);
+  for (const auto command : commands) Apply(window, command);
+}
+
+void FakeDesktop::PumpAll() {
+  std::vector<std::uintptr_t> windows(busy_.begin(), busy_.end());
+  for (const auto& [window, commands] : pending_) windows.push_back(window);
+  for (const auto window : windows) Pump(WindowId{window});
+}
+
+bool FakeDesktop::HasPendingRequests(WindowId window) const {
+  const auto found = pending_.find(window.value);
+  return found != pending_.end() && !found->second.empty();
+}
+
 void FakeDesktop::Show(WindowId window, ShowCommand command) {
   static constexpr const char* kNames[] = {"hide", "show", "shownormal"};
   calls.push_back(std::string(kNames[static_cast<int>(command)]) + " " + Hex(window));
+  if (busy_.count(window.value)) {
+    pending_[window.value].push_back(command);
+    return;
+  }
+  Apply(window, command);
+}
+
+void FakeDesktop::Apply(WindowId window, ShowCommand command) {
   auto found = windows_.find(window.value);
   if (found == windows_.end()) return;
   found->second.visible = command != ShowCommand::Hide;

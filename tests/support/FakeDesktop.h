@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ struct FakeWindow {
   bool iconic = false;
   std::string exePath;
   Rect rect{10, 10, 410, 310};
+  std::uint32_t processId = 7;
 };
 
 // An in-memory desktop: windows with their state, and the list of requests made to them.
@@ -42,13 +45,28 @@ class FakeDesktop final : public IDesktop {
   [[nodiscard]] WindowId FindTopLevel(std::string_view className) const override;
   [[nodiscard]] WindowId FindChild(WindowId parent, std::string_view className) const override;
   [[nodiscard]] std::vector<WindowId> TopLevelWindows() const override;
+  [[nodiscard]] std::string ClassName(WindowId window) const override;
+  [[nodiscard]] std::uint32_t ProcessIdOf(WindowId window) const override;
+  [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const override;
+  [[nodiscard]] std::uint32_t CurrentProcessId() const override { return ownProcessId; }
 
   void Show(WindowId window, ShowCommand command) override;
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
   void AnimateCaption(WindowId window, const Rect& from, const Rect& to) override;
 
+  // A busy window's thread takes no requests: shows and hides wait, in order, until it pumps, as
+  // they do for another program's window that is busy or hung.
+  void Hang(WindowId window) { busy_.insert(window.value); }
+  void Pump(WindowId window);
+  void PumpAll();
+  [[nodiscard]] bool HasPendingRequests(WindowId window) const;
+
   static constexpr WindowId kDesktop{0x10};
+  std::uint32_t ownProcessId = 1;
+  // Start times by process id; a process not listed started at 1000 times its id, and one listed
+  // with nothing has ended.
+  std::map<std::uint32_t, std::optional<std::uint64_t>> processCreated;
   // "hide 0x101", "show 0x101", "shownormal 0x100", "restore 0x101", "minimize 0x101", "close 0x101",
   // "foreground 0x101", "animate 0x101": requests in the order they were made.
   std::vector<std::string> calls;
@@ -61,7 +79,10 @@ class FakeDesktop final : public IDesktop {
 
  private:
   const FakeWindow* Find(WindowId window) const;
+  void Apply(WindowId window, ShowCommand command);
   std::map<std::uintptr_t, FakeWindow> windows_;
+  std::set<std::uintptr_t> busy_;
+  std::map<std::uintptr_t, std::vector<ShowCommand>> pending_;
   std::uintptr_t next_ = 0x100;
 };
 

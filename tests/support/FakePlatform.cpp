@@ -117,7 +117,7 @@ DialogResult FakeConfirmDialog::ShowModal() {
 void FakeOptionsView::ShowTrayIcon(const std::u16string& text) {
   log_.push_back("tray icon");
   tooltip = text;
-  trayIcon = true;
+  trayIcon = !shellRefusesIcon;
 }
 void FakeOptionsView::RemoveTrayIcon() {
   log_.push_back("remove tray icon");

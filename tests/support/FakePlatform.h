@@ -129,6 +129,7 @@ class FakeOptionsView final : public IOptionsView {
   [[nodiscard]] IConfirmDialog& DlgDontShowAgain() override { return dialog; }
   [[nodiscard]] IConfirmDialog& DlgDontShowAgainLarge() override { return largeDialog; }
   void ShowTrayIcon(const std::u16string& text) override;
+  [[nodiscard]] bool TrayIconShown() const override { return trayIcon; }
   void RemoveTrayIcon() override;
   void SetTimerEnabled(TimerId timer, bool enabled) override;
   void ShowSplash() override;
@@ -138,6 +139,7 @@ class FakeOptionsView final : public IOptionsView {
   std::u16string caption;
   std::u16string tooltip;
   bool trayIcon = false;
+  bool shellRefusesIcon = false;
   bool visible = false;
   int page = -1;
   std::set<MenuItemId> removedItems;

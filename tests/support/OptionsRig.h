@@ -6,11 +6,11 @@
 #include "support/FakeDesktop.h"
 #include "support/FakePlatform.h"
 #include "support/FakeText.h"
-#include "ui/Options.h"
+#include "app/Program.h"
 
 namespace wrenfold::fake {
 
-// The settings window over fakes of everything it drives.
+// The program and its settings window over fakes of everything they drive.
 struct OptionsRig {
   OptionsRig() {
     system.environment = {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\ann"}, {"ALLUSERSPROFILE", "C:\\All"}};
@@ -44,7 +44,9 @@ struct OptionsRig {
   fake::FakeOptionsView view{log};
   fake::FakeDesktop desktop;
   fake::FakeWaysBack waysBack;
-  TfrmOptions form{{system, files, text, hooks, ui, desktop, waysBack}, view};
+  Program program{{system, files, text, hooks, ui, desktop, waysBack}, view};
+  TfrmOptions& form = program.Options();
+  TTrayer& trayer = program.Trayer();
 };
 
 }  // namespace wrenfold::fake

@@ -13,7 +13,6 @@ class BulkCommandsTest : public ::testing::Test {
  protected:
   BulkCommandsTest() {
     trayer.DefaultSettings().SkipAnimation = true;
-    trayer.OwnExePath = "C:\\Program Files\\Wrenfold\\wrenfold.exe";
     TrayerBusy = false;
   }
   WindowId Window(std::u16string title, std::string exe = "C:\\Apps\\app.exe") {
@@ -46,7 +45,7 @@ TEST_F(BulkCommandsTest, CandidatesAreVisibleWindowsWithARealTitle) {
 }
 
 TEST_F(BulkCommandsTest, CloseAllPassesOverOurOwnShellAndHeldWindows) {
-  const auto own = Window(u"Wrenfold Settings", "c:\\program files\\wrenfold\\WRENFOLD.EXE");
+  const auto own = desktop.Add({.title = u"Wrenfold Settings", .processId = desktop.ownProcessId});
   const auto desktopWindow = Window(u"Program Manager", "C:\\Windows\\explorer.exe");
   const auto start = Window(u"Start", "C:\\x\\bar.exe");
   const auto held = Window(u"Held");
@@ -68,7 +67,7 @@ TEST_F(BulkCommandsTest, TrayAllPutsAwayEligibleWindowsOnly) {
   const auto plain = Window(u"Plain");
   const auto skipped = Window(u"Skipped", "D:\\x\\SKIPPED.exe");
   const auto kept = Window(u"Kept", "D:\\x\\kept.exe");
-  const auto own = Window(u"Own", trayer.OwnExePath);
+  const auto own = desktop.Add({.title = u"Own", .processId = desktop.ownProcessId});
   const auto shell = Window(u"Start", "C:\\Windows\\explorer.exe");
   trayer.TrayAllWindows(TrayingDestination::Tray);
   EXPECT_TRUE(trayer.HoldsWindow(plain) && trayer.HoldsWindow(kept));

@@ -2,7 +2,6 @@
 
 #include "support/FakeText.h"
 #include "trayer/SettingsIndex.h"
-#include "trayer/Trayer.h"
 
 namespace wrenfold {
 namespace {
@@ -14,16 +13,16 @@ class FindSettingsTest : public ::testing::Test {
     TTraySettingsList list;
     int n = 0;
     for (const char* name : names) list.Add(name).ImageIndex = n++;
-    trayer.SetSpecialSettings(std::move(list));
+    trayer.SetSpecial(std::move(list));
   }
   // Position of the record found, -1 for none.
   int Found(std::string_view path) {
-    const auto* record = trayer.FindSettings(path);
+    const auto* record = trayer.Find(path);
     return record ? record->ImageIndex : -1;
   }
 
   fake::FakeTextServices text;
-  TTrayer trayer{text};
+  SettingsLookup trayer{text};
 };
 
 TEST_F(FindSettingsTest, ComparesTheFileNameWithoutRegardToCaseOrFolder) {
@@ -64,7 +63,7 @@ TEST_F(FindSettingsTest, NothingIsFoundInAnEmptyListAndDefaultsAreAlwaysThere) {
   Give({"a.exe"});
   Give({});
   EXPECT_EQ(Found("a.exe"), -1);
-  EXPECT_TRUE(trayer.DefaultSettings().UseWrenfold);
+  EXPECT_TRUE(trayer.Defaults().UseWrenfold);
 }
 
 TEST_F(FindSettingsTest, ReplacingTheListDropsTheOldRecords) {
@@ -78,10 +77,10 @@ TEST_F(FindSettingsTest, ReplacingTheListDropsTheOldRecords) {
 TEST_F(FindSettingsTest, ALookupLowerCasesOneNameHoweverLongTheList) {
   TTraySettingsList list;
   for (int i = 0; i < 1000; ++i) list.Add("app" + std::to_string(i) + ".exe");
-  trayer.SetSpecialSettings(std::move(list));
+  trayer.SetSpecial(std::move(list));
   text.lowerCaseCalls = 0;
-  EXPECT_NE(trayer.FindSettings("C:\\APP999.EXE"), nullptr);
-  EXPECT_EQ(trayer.FindSettings("C:\\none.exe"), nullptr);
+  EXPECT_NE(trayer.Find("C:\\APP999.EXE"), nullptr);
+  EXPECT_EQ(trayer.Find("C:\\none.exe"), nullptr);
   EXPECT_EQ(text.lowerCaseCalls, 2);
 }
 

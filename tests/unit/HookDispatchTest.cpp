@@ -12,24 +12,24 @@ constexpr std::intptr_t kHide = 0xD000, kTray = 0xD001, kClose = 0xD002, kMinimi
 class HookDispatchTest : public ::testing::Test, public fake::OptionsRig {
  protected:
   HookDispatchTest() {
-    EXPECT_TRUE(form.StartUp());
-    form.Trayer->DefaultSettings().SkipAnimation = true;
+    EXPECT_TRUE(program.StartUp());
+    trayer.DefaultSettings().SkipAnimation = true;
     window = desktop.Add({.title = u"Report", .exePath = "D:\\Tools\\Writer.exe"});
   }
   // Sends one hooks message; what the desktop was asked, and where the window went.
   std::string Dispatch(std::intptr_t code) {
     desktop.calls.clear();
-    EXPECT_TRUE(form.HandleHookMessage(form.HooksMessage, window.value, code));
-    const int index = form.Trayer->IndexOfWindow(window);
+    EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, window.value, code));
+    const int index = trayer.IndexOfWindow(window);
     if (index >= 0) {
-      return form.Trayer->ContainerAt(index)->Destination == TrayingDestination::Tray ? "tray" : "hide";
+      return trayer.ContainerAt(index)->Destination == TrayingDestination::Tray ? "tray" : "hide";
     }
     return desktop.calls.empty() ? "nothing" : desktop.calls.back();
   }
   void GiveSettings(std::function<void(TTraySettings&)> change) {
     TTraySettingsList list;
     change(list.Add("WRITER.EXE"));
-    form.Trayer->SetSpecialSettings(std::move(list));
+    trayer.SetSpecialSettings(std::move(list));
   }
 
   WindowId window;
@@ -66,9 +66,9 @@ TEST_F(HookDispatchTest, EachCodeByTheApplicationsSettings) {
       {"code beyond 32 bits", none, (std::intptr_t{1} << 40) | kTray, "nothing"},
   };
   for (const auto& c : cases) {
-    form.Trayer->RestoreAll();
+    trayer.RestoreAll();
     TTraySettingsList empty;
-    form.Trayer->SetSpecialSettings(std::move(empty));
+    trayer.SetSpecialSettings(std::move(empty));
     if (c.settings) GiveSettings(c.settings);
     auto result = Dispatch(c.code);
     if (result.rfind("minimize", 0) == 0) result = "minimize";
@@ -88,22 +88,27 @@ TEST_F(HookDispatchTest, AHeldWindowIsOnlyHiddenAgain) {
 }
 
 TEST_F(HookDispatchTest, OurOwnWindowsAreNeverPutAway) {
-  desktop[window].exePath = "c:\\program files\\WRENFOLD\\Wrenfold.EXE";  // our path in other letter case
+  desktop[window].processId = desktop.ownProcessId;
   for (const auto code : {kHide, kTray, kClose, kTrayAlt}) EXPECT_EQ(Dispatch(code), "nothing") << code;
   EXPECT_EQ(Dispatch(kMinimize), "minimize " + Hex(window));
 }
 
+TEST_F(HookDispatchTest, AnotherCopyOfTheProgramIsAnotherProgram) {
+  desktop[window].exePath = system.exePath;  // the same executable, run by another process
+  EXPECT_EQ(Dispatch(kTray), "tray");
+}
+
 TEST_F(HookDispatchTest, AWindowWithoutKnownExecutableTakesTheDefaults) {
   desktop[window].exePath = "";
-  form.Trayer->DefaultSettings().HideByRC = false;
+  trayer.DefaultSettings().HideByRC = false;
   EXPECT_EQ(Dispatch(kClose), "nothing");
-  form.Trayer->DefaultSettings().HideByRC = true;
+  trayer.DefaultSettings().HideByRC = true;
   EXPECT_EQ(Dispatch(kClose), "hide");
 }
 
 TEST_F(HookDispatchTest, OtherMessagesPassUntouched) {
-  EXPECT_FALSE(form.HandleHookMessage(form.HooksMessage + 1, window.value, kTray));
-  EXPECT_FALSE(form.Trayer->HoldsWindow(window));
+  EXPECT_FALSE(program.HandleHookMessage(program.State().HooksMessage + 1, window.value, kTray));
+  EXPECT_FALSE(trayer.HoldsWindow(window));
 }
 
 TEST_F(HookDispatchTest, TheMenuDropsStaleEntriesBeforeItOpens) {
@@ -111,19 +116,19 @@ TEST_F(HookDispatchTest, TheMenuDropsStaleEntriesBeforeItOpens) {
   desktop.Close(window);
   form.PopupMenu1Popup();
   EXPECT_TRUE(waysBack.entries.empty());
-  EXPECT_EQ(form.Trayer->ContainerCount(), 0);
+  EXPECT_EQ(trayer.ContainerCount(), 0);
 }
 
 TEST_F(HookDispatchTest, ExitBringsEveryHeldWindowBackWithoutAnimation) {
-  form.Trayer->DefaultSettings().SkipAnimation = false;
+  trayer.DefaultSettings().SkipAnimation = false;
   const auto tray = desktop.Add({.className = "Shell_TrayWnd"});
   desktop.Add({.className = "TrayNotifyWnd", .style = style::Child | style::Visible, .owner = tray});
   const auto second = desktop.Add({.title = u"Second", .exePath = "C:\\b.exe"});
   Dispatch(kTray);
-  EXPECT_TRUE(form.HandleHookMessage(form.HooksMessage, second.value, kHide));
+  EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, second.value, kHide));
   desktop.calls.clear();
-  form.Exit1Click();
-  form.FormDestroy();
+  form.ExitClick();
+  program.TearDown();
   EXPECT_TRUE(desktop.IsVisible(window) && desktop.IsVisible(second));
   EXPECT_TRUE(waysBack.icons.empty() && waysBack.entries.empty());
   for (const auto& call : desktop.calls) EXPECT_EQ(call.rfind("animate", 0), std::string::npos) << call;

@@ -45,8 +45,8 @@ TEST(MenuSeparators, OnlyBetweenShownItemsAndTheLastOfARun) {
 class MenuCommandsTest : public ::testing::Test, public fake::OptionsRig {
  protected:
   MenuCommandsTest() {
-    EXPECT_TRUE(form.StartUp());
-    form.Trayer->DefaultSettings().SkipAnimation = true;
+    EXPECT_TRUE(program.StartUp());
+    trayer.DefaultSettings().SkipAnimation = true;
   }
   WindowId Window(std::u16string title) { return desktop.Add({.title = std::move(title), .exePath = "C:\\a.exe"}); }
   int Closed() const {
@@ -68,7 +68,7 @@ TEST_F(MenuCommandsTest, TheBulkItemsFollowWhatThereIsToActOn) {
   EXPECT_TRUE(view.enabled[MenuItemId::Hidealltotray1]);
   EXPECT_TRUE(view.enabled[MenuItemId::Minimizealltotray1]);
 
-  form.Trayer->TrayWindow(only, TrayingDestination::Tray);
+  trayer.TrayWindow(only, TrayingDestination::Tray);
   form.PopupMenu1Popup();
   EXPECT_TRUE(view.enabled[MenuItemId::Restoreall1]);
   EXPECT_FALSE(view.enabled[MenuItemId::Hidealltotray1]);  // one candidate left
@@ -79,10 +79,10 @@ TEST_F(MenuCommandsTest, EachBulkCommandDisablesItsItemWhileItRuns) {
   Window(u"A");
   Window(u"B");
   form.Minimizealltotray1Click();
-  EXPECT_EQ(form.Trayer->ContainerCount(), 2);
+  EXPECT_EQ(trayer.ContainerCount(), 2);
   EXPECT_EQ(waysBack.icons.size(), 2u);
   form.Restoreall1Click();
-  EXPECT_EQ(form.Trayer->ContainerCount(), 0);
+  EXPECT_EQ(trayer.ContainerCount(), 0);
   form.Hidealltotray1Click();
   EXPECT_EQ(waysBack.entries.size(), 2u);
   for (const auto item : {MenuItemId::Minimizealltotray1, MenuItemId::Restoreall1, MenuItemId::Hidealltotray1}) {
@@ -98,7 +98,7 @@ TEST_F(MenuCommandsTest, CloseAllAsksAndNoClosesNothingAndWritesNothing) {
   form.Closeallwindows1Click();
   EXPECT_EQ(view.dialog.question, u"Are you sure that you want to close all windows?");
   EXPECT_EQ(Closed(), 0);
-  EXPECT_FALSE(form.DontShow.DontShowCloseAllConf);
+  EXPECT_FALSE(form.DontShowAnswers().DontShowCloseAllConf);
   EXPECT_EQ(files.files.at(kSettings), before);
   EXPECT_EQ(view.enabledHistory[MenuItemId::Closeallwindows1], (std::vector<bool>{false, true}));
 
@@ -113,7 +113,7 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
   view.dialog.tickBox = true;
   form.Closeallwindows1Click();
   EXPECT_EQ(Closed(), 2);
-  EXPECT_TRUE(form.DontShow.DontShowCloseAllConf);
+  EXPECT_TRUE(form.DontShowAnswers().DontShowCloseAllConf);
   EXPECT_NE(files.files.at(kSettings).find("DontShowCloseAllConf=1"), std::string::npos);
   form.Closeallwindows1Click();
   EXPECT_EQ(view.dialog.showings, 1);
@@ -121,7 +121,7 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
 
   // Yes without the box: closes, asks again next time, writes nothing.
   fake::OptionsRig other;
-  ASSERT_TRUE(other.form.StartUp());
+  ASSERT_TRUE(other.program.StartUp());
   other.desktop.Add({.title = u"C"});
   const auto before = other.files.files.at(other.kSettings);
   other.form.Closeallwindows1Click();
@@ -136,7 +136,7 @@ TEST_F(MenuCommandsTest, AFailedWriteOfTheAnswerEndsTheCommandWithTheError) {
   files.failWrites.insert(kSettings);
   EXPECT_THROW(form.Closeallwindows1Click(), Error);
   EXPECT_EQ(Closed(), 0);
-  EXPECT_TRUE(form.DontShow.DontShowCloseAllConf);  // not asked again this run
+  EXPECT_TRUE(form.DontShowAnswers().DontShowCloseAllConf);  // not asked again this run
   EXPECT_TRUE(view.enabled[MenuItemId::Closeallwindows1]);
 }
 

@@ -25,16 +25,20 @@ const char* const kFirstRunFile =
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void Read() { ReadSettingsFile(files, kPath, text, trayer, flags); }
+  void Read() {
+    auto read = ReadSettingsFile(files, kPath, text);
+    flags = read.DontShow;
+    settings.Take(std::move(read.Defaults), std::move(read.Special));
+  }
   void ReadText(std::string contents) {
     files.files[kPath] = std::move(contents);
     Read();
   }
   void Write(const TTraySettingsList& list, SettingsWrite mode = SettingsWrite::FromScratch) {
-    WriteSettingsFile(files, kPath, CommonPageState{}, DontShowFlags{}, list, mode);
+    StoreSettingsFile(files, kPath, CommonPageState{}, DontShowFlags{}, list, mode);
   }
-  const TTraySettingsList& Special() const { return trayer.SpecialSettings(); }
-  const TTraySettings& Defaults() { return trayer.DefaultSettings(); }
+  const TTraySettingsList& Special() const { return settings.Special(); }
+  const TTraySettings& Defaults() { return settings.Defaults(); }
 
   // What a file without any usable key reads as.
   void ExpectFileDefaults() {
@@ -53,7 +57,7 @@ class SettingsFileTest : public ::testing::Test {
 
   fake::FakeFileSystem files;
   fake::FakeTextServices text;
-  TTrayer trayer{text};
+  SettingsLookup settings{text};
   DontShowFlags flags;
 };
 
@@ -64,14 +68,14 @@ TEST_F(SettingsFileTest, FirstRunWritesExactlyTheNineLines) {
 
 TEST_F(SettingsFileTest, TheFirstRunFileReadsAsTheDefaults) {
   // Start from the opposite of every value, so that each one must be read.
-  trayer.DefaultSettings().UseWrenfold = false;
-  trayer.DefaultSettings().HideByRC = false;
-  trayer.DefaultSettings().SkipAnimation = true;
-  trayer.DefaultSettings().ShowInAltTab = true;
+  settings.Defaults().UseWrenfold = false;
+  settings.Defaults().HideByRC = false;
+  settings.Defaults().SkipAnimation = true;
+  settings.Defaults().ShowInAltTab = true;
   flags = {true, true, true};
   TTraySettingsList old;
   old.Add("old.exe");
-  trayer.SetSpecialSettings(std::move(old));
+  settings.SetSpecial(std::move(old));
 
   ReadText(kFirstRunFile);
   EXPECT_EQ(Defaults().RClickMinDest, TrayingDestination::Tray);
@@ -155,7 +159,7 @@ TEST_F(SettingsFileTest, TheLaterOfTwoSectionsWithOneNameGivesTheValues) {
   EXPECT_TRUE(record.HideByRC);  // the later section's default
   EXPECT_FALSE(record.UseWrenfold);
   EXPECT_TRUE(record.ShowOnFocusSteal);
-  EXPECT_EQ(trayer.FindSettings("C:\\app.exe"), &record);
+  EXPECT_EQ(settings.Find("C:\\app.exe"), &record);
 }
 
 TEST_F(SettingsFileTest, MissingPerApplicationKeysTakeTheFileDefaults) {
@@ -336,8 +340,8 @@ TEST_F(SettingsFileTest, TenThousandSectionsAreReadInFull) {
   ReadText(file);
   ASSERT_EQ(Special().Count(), 10000u);
   EXPECT_EQ(Defaults().RClickMinDest, TrayingDestination::Hide);
-  ASSERT_NE(trayer.FindSettings("C:\\APP9999.EXE"), nullptr);
-  EXPECT_TRUE(trayer.FindSettings("C:\\APP9999.EXE")->UseWrenfold);
+  ASSERT_NE(settings.Find("C:\\APP9999.EXE"), nullptr);
+  EXPECT_TRUE(settings.Find("C:\\APP9999.EXE")->UseWrenfold);
 }
 
 }  // namespace

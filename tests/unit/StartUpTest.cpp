@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "storage/HoldJournal.h"
 #include "support/OptionsRig.h"
 #include "ui/Options.h"
 
@@ -18,25 +19,25 @@ using Rig = OptionsRig;
 class StartUpTest : public ::testing::Test, public Rig {};
 
 TEST_F(StartUpTest, FirstStartWritesTheSettingsCreatesTheShortcutAndBindsTheHooks) {
-  ASSERT_TRUE(form.StartUp());
+  ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(files.files.at(kSettings), kFirstRunFile);
   ASSERT_EQ(system.links.count(kShortcut), 1u);
   EXPECT_EQ(system.links.at(kShortcut).target, system.exePath);
 
-  EXPECT_EQ(form.ProgramFolder, kProgramFolder);
-  EXPECT_EQ(form.DataFolder, kDataFolder);
-  EXPECT_EQ(form.StartupFolder, "C:\\Users\\ann\\Startup\\");
-  EXPECT_EQ(form.HelpFile, "C:\\All\\Application Data\\Pellbrook\\Quillmoor\\QuillmoorUtilities.chm");
-  EXPECT_EQ(form.VersionString, "1.0.0.0");
+  EXPECT_EQ(program.State().ProgramFolder, kProgramFolder);
+  EXPECT_EQ(program.State().DataFolder, kDataFolder);
+  EXPECT_EQ(program.State().StartupFolder, "C:\\Users\\ann\\Startup\\");
+  EXPECT_EQ(program.State().HelpFile, "C:\\All\\Application Data\\Pellbrook\\Quillmoor\\QuillmoorUtilities.chm");
+  EXPECT_EQ(program.State().VersionString, "1.0.0.0");
   EXPECT_EQ(view.caption, u"Wrenfold v.1.0.0.0 (EN)");
   EXPECT_EQ(view.tooltip, u"Wrenfold v.1.0.0.0 (EN)");
   EXPECT_EQ(view.page, 0);
-  EXPECT_EQ(form.HooksMessage, ui.registered.at("wfnhooksmsg"));
-  EXPECT_EQ(form.ClearWindowMenuMessage, ui.registered.at("wfnclearwindowmenu"));
-  EXPECT_TRUE(form.HooksActive);
+  EXPECT_EQ(program.State().HooksMessage, ui.registered.at("wfnhooksmsg"));
+  EXPECT_EQ(program.State().ClearWindowMenuMessage, ui.registered.at("wfnclearwindowmenu"));
+  EXPECT_TRUE(program.State().HooksActive);
   EXPECT_FALSE(TrayerBusy);
-  EXPECT_TRUE(view.timers[TimerId::Timer1]);
-  EXPECT_TRUE(view.timers[TimerId::Timer2]);
+  EXPECT_TRUE(view.timers[TimerId::SplashTimer]);
+  EXPECT_TRUE(view.timers[TimerId::WatchTimer]);
   EXPECT_TRUE(view.splashShown);
   EXPECT_TRUE(ui.messages.empty());
   // No updater is registered: its two items go.
@@ -53,33 +54,89 @@ TEST_F(StartUpTest, FirstStartWritesTheSettingsCreatesTheShortcutAndBindsTheHook
 
 TEST_F(StartUpTest, AFileWithContentAndAMissingShortcutAreLeftAlone) {
   files.files[kSettings] = "[Default]\r\nHideByRC=0\r\nDontShowCloseAllConf=1\r\n";
-  ASSERT_TRUE(form.StartUp());
+  ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(files.files.at(kSettings), "[Default]\r\nHideByRC=0\r\nDontShowCloseAllConf=1\r\n");
   EXPECT_TRUE(system.links.empty());
-  EXPECT_FALSE(form.Trayer->DefaultSettings().HideByRC);
-  EXPECT_TRUE(form.DontShow.DontShowCloseAllConf);
+  EXPECT_FALSE(trayer.DefaultSettings().HideByRC);
+  EXPECT_TRUE(form.DontShowAnswers().DontShowCloseAllConf);
 }
 
 TEST_F(StartUpTest, AnEmptyFileIsWrittenAsAtFirstStart) {
   files.files[kSettings] = "";
-  ASSERT_TRUE(form.StartUp());
+  ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(files.files.at(kSettings), kFirstRunFile);
   EXPECT_EQ(system.links.count(kShortcut), 1u);
 }
 
 TEST_F(StartUpTest, AFirstStartThatCannotWriteSaysSoAndRunsOnDefaults) {
   files.failWrites.insert(kSettings);
-  ASSERT_TRUE(form.StartUp());
+  ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to write to " + kSettings});
-  EXPECT_TRUE(form.HooksActive);
-  EXPECT_TRUE(form.Trayer->DefaultSettings().HideByRC);
+  EXPECT_TRUE(program.State().HooksActive);
+  EXPECT_TRUE(trayer.DefaultSettings().HideByRC);
+}
+
+TEST_F(StartUpTest, AFileThatCannotBeAskedAboutIsNeverWrittenAfresh) {
+  files.files[kSettings] = "[Default]\r\nHideByRC=0\r\n";
+  files.failReads.insert(kSettings);
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_EQ(files.files.at(kSettings), "[Default]\r\nHideByRC=0\r\n");
+  EXPECT_EQ(ui.messages, std::vector<std::string>{"Unable to read " + kSettings});
+  EXPECT_TRUE(program.State().HooksActive);
+}
+
+TEST_F(StartUpTest, WindowsAKilledRunLeftHiddenComeBackBeforeAnythingElse) {
+  const auto hidden = desktop.Add({.className = "Edit", .title = u"Lost", .visible = false, .processId = 40});
+  const std::string journal = kDataFolder + "wrenfold.journal";
+  files.files[journal] = FormatJournal({{hidden, {}, 40, 40000, "Edit", TrayingDestination::Hide}});
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_TRUE(desktop.IsVisible(hidden));
+  EXPECT_EQ(files.files.at(journal), "");
+  // From here on every window put away is in the journal until it is back.
+  const auto window = desktop.Add({.className = "Edit", .title = u"Next", .processId = 40});
+  trayer.DefaultSettings().SkipAnimation = true;
+  trayer.TrayWindow(window, TrayingDestination::Tray);
+  EXPECT_EQ(ParseJournal(files.files.at(journal)).size(), 1u);
+  program.TearDown();
+  EXPECT_TRUE(desktop.IsVisible(window));
+  EXPECT_EQ(files.files.at(journal), "");
+}
+
+TEST_F(StartUpTest, WithoutTheMainIconNothingHidesBehindTheMenuUntilTheIconIsBack) {
+  view.shellRefusesIcon = true;
+  ASSERT_TRUE(program.StartUp());
+  trayer.DefaultSettings().SkipAnimation = true;
+  const auto window = desktop.Add({.title = u"Report", .exePath = "C:\\x\\report.exe"});
+  EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, window.value, 0xD000));  // hide
+  EXPECT_FALSE(trayer.HoldsWindow(window));
+  EXPECT_TRUE(desktop.IsVisible(window));
+  // The watch's timer asks the shell again, and again, until it takes the icon.
+  form.WatchTimerTimer();
+  form.WatchTimerTimer();
+  EXPECT_EQ(Count("tray icon"), 3);
+  view.shellRefusesIcon = false;
+  form.WatchTimerTimer();
+  EXPECT_TRUE(view.trayIcon);
+  form.WatchTimerTimer();
+  EXPECT_EQ(Count("tray icon"), 4);
+  EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, window.value, 0xD000));
+  EXPECT_TRUE(trayer.HoldsWindow(window));
+}
+
+TEST_F(StartUpTest, LastChanceShowsEveryHeldWindow) {
+  ASSERT_TRUE(program.StartUp());
+  trayer.DefaultSettings().SkipAnimation = true;
+  const auto window = desktop.Add({.title = u"Report"});
+  trayer.TrayWindow(window, TrayingDestination::Tray);
+  program.LastChance();
+  EXPECT_TRUE(desktop.IsVisible(window));
 }
 
 TEST_F(StartUpTest, VersionComesFromTheExecutable) {
   system.versions[system.exePath] = {2, 5, 0, 17};
-  ASSERT_TRUE(form.StartUp());
+  ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(view.caption, u"Wrenfold v.2.5.0.17 (EN)");
-  EXPECT_EQ(form.AboutVersionString, "2.5.0.17");
+  EXPECT_EQ(program.State().VersionString, "2.5.0.17");
 }
 
 TEST_F(StartUpTest, FromARemovableDriveTheSettingsLiveBesideTheProgram) {
@@ -87,32 +144,32 @@ TEST_F(StartUpTest, FromARemovableDriveTheSettingsLiveBesideTheProgram) {
   system.drives["E:\\Wrenfold\\"] = DriveKind::Removable;
   system.machineTexts[{std::string(kUninstallKey), "ModifyPath"}] = "C:\\Updater\\update.exe";
   files.files["E:\\Wrenfold\\wfnhooks.dll"] = "library";
-  ASSERT_TRUE(form.StartUp());
-  EXPECT_EQ(form.DataFolder, "E:\\Wrenfold\\");
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_EQ(program.State().DataFolder, "E:\\Wrenfold\\");
   EXPECT_EQ(files.files.count("E:\\Wrenfold\\wrenfold.ini"), 1u);
   EXPECT_EQ(system.registryReads, 0);
-  EXPECT_EQ(form.UpdaterPath, "");
+  EXPECT_EQ(program.State().UpdaterPath, "");
   EXPECT_EQ(view.removedItems.size(), 2u);
   EXPECT_EQ(At("create folder"), -1);
 }
 
 TEST_F(StartUpTest, ARegisteredUpdaterKeepsTheUpdateItems) {
   system.machineTexts[{std::string(kUninstallKey), "ModifyPath"}] = "C:\\Updater\\update.exe";
-  ASSERT_TRUE(form.StartUp());
-  EXPECT_EQ(form.UpdaterPath, "C:\\Updater\\update.exe");
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_EQ(program.State().UpdaterPath, "C:\\Updater\\update.exe");
   EXPECT_TRUE(view.removedItems.empty());
 }
 
 TEST_F(StartUpTest, UnsetHomeVariablesGiveAFolderOnTheCurrentDrive) {
   system.environment.clear();
-  ASSERT_TRUE(form.StartUp());
-  EXPECT_EQ(form.DataFolder, "\\Local Settings\\Application Data\\Pellbrook\\QuillmoorUtilities\\");
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_EQ(program.State().DataFolder, "\\Local Settings\\Application Data\\Pellbrook\\QuillmoorUtilities\\");
 }
 
 TEST_F(StartUpTest, WithoutAStartupFolderNoShortcutIsMade) {
   system.specialFolders.clear();
-  ASSERT_TRUE(form.StartUp());
-  EXPECT_EQ(form.StartupFolder, "");
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_EQ(program.State().StartupFolder, "");
   EXPECT_TRUE(system.links.empty());
 }
 
@@ -139,42 +196,45 @@ TEST_F(StartUpTest, FailuresTellTheUserEndTheRunAndReleaseWhatWasLoaded) {
   for (const auto& c : cases) {
     Rig t;
     c.arrange(t);
-    EXPECT_FALSE(t.form.StartUp()) << c.what;
+    EXPECT_FALSE(t.program.StartUp()) << c.what;
     EXPECT_EQ(t.ui.messages, std::vector<std::string>{c.message}) << c.what;
-    EXPECT_FALSE(t.form.HooksActive) << c.what;
+    EXPECT_FALSE(t.program.State().HooksActive) << c.what;
     EXPECT_FALSE(t.view.splashShown) << c.what;
-    EXPECT_FALSE(t.view.timers[TimerId::Timer2]) << c.what;
+    EXPECT_FALSE(t.view.timers[TimerId::WatchTimer]) << c.what;
 
-    t.form.FormDestroy();
+    t.program.TearDown();
     EXPECT_EQ(t.hooks.unregisterCalls, c.unregisters ? 1 : 0) << c.what;
     EXPECT_EQ(t.hooks.unloadCalls, c.loaded ? 1 : 0) << c.what;
-    EXPECT_EQ(t.form.Trayer, nullptr) << c.what;
+    // Whatever the hooks still report afterwards puts nothing away.
+    const auto window = t.desktop.Add({.title = u"After"});
+    EXPECT_TRUE(t.program.HandleHookMessage(t.program.State().HooksMessage, window.value, 0xD001)) << c.what;
+    EXPECT_EQ(t.trayer.ContainerCount(), 0) << c.what;
   }
 }
 
 TEST_F(StartUpTest, EveryWayOutReleasesTheHooksExactlyOnce) {
   struct Case {
     const char* what;
-    std::function<void(TfrmOptions&)> end;
+    std::function<void(Rig&)> end;
   };
   const Case cases[] = {
-      {"Exit", [](TfrmOptions& f) { f.Exit1Click(); }},
-      {"WM_CLOSE while hidden", [](TfrmOptions& f) { f.FormClose(); }},
-      {"session end", [](TfrmOptions& f) { EXPECT_TRUE(f.QueryEndSession()); }},
-      {"session end called off", [](TfrmOptions& f) {
-         EXPECT_TRUE(f.QueryEndSession());
-         f.EndSession(false);
+      {"Exit", [](Rig& t) { t.form.ExitClick(); }},
+      {"WM_CLOSE while hidden", [](Rig& t) { t.form.FormClose(); }},
+      {"session end", [](Rig& t) { EXPECT_TRUE(t.program.QueryEndSession()); }},
+      {"session end called off", [](Rig& t) {
+         EXPECT_TRUE(t.program.QueryEndSession());
+         t.program.EndSession(false);
        }},
   };
   for (const auto& c : cases) {
     Rig t;
-    ASSERT_TRUE(t.form.StartUp());
-    c.end(t.form);
+    ASSERT_TRUE(t.program.StartUp());
+    c.end(t);
     EXPECT_EQ(t.view.closeRequests, 1) << c.what;
-    t.form.FormDestroy();
+    t.program.TearDown();
     EXPECT_EQ(t.hooks.unregisterCalls, 1) << c.what;
     EXPECT_EQ(t.hooks.unloadCalls, 1) << c.what;
-    EXPECT_EQ(t.ui.broadcasts, std::vector<unsigned>{t.form.ClearWindowMenuMessage}) << c.what;
+    EXPECT_EQ(t.ui.broadcasts, std::vector<unsigned>{t.program.State().ClearWindowMenuMessage}) << c.what;
     // Windows are told to clear up before the hooks go.
     EXPECT_LT(t.At("broadcast"), t.At("UnregisterHooks")) << c.what;
     EXPECT_LT(t.At("UnregisterHooks"), t.At("unload")) << c.what;
@@ -183,16 +243,16 @@ TEST_F(StartUpTest, EveryWayOutReleasesTheHooksExactlyOnce) {
 }
 
 TEST_F(StartUpTest, SessionEndReleasesTheHooksBeforeAnswering) {
-  ASSERT_TRUE(form.StartUp());
-  EXPECT_TRUE(form.QueryEndSession());
-  EXPECT_TRUE(form.SessionEnding);
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_TRUE(program.QueryEndSession());
+  EXPECT_TRUE(program.State().SessionEnding);
   EXPECT_EQ(hooks.unregisterCalls, 1);
-  form.EndSession(true);
+  program.EndSession(true);
   EXPECT_FALSE(view.trayIcon);
 }
 
 TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
-  ASSERT_TRUE(form.StartUp());
+  ASSERT_TRUE(program.StartUp());
   view.visible = true;
   form.FormClose();
   EXPECT_FALSE(view.visible);
@@ -201,38 +261,38 @@ TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
 }
 
 TEST_F(StartUpTest, TheSplashGoesOnceAtTheFirstTick) {
-  ASSERT_TRUE(form.StartUp());
-  form.Timer1Timer();
-  form.Timer1Timer();
+  ASSERT_TRUE(program.StartUp());
+  form.SplashTimerTimer();
+  form.SplashTimerTimer();
   EXPECT_EQ(view.splashDestroyed, 1);
-  EXPECT_FALSE(view.timers[TimerId::Timer1]);
+  EXPECT_FALSE(view.timers[TimerId::SplashTimer]);
 }
 
 TEST_F(StartUpTest, TheWatchRunsOnlyWhenActiveAndNotBusy) {
-  form.Timer2Timer();  // before start-up: nothing to watch, nothing happens
-  ASSERT_TRUE(form.StartUp());
-  form.Trayer->DefaultSettings().ShowOnFocusSteal = false;
-  form.Trayer->DefaultSettings().SkipAnimation = true;
+  form.WatchTimerTimer();  // before start-up: nothing to watch, nothing happens
+  ASSERT_TRUE(program.StartUp());
+  trayer.DefaultSettings().ShowOnFocusSteal = false;
+  trayer.DefaultSettings().SkipAnimation = true;
   const auto window = desktop.Add({.title = u"Pops up"});
-  ASSERT_EQ(form.Trayer->TrayWindow(window, TrayingDestination::Tray), window);
+  ASSERT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray), window);
 
   desktop[window].visible = true;
   TrayerBusy = true;
-  form.Timer2Timer();
+  form.WatchTimerTimer();
   EXPECT_TRUE(desktop.IsVisible(window));  // busy: the watch skips its turn
   TrayerBusy = false;
-  form.Timer2Timer();
+  form.WatchTimerTimer();
   EXPECT_FALSE(desktop.IsVisible(window));
-  EXPECT_TRUE(view.timers[TimerId::Timer2]);
+  EXPECT_TRUE(view.timers[TimerId::WatchTimer]);
 }
 
 TEST_F(StartUpTest, TheFilterConsumesOnlyTheHooksMessage) {
-  EXPECT_FALSE(form.HandleHookMessage(0, 0, 0));  // before start-up nothing is filtered
-  ASSERT_TRUE(form.StartUp());
-  EXPECT_TRUE(form.HandleHookMessage(form.HooksMessage, 0x1234, 0xD001));
-  EXPECT_TRUE(form.HandleHookMessage(form.HooksMessage, 0x1234, 0x7777));
-  EXPECT_FALSE(form.HandleHookMessage(form.HooksMessage + 1, 0x1234, 0xD001));
-  EXPECT_FALSE(form.HandleHookMessage(0x0112, 0, 0));
+  EXPECT_FALSE(program.HandleHookMessage(0, 0, 0));  // before start-up nothing is filtered
+  ASSERT_TRUE(program.StartUp());
+  EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, 0x1234, 0xD001));
+  EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, 0x1234, 0x7777));
+  EXPECT_FALSE(program.HandleHookMessage(program.State().HooksMessage + 1, 0x1234, 0xD001));
+  EXPECT_FALSE(program.HandleHookMessage(0x0112, 0, 0));
 }
 
 }  // namespace

@@ -69,14 +69,14 @@ TEST_F(WindowHelpersTest, ShellWindowsByNameAndTitle) {
   EXPECT_FALSE(IsShellWindow(desktop, text, WindowId{0x999}));
 }
 
-TEST_F(WindowHelpersTest, OwnWindowsByExecutableWithoutRegardToCase) {
+TEST_F(WindowHelpersTest, OwnWindowsAreThoseOfThisProcess) {
   const std::string own = "C:\\Program Files\\Wrenfold\\wrenfold.exe";
-  EXPECT_TRUE(IsOwnWindow(desktop, text, desktop.Add({.exePath = own}), own));
-  EXPECT_TRUE(IsOwnWindow(desktop, text, desktop.Add({.exePath = "c:\\PROGRAM FILES\\wrenfold\\WRENFOLD.EXE"}), own));
-  EXPECT_FALSE(IsOwnWindow(desktop, text, desktop.Add({.exePath = "D:\\Other\\wrenfold.exe"}), own));
-  EXPECT_FALSE(IsOwnWindow(desktop, text, desktop.Add({}), own));
-  EXPECT_FALSE(IsOwnWindow(desktop, text, WindowId{0x999}, own));
-  EXPECT_FALSE(IsOwnExecutable(text, "", ""));
+  EXPECT_TRUE(IsOwnWindow(desktop, desktop.Add({.exePath = own, .processId = desktop.ownProcessId})));
+  // Another copy of the program, or a path spelled otherwise, says nothing: the process does.
+  EXPECT_FALSE(IsOwnWindow(desktop, desktop.Add({.exePath = own, .processId = 99})));
+  EXPECT_TRUE(IsOwnWindow(desktop, desktop.Add({.exePath = "", .processId = desktop.ownProcessId})));
+  EXPECT_FALSE(IsOwnWindow(desktop, WindowId{0x999}));
+  EXPECT_FALSE(IsOwnWindow(desktop, WindowId{}));
 }
 
 TEST_F(WindowHelpersTest, GoneWindowsGiveEmptyAnswers) {

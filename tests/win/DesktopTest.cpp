@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "WinTestSupport.h"
@@ -138,26 +139,34 @@ TEST(Win32DesktopHelpers, OwnWindowsAndExecutablePaths) {
   win32::Win32TextServices text;
   char own[MAX_PATH + 1] = {};
   ::GetModuleFileNameA(nullptr, own, MAX_PATH);
-  std::string ownOtherCase(own);
-  ::CharUpperBuffA(ownOtherCase.data(), static_cast<DWORD>(ownOtherCase.size()));
-  ASSERT_NE(ownOtherCase, own);
 
   OurWindow mine(L"mine", WS_OVERLAPPEDWINDOW);
   ASSERT_NE(mine.Handle(), nullptr);
   EXPECT_EQ(text.AnsiLowerCase(ExePathOfWindow(desktop, mine.Id())), text.AnsiLowerCase(own));
-  EXPECT_TRUE(IsOwnWindow(desktop, text, mine.Id(), ownOtherCase));
+  EXPECT_TRUE(IsOwnWindow(desktop, mine.Id()));
+  EXPECT_EQ(desktop.ProcessIdOf(mine.Id()), ::GetCurrentProcessId());
+  EXPECT_EQ(desktop.ClassName(mine.Id()), "WrenfoldDesktopTestWindow");
 
   const ForeignWindow foreign;
   ASSERT_NE(foreign.Window(), nullptr) << "wftestwindow.exe did not show its window";
   const std::string helper = BinFolder() + "wftestwindow.exe";
   EXPECT_EQ(text.AnsiLowerCase(ExePathOfWindow(desktop, ToWindowId(foreign.Window()))), text.AnsiLowerCase(helper));
-  EXPECT_FALSE(IsOwnWindow(desktop, text, ToWindowId(foreign.Window()), own));
-  EXPECT_TRUE(IsOwnWindow(desktop, text, ToWindowId(foreign.Window()), helper));
+  EXPECT_FALSE(IsOwnWindow(desktop, ToWindowId(foreign.Window())));
+  const auto foreignProcess = desktop.ProcessIdOf(ToWindowId(foreign.Window()));
+  EXPECT_NE(foreignProcess, 0u);
+  EXPECT_NE(foreignProcess, ::GetCurrentProcessId());
+  // Start times tell processes apart: ours and the helper's are known and differ.
+  const auto ours = desktop.ProcessCreationTime(::GetCurrentProcessId());
+  const auto theirs = desktop.ProcessCreationTime(foreignProcess);
+  ASSERT_TRUE(ours && theirs);
+  EXPECT_NE(*ours, *theirs);
 
   const WindowId gone = mine.Id();
   mine.Destroy();
   EXPECT_EQ(ExePathOfWindow(desktop, gone), "");
-  EXPECT_FALSE(IsOwnWindow(desktop, text, gone, own));
+  EXPECT_FALSE(IsOwnWindow(desktop, gone));
+  EXPECT_EQ(desktop.ProcessIdOf(gone), 0u);
+  EXPECT_EQ(desktop.ClassName(gone), "");
 }
 
 TEST(Win32DesktopHelpers, ShellWindows) {
@@ -591,6 +600,29 @@ TEST_F(WaysBackTest, MenuEntriesGoOnTopShowTitlesLiterallyAndTakeTheirClicks) {
   ASSERT_EQ(::GetMenuItemCount(menu_), 3);
   EXPECT_EQ(MenuString(menu_, 0), L"Settings");
   EXPECT_EQ(clicked.size(), 2u);
+}
+
+TEST_F(WaysBackTest, MenuCommandIdsAreTakenAgainOnceFreedAndNeverPastSixteenBits) {
+  auto first = waysBack_->AddMenuEntry(exe_, u"first", [] {});
+  auto second = waysBack_->AddMenuEntry(exe_, u"second", [] {});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const UINT firstId = ::GetMenuItemID(menu_, 1);
+  first.reset();
+  auto third = waysBack_->AddMenuEntry(exe_, u"third", [] {});
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(::GetMenuItemID(menu_, 0), firstId);
+
+  // A long session: entries come and go while two stay; the id of each newcomer is the one
+  // freed by the last, so ids never climb towards the end of the 16-bit range.
+  std::set<UINT> ids;
+  for (int i = 0; i < 200; ++i) {
+    auto passing = waysBack_->AddMenuEntry(exe_, u"passing", [] {});
+    ASSERT_NE(passing, nullptr) << i;
+    ids.insert(::GetMenuItemID(menu_, 0));
+  }
+  EXPECT_EQ(ids.size(), 1u);
+  EXPECT_EQ(::GetMenuItemCount(menu_), 5);
 }
 
 TEST_F(WaysBackTest, FailedInsertGivesNull) {

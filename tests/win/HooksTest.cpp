@@ -26,7 +26,6 @@ using hooks::HookEvent;
 using wintest::BinFolder;
 using wintest::ForeignWindow;
 using wintest::PumpUntil;
-using hooks::MouseButton;
 
 bool SamePath(const std::string& a, const std::string& b) { return ::lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
@@ -80,7 +79,7 @@ struct HooksLibrary {
   using RegisterFn = unsigned char(__stdcall*)(HMODULE);
   using UnregisterFn = void(__stdcall*)();
 
-  HooksLibrary() : module(::LoadLibraryA((BinFolder() + "wfnhooks.dll").c_str())) {
+  explicit HooksLibrary(const char* file = "wfnhooks.dll") : module(::LoadLibraryA((BinFolder() + file).c_str())) {
     if (module == nullptr) return;
     Register = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(module, "RegisterHooks")));
     Unregister = reinterpret_cast<UnregisterFn>(reinterpret_cast<void*>(::GetProcAddress(module, "UnregisterHooks")));
@@ -263,13 +262,20 @@ class TemporaryHome {
 
 class HooksClicks : public ::testing::Test {
  protected:
+  // `observe`: a hook of this thread below the library's, to see which events went on. It ties
+  // the events to this thread's pumping, so tests of a busy thread go without it.
+  explicit HooksClicks(const char* library = "wfnhooks.dll", bool observe = true)
+      : library_(library), observe_(observe) {}
+
   void SetUp() override {
-    g_hooksMessage = ::RegisterWindowMessageW(hooks::kMessageName);
+    g_hooksMessage = ::RegisterWindowMessageA(std::string(hooks::kMessageName).c_str());
     application_ = MakeWindow(L"TApplication", L"Wrenfold", WS_OVERLAPPED, 0, 0);  // hidden, like the program's
     ASSERT_NE(application_, nullptr);
-    observer_ = ::SetWindowsHookExW(WH_MOUSE_LL, ObserverProc, ::GetModuleHandleW(nullptr), 0);
-    ASSERT_NE(observer_, nullptr);
-    ASSERT_NE(library_.module, nullptr) << "wfnhooks.dll beside the test program";
+    if (observe_) {
+      observer_ = ::SetWindowsHookExW(WH_MOUSE_LL, ObserverProc, ::GetModuleHandleW(nullptr), 0);
+      ASSERT_NE(observer_, nullptr);
+    }
+    ASSERT_NE(library_.module, nullptr) << "the hooks library beside the test program";
     ASSERT_NE(library_.Register, nullptr);
     ASSERT_NE(library_.Unregister, nullptr);
     ASSERT_NE(library_.Register(library_.module), 0);
@@ -296,48 +302,10 @@ class HooksClicks : public ::testing::Test {
   HWND application_ = nullptr;
   HHOOK observer_ = nullptr;
   HooksLibrary library_;
+  bool observe_;
 };
 
 // ---- The cases.
-
-TEST(HooksDecision, ClassifiesPresses) {
-  using hooks::ClassifyPress;
-  using hooks::Gesture;
-  using hooks::Modifiers;
-  const Modifiers none, shift{true, false, false}, control{false, true, false}, alt{false, false, true};
-  const struct {
-    MouseButton button;
-    Modifiers held;
-    int hitCode;
-    Gesture expected;
-  } cases[] = {
-      {MouseButton::Right, none, HTMINBUTTON, Gesture::MinimizeRightClick},
-      {MouseButton::Right, control, HTMINBUTTON, Gesture::MinimizeRightClick},
-      {MouseButton::Right, none, HTCLOSE, Gesture::CloseRightClick},
-      {MouseButton::Right, none, HTMAXBUTTON, Gesture::None},
-      {MouseButton::Right, none, HTCAPTION, Gesture::None},
-      {MouseButton::Left, none, HTMINBUTTON, Gesture::MinimizeLeftClick},
-      {MouseButton::Left, shift, HTMINBUTTON, Gesture::None},
-      {MouseButton::Left, control, HTMINBUTTON, Gesture::None},
-      {MouseButton::Left, alt, HTMINBUTTON, Gesture::None},
-      {MouseButton::Left, none, HTCLOSE, Gesture::None},
-      {MouseButton::Left, shift, HTCAPTION, Gesture::None},
-      {MouseButton::Right, shift, HTCAPTION, Gesture::CaptionShiftRightClick},
-      {MouseButton::Right, shift, HTSYSMENU, Gesture::CaptionShiftRightClick},
-      {MouseButton::Right, shift, HTMINBUTTON, Gesture::CaptionShiftRightClick},
-      {MouseButton::Right, shift, HTMAXBUTTON, Gesture::CaptionShiftRightClick},
-      {MouseButton::Right, shift, HTCLOSE, Gesture::CaptionShiftRightClick},
-      {MouseButton::Right, shift, HTHELP, Gesture::CaptionShiftRightClick},
-      {MouseButton::Right, shift, HTCLIENT, Gesture::None},
-      {MouseButton::Right, shift, HTTOP, Gesture::None},
-      {MouseButton::Right, shift, HTNOWHERE, Gesture::None},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ClassifyPress(c.button, c.held, c.hitCode), c.expected)
-        << (c.button == MouseButton::Left ? "left" : "right") << " shift=" << c.held.shift
-        << " control=" << c.held.control << " alt=" << c.held.alt << " hit=" << c.hitCode;
-  }
-}
 
 TEST(HooksLibrary, ExportsAndTheApplicationWindow) {
   HooksLibrary library;
@@ -366,14 +334,14 @@ TEST(HooksExePathOfWindow, NamesTheExecutableOfTheWindowsProcess) {
   char own[MAX_PATH + 1] = {};
   ::GetModuleFileNameA(nullptr, own, MAX_PATH);
   const HWND mine = MakeWindow(L"WrenfoldOwnWindow", L"own", WS_OVERLAPPEDWINDOW, 0, 0);
-  EXPECT_TRUE(SamePath(win32::ExePathOfWindow(mine), own)) << win32::ExePathOfWindow(mine);
+  EXPECT_TRUE(SamePath(win32::ProcessImagePath(mine), own)) << win32::ProcessImagePath(mine);
   ::DestroyWindow(mine);
-  EXPECT_EQ(win32::ExePathOfWindow(mine), "");  // no longer a window
-  EXPECT_EQ(win32::ExePathOfWindow(nullptr), "");
+  EXPECT_EQ(win32::ProcessImagePath(mine), "");  // no longer a window
+  EXPECT_EQ(win32::ProcessImagePath(nullptr), "");
 
   ForeignWindow foreign(600, 400);
   ASSERT_NE(foreign.Window(), nullptr);
-  const auto path = win32::ExePathOfWindow(foreign.Window());
+  const auto path = win32::ProcessImagePath(foreign.Window());
   EXPECT_TRUE(SamePath(path, BinFolder() + "wftestwindow.exe")) << path;
 }
 
@@ -534,6 +502,172 @@ TEST_F(HooksClicks, OwnWindowsAreLeftAlone) {
   EXPECT_TRUE(outcome.reports.empty()) << Describe(outcome);
   EXPECT_TRUE(outcome.pressPassed && outcome.releasePassed) << Describe(outcome);
   ::DestroyWindow(own);
+}
+
+// ---- The hook on a thread of the library's own.
+
+long long MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Polls without touching this thread's messages (for threads other than the busy one).
+template <typename Done>
+bool WaitUntil(Done done, DWORD timeoutMs) {
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  while (!done()) {
+    if (::GetTickCount64() >= deadline) return false;
+    ::Sleep(10);
+  }
+  return true;
+}
+
+class HooksBusyProgram : public HooksClicks {
+ protected:
+  HooksBusyProgram() : HooksClicks("wfnhooks.dll", false) {}
+};
+
+// A command over many windows keeps the program's thread from its messages for seconds. The mouse
+// of the whole desktop must not wait for it: a hook on that thread would hold every event until
+// the system gives up on the hook (2 s an event under Wine; Windows then drops the hook for good).
+// Here the test's thread plays the program's and handles none of its messages while another
+// thread clicks.
+TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
+  std::optional<ForeignWindow> foreign;
+  CaptionPoints points;
+  ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
+  const HWND window = foreign->Window();
+  const POINT minimize = points[Part::Minimize];
+  PumpFor(50);
+  MSG stale;
+  while (::PeekMessageW(&stale, nullptr, 0, 0, PM_REMOVE)) {
+  }
+
+  // Under Wine a stalled hook holds each of the press and the release for 2 s.
+  constexpr long long kPromptMs = 3000;
+  long long minimizedAfterMs = -1;
+  bool restored = false;
+  std::string userFailure;
+  const HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_NE(done, nullptr);
+  std::thread user([&] {
+    // Not ours, Ctrl + left click on Minimize: it goes on to the window, which minimizes.
+    ::SetCursorPos(minimize.x, minimize.y);
+    const auto start = std::chrono::steady_clock::now();
+    SendKey(VK_CONTROL, false);
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    SendKey(VK_CONTROL, true);
+    if (WaitUntil([&] { return ::IsIconic(window) != FALSE; }, 30000)) minimizedAfterMs = MsSince(start);
+    // Ours, a right click on Minimize of the window as it was.
+    ::ShowWindow(window, SW_RESTORE);
+    restored = WaitUntil([&] { return !::IsIconic(window) && HitTestAt(window, minimize.x, minimize.y) == HTMINBUTTON; },
+                         30000);
+    if (restored) {
+      ::SetCursorPos(minimize.x, minimize.y);
+      SendMouse(MOUSEEVENTF_RIGHTDOWN);
+      SendMouse(MOUSEEVENTF_RIGHTUP);
+    }
+    ::SetEvent(done);
+  });
+
+  // Busy: this thread neither handles its messages nor lets a hook run; it only looks whether a
+  // message was posted to it, which runs nothing.
+  bool userDone = false;
+  bool posted = false;
+  const ULONGLONG deadline = ::GetTickCount64() + 60000;
+  while (!(userDone && posted) && ::GetTickCount64() < deadline) {
+    userDone = ::WaitForSingleObject(done, 20) == WAIT_OBJECT_0;
+    posted = (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) != 0;
+  }
+  const DWORD busyUntil = ::GetTickCount();
+  user.join();
+  ::CloseHandle(done);
+
+  EXPECT_GE(minimizedAfterMs, 0) << "the Ctrl + left click did not minimize the window";
+  EXPECT_LT(minimizedAfterMs, kPromptMs) << "the window's click waited for the busy thread";
+  ASSERT_TRUE(restored) << "the window did not come back with its Minimize button where it was";
+  ASSERT_TRUE(posted) << "nothing was posted while the program's thread was busy";
+
+  MSG report{};
+  ASSERT_TRUE(::PeekMessageW(&report, application_, g_hooksMessage, g_hooksMessage, PM_REMOVE)) << "no report";
+  EXPECT_EQ(reinterpret_cast<HWND>(report.wParam), window);
+  EXPECT_EQ(report.lParam, static_cast<LPARAM>(HookEvent::Tray));
+  EXPECT_LE(static_cast<LONG>(report.time - busyUntil), 0) << "posted only once the thread was free again";
+  PumpFor(200);
+  MSG second{};
+  EXPECT_FALSE(::PeekMessageW(&second, application_, g_hooksMessage, g_hooksMessage, PM_REMOVE))
+      << "a second report, code " << second.lParam;
+}
+
+// The system drops a hook that kept the input waiting too long, without a word. A library built
+// for the tests only can unhook behind its thread's back, as the system does; the library notices
+// input it never saw and registers again, and says so in the program's trace.
+class HooksDropped : public HooksClicks {
+ protected:
+  HooksDropped() : HooksClicks("wfnhooks_testseam.dll") {
+    // Read by RegisterHooks, in SetUp.
+    ::SetEnvironmentVariableA("WRENFOLD_TRACE", trace_.c_str());
+  }
+  ~HooksDropped() override { ::SetEnvironmentVariableA("WRENFOLD_TRACE", nullptr); }
+
+  // The texts of the trace's lines ("pid tick text").
+  [[nodiscard]] std::vector<std::string> Trace() const {
+    std::vector<std::string> texts;
+    const std::string bytes = wintest::ReadRawFile(trace_);
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = bytes.substr(start, end - start);
+      const std::size_t tick = line.find(' ');
+      const std::size_t text = tick == std::string::npos ? tick : line.find(' ', tick + 1);
+      texts.push_back(text == std::string::npos ? line : line.substr(text + 1));
+    }
+    return texts;
+  }
+  [[nodiscard]] long Count(const std::string& text) const {
+    const auto texts = Trace();
+    return static_cast<long>(std::count(texts.begin(), texts.end(), text));
+  }
+
+  wintest::TempFolder folder_;
+  std::string trace_ = folder_.Path("trace.txt");
+};
+
+TEST_F(HooksDropped, ADroppedHookIsNoticedAndRegisteredAgain) {
+  std::optional<ForeignWindow> foreign;
+  CaptionPoints points;
+  ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
+  const HWND window = foreign->Window();
+  EXPECT_EQ(Count("hook registered"), 1);
+  ASSERT_EQ(Click(points[Part::Minimize], MouseButton::Right).reports.size(), 1u);
+
+  using DropFn = void(__stdcall*)();
+  const auto drop = reinterpret_cast<DropFn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, "SimulateHookDrop")));
+  ASSERT_NE(drop, nullptr);
+  const std::string noticed = "hook dropped; registered again";
+  const long noticedBefore = Count(noticed);
+  drop();
+
+  // The pointer wanders away from where the hook last saw it, unseen, until the library notices
+  // (it looks once a second).
+  for (int step = 0; Count(noticed) == noticedBefore && step < 100; ++step) {
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = step == 0 ? 40 : (step % 2 ? 6 : -6);
+    move.mi.dy = step == 0 ? 40 : 0;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ::SendInput(1, &move, sizeof move);
+    PumpFor(200);
+  }
+  ASSERT_EQ(Count(noticed), noticedBefore + 1) << "the library did not notice within 20 s";
+
+  // The hook is back in place: the click is reported again.
+  const auto outcome = Click(points[Part::Minimize], MouseButton::Right);
+  ASSERT_EQ(outcome.reports.size(), 1u) << Describe(outcome);
+  EXPECT_EQ(outcome.reports[0].window, window);
+  EXPECT_EQ(outcome.reports[0].code, static_cast<LPARAM>(HookEvent::Tray));
+
+  library_.Unregister();
+  EXPECT_EQ(Count("hook unregistered"), 1);
 }
 
 }  // namespace

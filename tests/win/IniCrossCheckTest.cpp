@@ -133,7 +133,7 @@ TEST(IniCrossCheck, WrittenFilesReadTheSameBothWays) {
   record.AppDescription = u" \"Editor\" \u00e9 \u4e2d ";
   record.HideByRC = false;
   const auto ours = folder.Path("ours.ini");
-  WriteSettingsFile(files, ours, CommonPageState{}, DontShowFlags{}, list, SettingsWrite::FromScratch);
+  StoreSettingsFile(files, ours, CommonPageState{}, DontShowFlags{}, list, SettingsWrite::FromScratch);
   EXPECT_EQ(PlatformString(ours, "Default", "RCMinDest"), "-1");
   EXPECT_EQ(PlatformString(ours, "Default", "DontShowCloseAllConf"), "0");
   EXPECT_EQ(PlatformString(ours, "SpecApp0", "AppFullName"), record.AppFullName);
@@ -146,12 +146,12 @@ TEST(IniCrossCheck, WrittenFilesReadTheSameBothWays) {
   ASSERT_TRUE(::WritePrivateProfileStringA("SpecApp0", "UseWrenfold", "1", theirs.c_str()));
   ASSERT_TRUE(::WritePrivateProfileStringA("SpecApp0", "AppDescription", "\xC3\xA9", theirs.c_str()));
   ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, theirs.c_str());  // flush the cache
-  TTrayer trayer(text);
-  DontShowFlags flags;
-  ReadSettingsFile(files, theirs, text, trayer, flags);
-  EXPECT_EQ(trayer.DefaultSettings().RClickMinDest, TrayingDestination::Hide);
-  ASSERT_EQ(trayer.SpecialSettings().Count(), 1u);
-  const auto* found = trayer.FindSettings("c:\\x\\other.exe");
+  auto read = ReadSettingsFile(files, theirs, text);
+  SettingsLookup settings(text);
+  settings.Take(std::move(read.Defaults), std::move(read.Special));
+  EXPECT_EQ(settings.Defaults().RClickMinDest, TrayingDestination::Hide);
+  ASSERT_EQ(settings.Special().Count(), 1u);
+  const auto* found = settings.Find("c:\\x\\other.exe");
   ASSERT_NE(found, nullptr);
   EXPECT_TRUE(found->UseWrenfold);
   EXPECT_EQ(found->AppDescription, u"\u00e9");

@@ -1,0 +1,189 @@
+#include "app/Program.h"
+
+#include "app/Folders.h"
+#include "app/HookEvents.h"
+#include "app/Version.h"
+#include "platform/Error.h"
+#include "platform/Trace.h"
+#include "storage/StartAtLogon.h"
+#include "trayer/WindowHelpers.h"
+
+namespace wrenfold {
+namespace {
+
+std::string HexText(std::uint64_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value);
+  return "0x" + text;
+}
+
+}  // namespace
+
+Program::Program(ProgramServices services, IOptionsView& mainWindow)
+    : services_(services),
+      mainWindow_(mainWindow),
+      hooks_(services.system, services.hooks, services.ui),
+      trayer_(services.text, services.desktop, services.waysBack),
+      options_({services.system, services.files, services.text}, mainWindow, state_, trayer_) {
+  // Entries in the main tray menu are a way back only while its icon is there to open it.
+  trayer_.MenuReachable = [this] { return mainWindow_.TrayIconShown(); };
+}
+
+Program::~Program() = default;
+
+bool Program::StartUp() {
+  state_.SessionEnding = false;
+  options_.Reset();
+
+  state_.HooksMessage = services_.ui.RegisterMessage(hooks::kMessageName);
+  state_.ClearWindowMenuMessage = services_.ui.RegisterMessage(hooks::kClearWindowMenuMessageName);
+
+  state_.ExePath = services_.system.ExecutablePath();
+  state_.VersionString = GetFileVersionString(services_.system, state_.ExePath);
+  mainWindow_.SetCaption(options_.VersionCaption());
+
+  state_.ProgramFolder = FolderOf(state_.ExePath);
+  state_.HelpFile = services_.system.EnvironmentVariable("ALLUSERSPROFILE") + std::string(kHelpSubfolder) +
+                    std::string(kHelpFileName);
+  hookFilterInstalled_ = true;
+
+  if (!FindDataFolderAndUpdater()) return false;
+  // Windows that an earlier run left hidden (it was killed, or it crashed) come back first.
+  journal_ = std::make_unique<HoldJournal>(services_.files, services_.desktop,
+                                           state_.DataFolder + std::string(kJournalFileName));
+  journal_->Replay();
+  trayer_.SetJournal(journal_.get());
+
+  if (state_.UpdaterPath.empty()) {
+    mainWindow_.RemoveMenuItem(MenuItemId::UpdateQuillmoorUtilities1);
+    mainWindow_.RemoveMenuItem(MenuItemId::Configureautomaticupdates1);
+  }
+  state_.StartupFolder = GetSpecialFolderPath(services_.system, kCsidlStartup);
+
+  // Only a file that is not there, or empty, is written afresh: one we cannot even ask about may
+  // hold the user's settings.
+  const auto path = state_.SettingsFilePath();
+  const auto size = services_.files.FileSize(path);
+  if (!size && services_.system.FileExists(path)) {
+    services_.ui.ShowMessage(Substitute(kCannotReadSettings, path));
+  } else if (!size || *size == 0) {
+    try {
+      options_.WriteSettingsFile(SettingsWrite::FromScratch);
+    } catch (const Error& error) {
+      // Without a settings file the program still works, on its defaults; say so once.
+      services_.ui.ShowMessage(error.what());
+    }
+  }
+  auto settings = ReadSettingsFile(services_.files, path, services_.text);
+  options_.TakeDontShow(settings.DontShow);
+  trayer_.TakeSettings(std::move(settings));
+
+  mainWindow_.ShowTrayIcon(options_.VersionCaption());
+
+  if (const auto failure = hooks_.Bind(state_.ProgramFolder); !failure.empty()) {
+    services_.ui.ShowMessage(failure);
+    return false;
+  }
+  state_.HooksActive = true;
+  TrayerBusy = false;
+
+  options_.ShowSplash();
+  mainWindow_.SetTimerEnabled(TimerId::WatchTimer, true);
+  Trace("started");
+  return true;
+}
+
+bool Program::FindDataFolderAndUpdater() {
+  auto& system = services_.system;
+  state_.DataFolder = DataFolderOf(system, state_.ProgramFolder);
+  if (system.DriveKindOf(state_.ProgramFolder) == DriveKind::Removable) {
+    state_.UpdaterPath.clear();
+    return true;
+  }
+  if (!system.ForceDirectories(state_.DataFolder)) {
+    services_.ui.ShowMessage(Substitute(kCannotCreateDataFolder, state_.DataFolder));
+    return false;
+  }
+  state_.UpdaterPath = system.ReadMachineText(std::string(kUninstallKey), "ModifyPath").value_or("");
+  return true;
+}
+
+bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (!hookFilterInstalled_ || message != state_.HooksMessage) return false;
+  Trace([&] {
+    return "hooks message window=" + HexText(wParam) + " code=" + HexText(static_cast<std::uint64_t>(lParam));
+  });
+  if (tornDown_) return true;
+  using hooks::HookEvent;
+  const WindowId window{wParam};
+  const auto code = static_cast<HookEvent>(static_cast<std::uint32_t>(lParam));
+  const bool known = code == HookEvent::Hide || code == HookEvent::Tray || code == HookEvent::CloseRightClick ||
+                     code == HookEvent::MinimizeLeftClick || code == HookEvent::TrayAlt;
+  if (!known || static_cast<std::uintptr_t>(lParam) > 0xFFFFFFFFu) return true;
+
+  auto& desktop = services_.desktop;
+  // A window already held that shows up again is simply hidden again: no second way back.
+  if (const int index = trayer_.IndexOfWindow(window); index >= 0) {
+    trayer_.HideAgain(*trayer_.ContainerAt(index), true, false);
+    return true;
+  }
+  const auto exe = ExePathOfWindow(desktop, window);
+  const auto& settings = trayer_.EffectiveSettings(exe);
+  const bool use = settings.UseWrenfold && !IsOwnWindow(desktop, window);
+  switch (code) {
+    case HookEvent::Hide:
+      if (use) trayer_.TrayWindow(window, TrayingDestination::Hide, exe);
+      break;
+    case HookEvent::Tray:
+    case HookEvent::TrayAlt:
+      if (use) trayer_.TrayWindow(window, TrayingDestination::Tray, exe);
+      break;
+    case HookEvent::CloseRightClick:
+      if (use && settings.HideByRC) trayer_.TrayWindow(window, TrayingDestination::Hide, exe);
+      break;
+    case HookEvent::MinimizeLeftClick:
+      if (use && settings.ReplMinWithTray) {
+        trayer_.TrayWindow(window, TrayingDestination::Tray, exe);
+      } else {
+        // The hooks library kept the click from the window; the usual minimize comes from here.
+        desktop.PostSysCommand(window, syscommand::Minimize);
+      }
+      break;
+  }
+  return true;
+}
+
+bool Program::QueryEndSession() {
+  state_.SessionEnding = true;
+  hooks_.Release(state_.ClearWindowMenuMessage, false);
+  mainWindow_.CloseAsMainWindow();
+  return true;
+}
+
+void Program::EndSession(bool ending) {
+  if (ending) mainWindow_.RemoveTrayIcon();
+}
+
+void Program::TearDown() {
+  TrayerBusy = true;
+  if (!state_.SessionEnding) ReleaseHooks();
+  hooks_.Unload();
+  if (tornDown_) return;
+  tornDown_ = true;
+  options_.Reset();
+  trayer_.Dispose();
+  trayer_.SetJournal(nullptr);
+  journal_.reset();
+}
+
+void Program::LastChance() noexcept {
+  if (!tornDown_) trayer_.ShowAllNow();
+}
+
+void Program::ReleaseHooks() { hooks_.Release(state_.ClearWindowMenuMessage); }
+
+}  // namespace wrenfold

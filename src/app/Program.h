@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/HooksBinding.h"
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "platform/HooksLibrary.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "platform/UserInterface.h"
+#include "storage/HoldJournal.h"
+#include "trayer/Trayer.h"
+#include "ui/Options.h"
+
+namespace wrenfold {
+
+struct ProgramServices {
+  ISystem& system;
+  IFileSystem& files;
+  ITextServices& text;
+  IHooksLibrary& hooks;
+  IUserInterface& ui;
+  IDesktop& desktop;
+  IWaysBack& waysBack;
+};
+
+inline constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor Utilities";
+inline constexpr std::string_view kHelpSubfolder = "\\Application Data\\Pellbrook\\Quillmoor\\";
+inline constexpr std::string_view kHelpFileName = "QuillmoorUtilities.chm";
+inline constexpr std::string_view kCannotCreateDataFolder = "Failed to create directory %s. Program exit.";
+inline constexpr std::string_view kCannotReadSettings = "Unable to read %s";
+
+// The program as a whole: start-up, the program-wide state, the trayer, the hooks library and its
+// messages, and the way out. The settings window is its main window (owner of the tray icon, the
+// menu and the timers): its logic lives here too, and both drive the same view.
+class Program {
+ public:
+  Program(ProgramServices services, IOptionsView& mainWindow);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Start-up, once per process. False when it failed (the user was told) and the program ends.
+  [[nodiscard]] bool StartUp();
+
+  // Filter of every message the program's message loops retrieve. True when the message was
+  // the hooks message, which then goes no further: the reported window is put away, hidden
+  // again, minimized as usual, or left alone, by its application's settings.
+  [[nodiscard]] bool HandleHookMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+  // WM_QUERYENDSESSION: releases the hooks, ends the program, and never objects.
+  [[nodiscard]] bool QueryEndSession();
+  // WM_ENDSESSION
+  void EndSession(bool ending);
+  // The main window is going: hooks released once, every held window back.
+  void TearDown();
+  // The process is about to die of an error: every held window is asked to show, at once.
+  void LastChance() noexcept;
+
+  [[nodiscard]] TfrmOptions& Options() { return options_; }
+  [[nodiscard]] const ProgramState& State() const { return state_; }
+  [[nodiscard]] TTrayer& Trayer() { return trayer_; }
+
+ private:
+  void ReleaseHooks();
+  [[nodiscard]] bool FindDataFolderAndUpdater();
+
+  ProgramServices services_;
+  IOptionsView& mainWindow_;
+  HooksBinding hooks_;
+  ProgramState state_;
+  TTrayer trayer_;
+  TfrmOptions options_;
+  std::unique_ptr<HoldJournal> journal_;
+  bool hookFilterInstalled_ = false;
+  bool tornDown_ = false;
+};
+
+}  // namespace wrenfold

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Desktop.h"
+#include "platform/FileSystem.h"
+#include "trayer/Trayer.h"
+
+namespace wrenfold {
+
+inline constexpr std::string_view kJournalFileName = "wrenfold.journal";
+
+// One window hidden by us, told apart from whatever may later reuse its handle by its process
+// (id and start time) and its class.
+struct HeldRecord {
+  WindowId Window;
+  WindowId Owner;
+  std::uint32_t ProcessId = 0;
+  std::uint64_t ProcessCreated = 0;
+  std::string ClassName;
+  TrayingDestination Destination = TrayingDestination::Tray;
+  friend bool operator==(const HeldRecord&, const HeldRecord&) = default;
+};
+
+// The journal's text: a comment line, then one line per window. Reading skips whatever is not
+// a well-formed line, so a damaged file costs only its damaged lines.
+[[nodiscard]] std::string FormatJournal(const std::vector<HeldRecord>& records);
+[[nodiscard]] std::vector<HeldRecord> ParseJournal(std::string_view text);
+
+// The windows held right now, on disk. Each change replaces the whole file in one step, before a
+// window is hidden and after it is back.
+class HoldJournal final : public IHoldJournal {
+ public:
+  HoldJournal(IFileSystem& files, IDesktop& desktop, std::string path)
+      : files_(files), desktop_(desktop), path_(std::move(path)) {}
+
+  void Holding(const TWndContainer& container) override;
+  void Released(WindowId window) override;
+
+  [[nodiscard]] const std::vector<HeldRecord>& Records() const { return records_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+
+  // Start-up, before anything is put away: every window a previous run left hidden that is still
+  // the same window (same process, same class) and still hidden is shown again, with its owner;
+  // then the journal is emptied. Gives the number of windows shown.
+  int Replay();
+
+ private:
+  void Write();
+
+  IFileSystem& files_;
+  IDesktop& desktop_;
+  std::string path_;
+  std::vector<HeldRecord> records_;
+};
+
+}  // namespace wrenfold

@@ -1,0 +1,303 @@
+// Windows of other programs take our show and hide requests only when their thread next pumps.
+// Whatever happens in between, a window we hid must end visible or still held with its way back.
+#include <gtest/gtest.h>
+
+#include "storage/HoldJournal.h"
+#include "support/FakeDesktop.h"
+#include "support/FakeFileSystem.h"
+#include "support/FakeText.h"
+#include "trayer/Trayer.h"
+
+namespace wrenfold {
+namespace {
+
+using fake::Hex;
+
+struct Rig {
+  Rig() {
+    trayer.DefaultSettings().SkipAnimation = true;
+    TrayerBusy = false;
+  }
+
+  // Visible, or held with an icon or entry that brings it back.
+  [[nodiscard]] bool HasAWayBack(WindowId window) const {
+    if (desktop.IsVisible(window)) return true;
+    for (int i = 0; i < trayer.ContainerCount(); ++i) {
+      const auto* container = trayer.ContainerAt(i);
+      if (!container->Held || (container->Window != window && container->Owner != window)) continue;
+      if (container->WindowIcon || container->MenuEntry) return true;
+    }
+    return false;
+  }
+
+  fake::FakeDesktop desktop;
+  fake::FakeWaysBack ways;
+  fake::FakeTextServices text;
+  TTrayer trayer{text, desktop, ways};
+};
+
+class NeverLoseTest : public ::testing::Test, public Rig {};
+
+TEST_F(NeverLoseTest, WhateverRunsBeforeABusyWindowTakesItsHideItEndsVisibleOrHeld) {
+  struct Step {
+    const char* what;
+    std::function<void(Rig&, TrayingDestination)> run;
+  };
+  const Step steps[] = {
+      {"watch, letting back", [](Rig& t, TrayingDestination) { t.trayer.WatchWindows(); }},
+      {"watch, hiding again",
+       [](Rig& t, TrayingDestination) {
+         t.trayer.DefaultSettings().ShowOnFocusSteal = false;
+         t.trayer.WatchWindows();
+       }},
+      {"menu about to open", [](Rig& t, TrayingDestination) { t.trayer.RefreshContainers(); }},
+      {"pointer over the icon",
+       [](Rig& t, TrayingDestination destination) {
+         if (destination == TrayingDestination::Tray) t.ways.MouseMove(0);
+       }},
+      {"click on the icon or entry",
+       [](Rig& t, TrayingDestination destination) {
+         if (destination == TrayingDestination::Tray) {
+           t.ways.Click(0, MouseButton::Left);
+         } else {
+           t.ways.ChooseEntry(0);
+         }
+       }},
+      {"restore all", [](Rig& t, TrayingDestination) { t.trayer.RestoreAll(); }},
+      {"exit", [](Rig& t, TrayingDestination) { t.trayer.Dispose(); }},
+  };
+  for (const auto destination : {TrayingDestination::Tray, TrayingDestination::Hide}) {
+    for (const auto& step : steps) {
+      Rig t;
+      const auto owner = t.desktop.Add({.title = u"Main", .exePath = "C:\\Apps\\busy.exe"});
+      const auto window = t.desktop.Add({.title = u"Report", .owner = owner, .exePath = "C:\\Apps\\busy.exe"});
+      t.desktop.Hang(window);
+      t.desktop.Hang(owner);
+      ASSERT_EQ(t.trayer.TrayWindow(window, destination), window);
+      step.run(t, destination);
+      t.desktop.PumpAll();
+      const auto where = std::string(step.what) + (destination == TrayingDestination::Tray ? ", tray" : ", hide");
+      EXPECT_TRUE(t.HasAWayBack(window)) << where;
+      EXPECT_TRUE(t.HasAWayBack(owner)) << where;
+      // And later passes of the watch keep it so.
+      t.trayer.WatchWindows();
+      t.trayer.WatchWindows();
+      EXPECT_TRUE(t.HasAWayBack(window)) << where << ", after the watch";
+      EXPECT_TRUE(t.HasAWayBack(owner)) << where << ", after the watch";
+    }
+  }
+}
+
+TEST_F(NeverLoseTest, BringingBackWhileTheHideIsOnItsWaySendsTheShowAfterIt) {
+  const auto window = desktop.Add({.title = u"Report"});
+  desktop.Hang(window);
+  trayer.TrayWindow(window, TrayingDestination::Tray);
+  EXPECT_TRUE(desktop.IsVisible(window));  // the hide waits in the window's queue
+  desktop.calls.clear();
+  trayer.RestoreWindow(window);
+  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"show " + Hex(window), "foreground " + Hex(window)}));
+  desktop.Pump(window);
+  EXPECT_TRUE(desktop.IsVisible(window));
+}
+
+TEST_F(NeverLoseTest, AWindowThatShowsItselfAfterItsHideLandedStillComesBackByItself) {
+  const auto window = desktop.Add({.title = u"Report"});
+  desktop.Hang(window);
+  trayer.TrayWindow(window, TrayingDestination::Tray);
+  trayer.WatchWindows();  // still showing: only our hide on its way
+  EXPECT_TRUE(trayer.HoldsWindow(window));
+  desktop.Pump(window);
+  trayer.WatchWindows();  // seen hidden
+  desktop[window].visible = true;
+  desktop.calls.clear();
+  trayer.WatchWindows();
+  EXPECT_FALSE(trayer.HoldsWindow(window));
+  EXPECT_TRUE(ways.icons.empty());
+  EXPECT_TRUE(desktop.calls.empty());  // left as it came back, foreground untouched
+}
+
+TEST_F(NeverLoseTest, BulkCommandsGiveAnOwnerWhoseHideIsOnItsWayNoSecondWayBack) {
+  // The dialog comes first in the enumeration; its owner, hidden with it, is a later candidate
+  // that still looks visible while it is busy.
+  const auto dialog = desktop.Add({.title = u"Find"});
+  const auto owner = desktop.Add({.title = u"Main"});
+  desktop[dialog].owner = owner;
+  desktop.Hang(owner);
+  trayer.TrayAllWindows(TrayingDestination::Hide);
+  EXPECT_TRUE(trayer.HoldsWindow(dialog));
+  EXPECT_FALSE(trayer.HoldsWindow(owner));
+  EXPECT_EQ(ways.entries.size(), 1u);
+  desktop.PumpAll();
+  EXPECT_FALSE(desktop.IsVisible(owner));
+  trayer.RestoreAll();
+  EXPECT_TRUE(desktop.IsVisible(owner) && desktop.IsVisible(dialog));
+}
+
+TEST_F(NeverLoseTest, TheWatchDropsAWindowThatClosedAndGivesItsOwnerBackOnce) {
+  const auto owner = desktop.Add({.title = u"Main"});
+  const auto dialog = desktop.Add({.title = u"Find", .owner = owner});
+  trayer.DefaultSettings().ShowOnFocusSteal = false;
+  trayer.TrayWindow(dialog, TrayingDestination::Tray);
+  desktop.Close(dialog);
+  trayer.WatchWindows();
+  EXPECT_EQ(trayer.ContainerCount(), 0);
+  EXPECT_TRUE(ways.icons.empty());
+  EXPECT_TRUE(desktop.IsVisible(owner));
+  desktop.calls.clear();
+  trayer.WatchWindows();
+  EXPECT_TRUE(desktop.calls.empty());  // nothing hides the owner again
+}
+
+TEST_F(NeverLoseTest, WithoutAMenuToOpenNothingIsHiddenBehindAnEntry) {
+  bool menuReachable = false;
+  trayer.MenuReachable = [&] { return menuReachable; };
+  const auto window = desktop.Add({.title = u"Report"});
+  EXPECT_EQ(trayer.TrayWindow(window, TrayingDestination::Hide), kNoSuccess);
+  EXPECT_TRUE(desktop.IsVisible(window));
+  EXPECT_TRUE(desktop.calls.empty());
+  // An icon of its own needs no menu.
+  EXPECT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray), window);
+  trayer.RestoreWindow(window);
+  menuReachable = true;
+  EXPECT_EQ(trayer.TrayWindow(window, TrayingDestination::Hide), window);
+}
+
+TEST_F(NeverLoseTest, ShowAllNowAsksEveryHeldWindowAndOwnerToShow) {
+  const auto owner = desktop.Add({.title = u"Main"});
+  const auto dialog = desktop.Add({.title = u"Find", .owner = owner});
+  const auto other = desktop.Add({.title = u"Other"});
+  trayer.TrayWindow(dialog, TrayingDestination::Tray);
+  trayer.TrayWindow(other, TrayingDestination::Hide);
+  trayer.ShowAllNow();
+  EXPECT_TRUE(desktop.IsVisible(owner) && desktop.IsVisible(dialog) && desktop.IsVisible(other));
+}
+
+// ---- The journal of held windows.
+
+// Logs into the desktop's calls when the journal is told, to see the order against the hides.
+class LoggingJournal final : public IHoldJournal {
+ public:
+  LoggingJournal(HoldJournal& journal, std::vector<std::string>& calls) : journal_(journal), calls_(calls) {}
+  void Holding(const TWndContainer& container) override {
+    journal_.Holding(container);
+    calls_.push_back("journal " + Hex(container.Window));
+  }
+  void Released(WindowId window) override {
+    journal_.Released(window);
+    calls_.push_back("journal out " + Hex(window));
+  }
+
+ private:
+  HoldJournal& journal_;
+  std::vector<std::string>& calls_;
+};
+
+class JournalTest : public NeverLoseTest {
+ protected:
+  const std::string kPath = "C:\\Data\\wrenfold.journal";
+  fake::FakeFileSystem files;
+  HoldJournal journal{files, desktop, kPath};
+  LoggingJournal logging{journal, desktop.calls};
+};
+
+TEST_F(JournalTest, AWindowIsRecordedBeforeItIsHiddenAndForgottenOnceItIsBack) {
+  trayer.SetJournal(&logging);
+  const auto owner = desktop.Add({.className = "MainFrame", .title = u"Main", .processId = 40});
+  const auto dialog = desktop.Add({.className = "My Dialog", .title = u"Find", .owner = owner, .processId = 40});
+  trayer.TrayWindow(dialog, TrayingDestination::Hide);
+  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"journal " + Hex(dialog), "hide " + Hex(dialog),
+                                                     "hide " + Hex(owner)}));
+  const auto records = ParseJournal(files.files.at(kPath));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], (HeldRecord{dialog, owner, 40, 40000, "My Dialog", TrayingDestination::Hide}));
+
+  desktop.calls.clear();
+  trayer.RestoreWindow(dialog);
+  ASSERT_GE(desktop.calls.size(), 1u);
+  EXPECT_EQ(desktop.calls.back(), "journal out " + Hex(dialog));  // after the show requests
+  EXPECT_EQ(files.files.at(kPath), "");
+}
+
+TEST_F(JournalTest, AWindowThatGetsNoWayBackIsNeverRecorded) {
+  trayer.SetJournal(&journal);
+  ways.refuseIcons = true;
+  trayer.TrayWindow(desktop.Add({.title = u"Report"}), TrayingDestination::Tray);
+  EXPECT_EQ(files.writes, 0);
+}
+
+TEST_F(JournalTest, StartUpShowsOnlyTheVeryWindowsAnEarlierRunLeftHidden) {
+  // What a killed run left behind, and what the desktop holds now.
+  const auto hidden = desktop.Add({.className = "Edit", .title = u"A", .visible = false, .processId = 40});
+  const auto owner = desktop.Add({.className = "Main", .title = u"M", .visible = false, .processId = 41});
+  const auto owned = desktop.Add({.className = "Dlg", .title = u"D", .owner = owner, .visible = false,
+                                  .processId = 41});
+  const auto iconic = desktop.Add({.className = "Edit", .title = u"I", .visible = false, .iconic = true,
+                                   .processId = 40});
+  const auto otherProcess = desktop.Add({.className = "Edit", .visible = false, .processId = 42});
+  const auto restarted = desktop.Add({.className = "Edit", .visible = false, .processId = 43});
+  desktop.processCreated[43] = 99;  // same id, another start: the handle was reused
+  const auto otherClass = desktop.Add({.className = "Other", .visible = false, .processId = 40});
+  const auto shownMeanwhile = desktop.Add({.className = "Edit", .title = u"S", .processId = 40});
+  const WindowId vanished{0x999};
+  files.files[kPath] = FormatJournal({
+      {hidden, {}, 40, 40000, "Edit", TrayingDestination::Tray},
+      {owned, owner, 41, 41000, "Dlg", TrayingDestination::Hide},
+      {iconic, iconic, 40, 40000, "Edit", TrayingDestination::Hide},
+      {otherProcess, {}, 44, 44000, "Edit", TrayingDestination::Tray},
+      {restarted, {}, 43, 43000, "Edit", TrayingDestination::Tray},
+      {otherClass, {}, 40, 40000, "Edit", TrayingDestination::Tray},
+      {shownMeanwhile, {}, 40, 40000, "Edit", TrayingDestination::Tray},
+      {vanished, {}, 40, 40000, "Edit", TrayingDestination::Tray},
+  });
+  EXPECT_EQ(journal.Replay(), 3);
+  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"show " + Hex(hidden), "shownormal " + Hex(owner),
+                                                     "show " + Hex(owned), "show " + Hex(iconic),
+                                                     "restore " + Hex(iconic)}));
+  EXPECT_FALSE(desktop.IsVisible(otherProcess) || desktop.IsVisible(restarted) || desktop.IsVisible(otherClass));
+  EXPECT_EQ(files.files.at(kPath), "");
+  EXPECT_TRUE(journal.Records().empty());
+}
+
+TEST_F(JournalTest, NoJournalMeansNothingToDoAndNothingWritten) {
+  EXPECT_EQ(journal.Replay(), 0);
+  EXPECT_EQ(files.writes, 0);
+  files.files[kPath] = "";
+  EXPECT_EQ(journal.Replay(), 0);
+  EXPECT_EQ(files.writes, 0);
+}
+
+TEST(JournalText, ReadsBackWhatItWritesAndSkipsWhatIsDamaged) {
+  const std::vector<HeldRecord> records = {
+      {WindowId{0x1A2B}, WindowId{0}, 7, 133000000000000000ull, "Notepad", TrayingDestination::Tray},
+      {WindowId{0xFFFFFFFFFFFF}, WindowId{0x1A2B}, 4294967295u, 0, "with  blanks ", TrayingDestination::Hide},
+  };
+  const auto text = FormatJournal(records);
+  EXPECT_EQ(ParseJournal(text), records);
+  EXPECT_EQ(FormatJournal({}), "");
+
+  const std::string damaged[] = {
+      "",
+      "1A2B 0 7 5 0",              // no class
+      "1A2B 0 7 5 0 ",             // empty class
+      "0 0 7 5 0 Edit",            // no window
+      "1A2B 0 0 5 0 Edit",         // no process
+      "1A2B 0 7 5 2 Edit",         // no such destination
+      "1A2B 0 -7 5 0 Edit",        // negative id
+      "1A2BG 0 7 5 0 Edit",        // not hex
+      "1A2B 0 99999999999 5 0 E",  // id out of range
+      "1A2B 0 7 5x 0 Edit",
+      "; a comment 0 7 5 0 Edit",
+  };
+  for (const auto& line : damaged) {
+    EXPECT_EQ(ParseJournal(line + "\r\n" + text), records) << line;
+    EXPECT_EQ(ParseJournal(text + line), records) << line;
+  }
+  // Line ends of any kind, and a class name with a line break written so that it still reads.
+  EXPECT_EQ(ParseJournal("1A2B 0 7 5 0 Edit\n2 0 7 5 1 X").size(), 2u);
+  const auto broken = ParseJournal(FormatJournal({{WindowId{1}, {}, 7, 5, "A\r\nB", TrayingDestination::Tray}}));
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken[0].ClassName, "A??B");
+}
+
+}  // namespace
+}  // namespace wrenfold
