@@ -110,14 +110,16 @@ class TestWindows:
 def per_window_icons(program):
     """{id: tooltip} of the per-window tray icons present now, from the program's trace (the main
     icon has id 1, the others more)."""
-    icons = {}
+    icons, tips = {}, {}
     for text in program.trace_texts(r"^tray (add|delete) id="):
-        words = text.split(" ", 4)
+        words = text.split(" ")
         icon = int(words[2][3:])
         if icon == MAIN_ICON_ID:
             continue
-        if words[1] == "add" and words[3] == "ok":
-            icons[icon] = text.split(" tip=", 1)[1]
+        if " tip=" in text:
+            tips[icon] = text.split(" tip=", 1)[1]
+        if words[1] == "add" and words[3] == "ok":  # "ok tip=..." or "ok on retry"
+            icons[icon] = tips.get(icon, "")
         elif words[1] == "delete":
             icons.pop(icon, None)
     return icons
@@ -170,7 +172,7 @@ def choose(program, items, caption, first=(), then=()):
     """Chooses an item of the open menu with keys; `first` and `then`: wfdrive actions done just
     before and after, in the same run."""
     answers = drive(program.desktop, *first, "keys", menu_keys(items, caption), *then, timeout=120)
-    assert all(a.get("ok") for a in answers), answers
+    assert all(a.get("ok", True) for a in answers), answers
     return answers
 
 

@@ -9,8 +9,8 @@ import unittest
 import harness
 from harness import E2ETestCase, wait_for
 from neverlose_support import (BUSY_AFTER_HITTEST, BUSY_NOW, GATHER_MS, HANG, HIDE_ALL, HIDE_ALL_COMMAND,
-                               MAIN_ICON_ID, MINIMIZE_ALL, MINIMIZE_ALL_COMMAND, WM_CLOSE, TestWindows, choose,
-                               close_menu, copy_as, drive, exit_from_menu, journal_path, open_menu_by_click,
+                               MAIN_ICON_ID, MENU_CLASS, MINIMIZE_ALL, MINIMIZE_ALL_COMMAND, WM_CLOSE, TestWindows,
+                               choose, close_menu, copy_as, drive, exit_from_menu, journal_path, open_menu_by_click,
                                open_menu_by_message, per_window_icons, point_at, settings_file, stable,
                                wait_tray_icon_count)
 from program import Wrenfold, data_folder, plain, startup_shortcut
@@ -224,17 +224,24 @@ class BlockedThread(NeverLoseCase):
         left, top, right, bottom = window["rect"]
         point = ((left + right) // 2, (top + bottom) // 2 + 20)  # well inside the client area
         TestWindows(self, self.desk, 40, 40, "--count", self.count, expect=self.count)
+        # The pointer waits there: under Wine a click right after a jump of the pointer may be lost.
+        point_at(self.desk, point)
 
         items = open_menu_by_message(self.program)
         before = len(self.program.trace())
-        # The clicks follow the command's start within milliseconds. They go in through SendInput:
-        # each waits for the low-level hooks as on Windows, and carries its time stamp to the window.
-        clicking = [a for _ in range(self.clicks) for a in ("click", *point, 1, "sleep", 500)]
+        # The clicks follow the command's start, the menu's end, within milliseconds (a click while
+        # the menu is open goes to the menu). They go in through SendInput: each waits for the
+        # low-level hooks as on Windows, and carries its time stamp to the window.
+        clicking = ["wait-hidden", MENU_CLASS, 10000]
+        clicking += [a for _ in range(self.clicks) for a in ("click", *point, 1, "sleep", 500)]
         choose(self.program, items, caption, then=clicking)
         _, done, _ = self.program.wait_trace(f"^command {command} done$", after=before, timeout=300)
         start = next(tick for _, tick, text in self.program.trace()[before:] if text == f"command {command}")
-        presses = wait_for(lambda: (lambda p: p if len(p) == self.clicks else None)(target.latencies()), 30, 0.3,
-                           "not every click reached its window")
+        try:
+            presses = wait_for(lambda: (lambda p: p if len(p) == self.clicks else None)(target.latencies()), 30, 0.3)
+        except harness.WaitTimeout:
+            self.fail(f"{len(target.latencies())} of {self.clicks} clicks reached their window (time stamp, latency): "
+                      f"{target.latencies()}; the command ran from {start} to {done}")
         during = [latency for stamp, latency in presses if start & 0xFFFFFFFF <= stamp <= done & 0xFFFFFFFF]
         held = len(self.program.trace_texts("^put away window="))
         print(f"\n{caption} over {held} windows: {done - start} ms; clicks meanwhile reached their window "

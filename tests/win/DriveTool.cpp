@@ -23,6 +23,7 @@
 //     wait-shown CLASS MS           waits up to MS milliseconds for a visible top-level window of
 //                                   the class; prints a line as it starts waiting, and then the
 //                                   tick count (GetTickCount64) at which it saw the window
+//     wait-hidden CLASS MS          the same, until no top-level window of the class is visible
 //
 // Prints one JSON object per action on stdout. Exit status: 0 done, 1 an action failed,
 // 2 bad command line, 3 no such desktop.
@@ -219,20 +220,21 @@ bool Terminate(DWORD pid) {
   return ok;
 }
 
-bool WaitShown(const wchar_t* className, DWORD timeoutMs) {
-  PrintLine("{\"action\":\"wait-shown\",\"waiting\":true}");
+bool WaitShown(const wchar_t* className, bool shown, DWORD timeoutMs) {
+  const std::string action = shown ? "wait-shown" : "wait-hidden";
+  PrintLine("{\"action\":\"" + action + "\",\"waiting\":true}");
   const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
   for (;;) {
     const HWND window = ::FindWindowW(className, nullptr);
     const ULONGLONG now = ::GetTickCount64();
-    if (window != nullptr && ::IsWindowVisible(window)) {
-      PrintLine("{\"action\":\"wait-shown\",\"tick\":" + std::to_string(now) + ",\"ok\":true}");
+    if ((window != nullptr && ::IsWindowVisible(window)) == shown) {
+      PrintLine("{\"action\":\"" + action + "\",\"tick\":" + std::to_string(now) + ",\"ok\":true}");
       return true;
     }
     if (now >= deadline) break;
     ::Sleep(2);
   }
-  PrintLine("{\"action\":\"wait-shown\",\"tick\":null,\"ok\":false}");
+  PrintLine("{\"action\":\"" + action + "\",\"tick\":null,\"ok\":false}");
   return false;
 }
 
@@ -240,7 +242,8 @@ int Usage() {
   std::fputs(
       "usage: wfdrive [--desktop NAME] ACTION...\n"
       "  post HWND MSG WPARAM LPARAM | click X Y BUTTON | keys K,K,... | tray-delete HWND ID | broadcast NAME\n"
-      "  | end-session PID | terminate PID | sleep MS | wait-shown CLASS MS\n",
+      "  | end-session PID | terminate PID | sleep MS\n"
+      "  | wait-shown CLASS MS | wait-hidden CLASS MS\n",
       stderr);
   return kExitUsage;
 }
@@ -291,10 +294,10 @@ int Run(int argc, wchar_t** argv, bool act) {
       if (!ms || *ms < 0) return Usage();
       if (act) ::Sleep(static_cast<DWORD>(*ms));
       i += 2;
-    } else if (action == L"wait-shown" && have(2)) {
+    } else if ((action == L"wait-shown" || action == L"wait-hidden") && have(2)) {
       const auto ms = Number(argv[i + 2]);
       if (!ms || *ms < 0) return Usage();
-      if (act) allOk &= WaitShown(argv[i + 1], static_cast<DWORD>(*ms));
+      if (act) allOk &= WaitShown(argv[i + 1], action == L"wait-shown", static_cast<DWORD>(*ms));
       i += 3;
     } else if (action == L"broadcast" && have(1)) {
       if (act) allOk &= Broadcast(argv[i + 1]);

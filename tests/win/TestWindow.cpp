@@ -1,17 +1,18 @@
 // wftestwindow.exe X Y [options]: plain top-level windows of another process, at X,Y, for the
 // Windows and end-to-end tests.
-//   --count N    N windows stacked at the same place, titled "Wrenfold test window 1".."N"
-//                (one window titled "Wrenfold test window" without it)
-//   --reshow MS  a window that is hidden shows itself again MS milliseconds later, as programs
-//                bringing up a pop-up do
-//   --owned      a window "Wrenfold test owner" at X,Y that owns "Wrenfold test window", a
-//                top-level window a little lower right (--count is ignored)
-//   --busy MS    how long the thread sleeps, without pumping, when it goes busy (3000 unless given)
-//   --log FILE   appends a line per event to FILE (no spaces in the path): "busy from=T to=T"
-//                (GetTickCount64) for each busy spell, and "lbuttondown window=HWND time=T
-//                latency=MS" for each left press in a client area, T being the press's time stamp
-//                (GetMessageTime, the low 32 bits of the same clock) and MS how long the press took
-//                from that stamp to the window
+//   --count N        N windows stacked at the same place, titled "Wrenfold test window 1".."N"
+//                    (one window titled "Wrenfold test window" without it)
+//   --reshow MS      a window that is hidden shows itself again MS milliseconds later, as
+//                    programs bringing up a pop-up do
+//   --owned          a window "Wrenfold test owner" at X,Y that owns "Wrenfold test window", a
+//                    top-level window a little lower right (--count is ignored)
+//   --busy MS        how long the thread sleeps, without pumping, when it goes busy (3000 unless
+//                    given)
+//   --log FILE       appends a line per event to FILE (no spaces in the path): "busy from=T to=T"
+//                    (GetTickCount64) for each busy spell, and "lbuttondown window=HWND time=T
+//                    latency=MS" for each left press in a client area, T being the press's time
+//                    stamp (GetMessageTime, the low 32 bits of the same clock) and MS how long the
+//                    press took from that stamp to the window
 //
 // Messages another process may post to a window:
 //   WM_APP      the thread stops pumping for good (a hung window) and the program ends on its own
