@@ -228,10 +228,11 @@ def tray_icon_count(desk):
         i = (y * w + x) * 3
         return pixels[i:i + 3]
     slot = h
-    # The background is what the slot furthest left of the last possible icon shows most.
+    # The bar's colour: the commonest along the top and bottom rows of its right half, which the
+    # icons, smaller than the bar is high and centred in their slots, leave alone.
     counts = {}
-    for x in range(w // 2, w * 3 // 4):
-        for y in range(h):
+    for x in range(w // 2, w):
+        for y in (0, h - 1):
             counts[pixel(x, y)] = counts.get(pixel(x, y), 0) + 1
     background = max(counts, key=counts.get)
     icons = 0
