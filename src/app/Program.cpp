@@ -55,7 +55,8 @@ bool Program::StartUp() {
   // Windows that an earlier run left hidden (it was killed, or it crashed) come back first.
   journal_ = std::make_unique<HoldJournal>(services_.files, services_.desktop,
                                            state_.DataFolder + std::string(kJournalFileName));
-  journal_->Replay();
+  const int shown = journal_->Replay();
+  if (shown > 0) Trace([&] { return "journal showed " + std::to_string(shown) + " windows"; });
   trayer_.SetJournal(journal_.get());
 
   if (state_.UpdaterPath.empty()) {

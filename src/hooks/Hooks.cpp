@@ -434,7 +434,7 @@ BOOL CALLBACK FindApplicationWindow(HWND window, LPARAM found) {
 // Where the program keeps wrenfold.ini, by the core's rule.
 std::string SettingsFilePath(HMODULE library) {
   const std::string programFolder = FolderOf(win32::ModuleFileName(library));
-  return DataFolderOf(win32::Win32System(), programFolder) + std::string(kSettingsFileName);
+  return SettingsFileIn(DataFolderOf(win32::Win32System(), programFolder));
 }
 
 HMODULE ThisModule() {

@@ -25,7 +25,12 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-enum class ShowCommand { Hide, Show, ShowNormal };
+enum class ShowCommand {
+  Hide,
+  Show,
+  ShowNormal,
+  ShowNoActivate,  // shown as it is, neither activated nor brought forward
+};
 
 namespace style {
 inline constexpr std::uint32_t Child = 0x40000000;      // WS_CHILD

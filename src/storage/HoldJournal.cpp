@@ -144,6 +144,10 @@ int HoldJournal::Replay() {
       if (desktop.IsIconic(window)) desktop.PostSysCommand(window, syscommand::Restore);
       ++shown;
       Trace([&] { return "journal shown window=" + HexOf(window.value); });
+    } else {
+      // It looks visible, but our hide may still wait in its queue (its program was busy when we
+      // died): a show sent now lands after it. To a window that is really showing it does nothing.
+      desktop.Show(window, ShowCommand::ShowNoActivate);
     }
   }
   records_.clear();

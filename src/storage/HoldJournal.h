@@ -46,7 +46,7 @@ class HoldJournal final : public IHoldJournal {
   // Start-up, before anything is put away: every window a previous run left hidden that is still
   // the same window (same process, same class) and still hidden is shown again, with its owner;
   // then the journal is emptied. Gives the number of windows shown.
-  int Replay();
+  [[nodiscard]] int Replay();
 
  private:
   void Write();

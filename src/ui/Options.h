@@ -35,7 +35,7 @@ struct ProgramState {
   bool HooksActive = false;
   bool SessionEnding = false;
 
-  [[nodiscard]] std::string SettingsFilePath() const { return DataFolder + std::string(kSettingsFileName); }
+  [[nodiscard]] std::string SettingsFilePath() const { return SettingsFileIn(DataFolder); }
 };
 
 // What the settings window's logic asks of its window: the window itself, the main tray icon and

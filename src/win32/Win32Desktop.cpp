@@ -106,6 +106,7 @@ void Win32Desktop::Show(WindowId window, ShowCommand command) {
     case ShowCommand::Hide: how = SW_HIDE; break;
     case ShowCommand::Show: how = SW_SHOW; break;
     case ShowCommand::ShowNormal: how = SW_SHOWNORMAL; break;
+    case ShowCommand::ShowNoActivate: how = SW_SHOWNA; break;
   }
   // Async: a window of another thread gets the request queued and we go on.
   ::ShowWindowAsync(ToHwnd(window), how);

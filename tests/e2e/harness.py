@@ -115,7 +115,7 @@ def _run_probe(args, desktop, timeout):
     return done
 
 
-_LIST_COMMANDS = ("windows", "children")
+_LIST_COMMANDS = ("windows", "children", "tray-icons")
 
 
 def probe(*args, desktop=None, timeout=None):
@@ -140,6 +140,18 @@ def wait_for(predicate, timeout=10.0, interval=0.2, message=None):
             return value
         if time.monotonic() >= deadline:
             raise WaitTimeout(message or f"condition not met within {timeout} s: {predicate}")
+        time.sleep(interval)
+
+
+def holds(predicate, duration=1.0, interval=0.2):
+    """True when predicate is true at every look for `duration` seconds (at least two looks): for what
+    must NOT happen, where no later state tells that the moment for it has passed."""
+    deadline = time.monotonic() + duration
+    while True:
+        if not predicate():
+            return False
+        if time.monotonic() >= deadline:
+            return bool(predicate())
         time.sleep(interval)
 
 
@@ -351,16 +363,12 @@ class WineDesktop:
 
     def click(self, x, y, button=1, modifiers=()):
         """Moves the pointer to a desktop point and clicks, holding modifier keys ("shift", "ctrl")."""
-        screen_x, screen_y = self.to_screen(x, y)
-        # Desktops all sit at the screen's origin; the one clicked must be on top.
-        xdotool("windowraise", self.x_window())
-        # mousemove --sync waits for a motion that never comes when the pointer is there already.
-        # getmouselocation itself can fail while the window under the pointer goes away: then move.
-        where = dict(line.split("=", 1) for line in xdotool("getmouselocation", "--shell", check=False).split()
-                     if "=" in line)
+        self.move_to(x, y)
+        self.click_here(button, modifiers)
+
+    def click_here(self, button=1, modifiers=()):
+        """Clicks where the pointer is (after move_to): nothing but the click, for timing it."""
         chain = []
-        if (int(where.get("X", -1)), int(where.get("Y", -1))) != (screen_x, screen_y):
-            chain += ["mousemove", "--sync", screen_x, screen_y, "sleep", "0.1"]
         for key in modifiers:
             chain += ["keydown", key]
         chain += ["click", button]
@@ -368,9 +376,39 @@ class WineDesktop:
             chain += ["keyup", key]
         xdotool(*chain)
 
+    def move_to(self, x, y):
+        """Moves the pointer to a desktop point; returns once the desktop's windows see it there."""
+        screen_x, screen_y = self.to_screen(x, y)
+        # Desktops all sit at the screen's origin; the one clicked must be on top.
+        xdotool("windowraise", self.x_window())
+        # getmouselocation can fail while the window under the pointer goes away: then move.
+        where = dict(line.split("=", 1) for line in xdotool("getmouselocation", "--shell", check=False).split()
+                     if "=" in line)
+        if (int(where.get("X", -1)), int(where.get("Y", -1))) == (screen_x, screen_y):
+            if self._pointer_seen_at(x, y, 0):
+                return
+            # The X pointer is there, but this desktop has not seen it come (a desktop opened under a
+            # still pointer): a step aside and back, since mousemove --sync waits for a motion.
+            xdotool("mousemove", "--sync", screen_x + (1 if screen_x == 0 else -1), screen_y)
+        xdotool("mousemove", "--sync", screen_x, screen_y)
+        # The X server has the pointer there at once; Wine's windows a moment later.
+        if not self._pointer_seen_at(x, y, 10):
+            raise WaitTimeout(f"the pointer did not arrive at {x},{y} in desktop {self.name}: "
+                              f"the desktop has it at {self.probe('cursor')}")
+
+    def _pointer_seen_at(self, x, y, timeout):
+        return _run_probe(["cursor", int(x), int(y), "--timeout", timeout], self.name, None).returncode == 0
+
     def key(self, *keys):
         """Presses keys (xdotool names: "Escape", "ctrl+s") into the focused window."""
         xdotool("key", *keys)
+
+    def keys(self, *keys):
+        """Presses keys inside the desktop ("down", "return", "escape", "home", or "0x41"): they reach
+        whatever has the keyboard there, open menus too, which keys from the X server do not."""
+        answer = self.probe("keys", *keys)
+        if not answer or answer["sent"] != 2 * len(keys):
+            raise ProbeError(f"keys {keys} were not sent: {answer}")
 
     def screenshot(self, path):
         return screenshot(path)
@@ -406,8 +444,15 @@ class WineDesktop:
         return window
 
     def window(self, hwnd):
-        """The current state of one window, or None when it is gone."""
-        return next((w for w in self.windows(hidden=True) if w["hwnd"] == hwnd), None)
+        """The current state of one window, or None when it is gone.
+
+        A window missing from one enumeration is looked for in a second one before it counts as
+        gone: on a loaded machine one enumeration was once seen to miss a window that lived on."""
+        for _ in range(2):
+            found = next((w for w in self.windows(hidden=True) if w["hwnd"] == hwnd), None)
+            if found:
+                return found
+        return None
 
     def hittest(self, hwnd, code):
         """A desktop point inside the window whose hit-test answer is code, or None."""
@@ -421,18 +466,18 @@ class WineDesktop:
         """The child windows of a window: hwnd, class, text, id, visible."""
         return self.probe("children", hwnd)
 
-    def tray_icon_point(self, index=0):
-        """Where to click the index-th notification icon, counted in the order the icons were
-        added; None while the taskbar is hidden (it shows once an icon exists).
+    def tray_icons(self):
+        """The icons of the desktop's notification area, as the shell reports them: tip (the tooltip
+        text) and rect. Empty while there is no taskbar (it shows once an icon exists)."""
+        return self.probe("tray-icons")
 
-        Wine's taskbar is not made of windows we can ask about: its icons are square slots as
-        tall as the bar, the first one at the right end, later ones to its left."""
-        bar = self.find("Shell_TrayWnd", timeout=0)
-        if not bar or not bar["visible"]:
+    def tray_icon_point(self, tip):
+        """The middle of the notification icon whose tooltip is `tip`, or None while there is none."""
+        icon = next((i for i in self.tray_icons() if i["tip"] == tip), None)
+        if icon is None:
             return None
-        left, top, right, bottom = bar["rect"]
-        slot = bottom - top
-        return right - slot * index - slot // 2, (top + bottom) // 2
+        left, top, right, bottom = icon["rect"]
+        return (left + right) // 2, (top + bottom) // 2
 
     def post(self, hwnd, message, wparam=0, lparam=0):
         return self.probe("post", hwnd, message, wparam, lparam)

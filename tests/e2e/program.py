@@ -28,7 +28,7 @@ WM_QUERYENDSESSION = 0x0011
 TRAY_CALLBACK = 0x8001  # WM_APP + 1
 WM_RBUTTONUP = 0x0205
 MENU_CLASS = "#32768"
-MENU_BORDER, MENU_ITEM, MENU_SEPARATOR = 3, 16, 9
+MAIN_ICON_TIP = "Wrenfold v.1.0.0.0 (EN)"
 
 
 def plain(item):
@@ -122,31 +122,30 @@ class Wrenfold:
         return text[len("menu "):].split("|")
 
     def close_menu(self):
-        """Closes the open menu the way a user does: a click elsewhere."""
-        menu = self.desktop.find(MENU_CLASS, timeout=5, visible=True)
-        left, top, right, bottom = menu["rect"]
-        # The menu opens at the pointer, so "elsewhere" is wherever the menu is not.
-        x = 100 if left > 300 else right + 100
-        self.desktop.click(x, 300)
+        """Closes the open menu the way a user does: Escape."""
+        self._keys_to_menu("escape")
         wait_for(self._menu_closed, 10, 0.2, "the menu stayed open")
 
     def choose_menu_item(self, items, caption):
-        """Clicks the item of the open menu with this caption; `items` as the menu's opening gave them.
+        """Chooses the item of the open menu with this caption by keys; `items` as the menu's opening
+        gave them.
 
-        Wine draws a menu with a 3-pixel border, 16-pixel items and 9-pixel separators (at 96 DPI);
-        the menu's height is checked against that before a click relies on it."""
-        menu = self.desktop.find(MENU_CLASS, timeout=5, visible=True)
-        left, top, right, bottom = menu["rect"]
-        heights = [MENU_SEPARATOR if item == "-" else MENU_ITEM for item in items]
-        self.test.assertEqual(bottom - top, 2 * MENU_BORDER + sum(heights), "the menu's layout is not as expected")
-        index = [plain(item) for item in items].index(caption)
-        y = top + MENU_BORDER + sum(heights[:index]) + heights[index] // 2
-        self.desktop.click((left + right) // 2, y)
+        Keys need no knowledge of how the menu is drawn: Home selects the first item, wherever the
+        pointer left the selection, and each Down the next one, passing over separators but not over
+        disabled items."""
+        selectable = [plain(item) for item in items if item != "-"]
+        self.test.assertIn(caption, selectable, f"no item {caption!r} in the menu")
+        self.test.assertNotIn(caption + "[off]", items, f"{caption} is disabled")
+        self._keys_to_menu("home", *["down"] * selectable.index(caption), "return")
+        wait_for(self._menu_closed, 10, 0.2, f"the menu stayed open after choosing {caption!r}")
 
-    def choose_last_menu_item(self):
+    def _keys_to_menu(self, *keys):
+        # Keys go to the program in front; the menu's owner is put in front as the menu opens.
         menu = self.desktop.find(MENU_CLASS, timeout=5, visible=True)
-        left, top, right, bottom = menu["rect"]
-        self.desktop.click(left + (right - left) // 2, bottom - 8)
+        self.test.assertIsNotNone(menu, "no menu is open")
+        wait_for(lambda: self.desktop.foreground().get("pid") == menu["pid"], 5, 0.2,
+                 "the menu's program is not in front: keys would go elsewhere")
+        self.desktop.keys(*keys)
 
     def _menu_closed(self):
         menu = self.desktop.find(MENU_CLASS, timeout=0)

@@ -21,7 +21,7 @@ def settings_text():
 
 
 class BulkCase(ProgramCase):
-    def test_windows(self, count=None, reshow=None):
+    def start_test_windows(self, count=None, reshow=None):
         """Windows of one wftestwindow process; a list of their states, in the desktop's order."""
         args = ["40", "40"] + (["--count", count] if count else []) + (["--reshow", reshow] if reshow else [])
         self.desk.start(harness.bin_dir() / "wftestwindow.exe", *args)
@@ -82,7 +82,7 @@ class AllWindows(BulkCase):
                  "the window put away last is not in front")
 
     def test_hide_all_lists_entries_in_reverse_enumeration_order(self):
-        windows = self.test_windows(count=3)
+        windows = self.start_test_windows(count=3)
         order = [w["title"] for w in windows]
         self.wait_done(self.run_command(HIDE_ALL))
         items = self.program.open_menu_by_message()
@@ -95,7 +95,7 @@ class AllWindows(BulkCase):
         items = self.program.open_menu_by_message()
         self.program.close_menu()
         self.assertIn(RESTORE_ALL + "[off]", items)
-        self.test_windows()
+        self.start_test_windows()
         items = self.program.open_menu_by_message()
         self.program.close_menu()
         self.assertIn(MINIMIZE_ALL + "[off]", items)
@@ -111,13 +111,12 @@ class TheWatch(BulkCase):
     settings = {"ShowOnFocusSteal": 0}
 
     def test_a_window_that_shows_itself_is_hidden_again(self):
-        window, = self.test_windows(reshow=800)
+        window, = self.start_test_windows(reshow=800)
         point = self.desk.hittest(window["hwnd"], harness.HTMINBUTTON)
         self.desk.click(*point, button=3)
         self.program.wait_trace(f"^put away window={window['hwnd']}$")
         self.program.wait_trace(f"^watch hid again window={window['hwnd']}$", timeout=10)
-        time.sleep(1)
-        self.assertFalse(self.visible(window["hwnd"]))
+        self.assertTrue(self.desk.wait_visible(window["hwnd"], False, 10), "the window stayed visible")
         self.assertEqual(len(self.icons()), 1)
 
 
@@ -125,7 +124,7 @@ class TheWatchLetsBack(BulkCase):
     settings = {"ShowOnFocusSteal": 1}
 
     def test_a_window_that_shows_itself_is_let_back(self):
-        window, = self.test_windows(reshow=800)
+        window, = self.start_test_windows(reshow=800)
         point = self.desk.hittest(window["hwnd"], harness.HTMINBUTTON)
         self.desk.click(*point, button=3)
         self.program.wait_trace(f"^put away window={window['hwnd']}$")
@@ -154,9 +153,8 @@ class CloseAll(BulkCase):
         before = self.run_command(CLOSE_ALL)
         self.answer(yes=False, tick=True)
         self.wait_done(before)
-        time.sleep(0.5)
-        for window in windows:
-            self.assertTrue(self.visible(window["hwnd"]))
+        self.assertTrue(harness.holds(lambda: all(self.visible(window["hwnd"]) for window in windows), 0.5),
+                        "a window was closed")
         self.assertNotIn("DontShowCloseAllConf=1", settings_text())
 
         before = self.run_command(CLOSE_ALL)
@@ -184,7 +182,7 @@ class Timing(BulkCase):
     count = 200
 
     def test_tray_all_against_single_clicks(self):
-        windows = self.test_windows(count=self.count)
+        windows = self.start_test_windows(count=self.count)
         before = self.run_command(MINIMIZE_ALL)
         _, done, _ = self.wait_done(before, timeout=300)
         start = next(tick for _, tick, text in self.program.trace()[before:] if text == "command 1012")
@@ -195,12 +193,12 @@ class Timing(BulkCase):
 
         # The windows lie stacked at one place: each click puts away the one on top.
         point = self.desk.hittest(windows[0]["hwnd"], harness.HTMINBUTTON)
-        harness.xdotool("mousemove", "--sync", *self.desk.to_screen(*point))
+        self.desk.move_to(*point)
         singles = []
         for _ in range(self.count):
             before = len(self.program.trace())
             start = time.clock_gettime(time.CLOCK_MONOTONIC_RAW) * 1000
-            self.desk.click(*point, button=3)
+            self.desk.click_here(button=3)
             _, tick, _ = self.program.wait_trace(r"^put away window=", after=before)
             singles.append(tick - start)
         print(f"\nTrayAllWindows over {self.count} windows: {bulk} ms in all, {bulk / self.count:.1f} ms a window; "

@@ -49,7 +49,8 @@ class DesktopAndProbeTest(E2ETestCase):
         self.assertIsNotNone(minimize)
         self.assertIsNotNone(close)
         left, top, right, _ = window["rect"]
-        self.assertTrue(left < minimize[0] < close[0] < right and top <= minimize[1] < top + 64, (minimize, close))
+        client_top = window["client"][1]
+        self.assertTrue(left < minimize[0] < close[0] < right and top <= minimize[1] < client_top, (minimize, close))
 
         desktop.click(*minimize)
         harness.wait_for(lambda: desktop.window(hwnd)["iconic"], 10, message="notepad did not minimize")
@@ -79,6 +80,18 @@ class DesktopAndProbeTest(E2ETestCase):
         self.assertFalse(first.running())
         self.assertFalse(second.running())
         harness.wait_for(lambda: desktop.x_window() is None, 10, message="the desktop's X window stayed")
+
+    def test_keys_reach_the_window_in_front(self):
+        desktop = self.desktop()
+        window = self.start_notepad(desktop)
+        harness.wait_for(lambda: desktop.foreground()["hwnd"] == window["hwnd"], 10,
+                         message="notepad did not become the foreground window")
+        desktop.keys("0x57", "0x46")  # "w", "f": no Shift held
+
+        def typed():
+            return [c["text"] for c in desktop.children(window["hwnd"]) if c["class"].lower() == "edit"] == ["wf"]
+
+        harness.wait_for(typed, 10, message="the keys did not reach notepad")
 
     def test_foreground_and_messages_reach_the_window(self):
         desktop = self.desktop()

@@ -2,13 +2,12 @@
 shut-down, with the real program under Wine."""
 
 import shutil
-import time
 import unittest
 
 import harness
 from harness import E2ETestCase, wait_for, windows_path
-from program import (FIRST_RUN_FILE, UNINSTALL_KEY, WM_QUERYENDSESSION, Wrenfold, data_folder, hex_handle,
-                     startup_shortcut)
+from program import (FIRST_RUN_FILE, MAIN_ICON_TIP, UNINSTALL_KEY, WM_QUERYENDSESSION, Wrenfold, data_folder,
+                     hex_handle, startup_shortcut)
 
 UPDATE_ITEMS = ["Quillmoor Utilities Automatic Updates", "Update Quillmoor Utilities"]
 # The menu as shown with no window held and no other window on the desktop: separators at either end
@@ -64,12 +63,12 @@ class StartUp(E2ETestCase):
 
     def test_exit_from_the_tray_menu_ends_the_program_and_removes_its_icon(self):
         self.program.start()
-        point = wait_for(self.desk.tray_icon_point, 10, 0.3, "no tray icon")
+        point = wait_for(lambda: self.desk.tray_icon_point(MAIN_ICON_TIP), 10, 0.3, "no tray icon")
         before = len(self.program.trace())
         self.desk.click(*point, button=3)
         items = self.program.menu_opened(after=before)
         self.assertEqual(items[-1], "Exit Wrenfold")
-        self.program.choose_last_menu_item()
+        self.program.choose_menu_item(items, "Exit Wrenfold")
         self.assertTrue(self.program.process.wait_exit(20), "the program did not end")
         texts = self.program.trace_texts()
         self.assertIn("tray delete id=1", texts)
@@ -163,8 +162,8 @@ class HookReports(E2ETestCase):
         self.desk.click(*point, button=3)
         _, _, text = program.wait_trace(r"^hooks message ", after=before)
         self.assertEqual(text, f"hooks message window={hex_handle(notepad['hwnd'])} code=0xD001")
-        time.sleep(0.5)
-        self.assertFalse(self.desk.window(notepad["hwnd"])["iconic"], "the click also minimized the window")
+        self.assertTrue(harness.holds(lambda: not self.desk.window(notepad["hwnd"])["iconic"], 0.5),
+                        "the click also minimized the window")
 
 
 if __name__ == "__main__":

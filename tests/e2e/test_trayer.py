@@ -57,7 +57,7 @@ class ToTheTray(TrayerCase):
         self.wait_hidden(notepad)
         self.assertEqual(list(self.icon_tips().values()), [NOTEPAD_TITLE])
 
-        point = wait_for(lambda: self.desk.tray_icon_point(1), 10, 0.3, "no second tray icon")
+        point = wait_for(lambda: self.desk.tray_icon_point(NOTEPAD_TITLE), 10, 0.3, "no icon for notepad")
         self.desk.click(*point)
         self.wait_shown(notepad)
         wait_for(lambda: self.desk.foreground()["hwnd"] == notepad["hwnd"], 5, 0.3, "notepad is not in front")
@@ -76,8 +76,7 @@ class ToTheTray(TrayerCase):
         options = self.desk.window(options["hwnd"])
         self.desk.click(*self.button(options, harness.HTCLOSE), button=3)
         self.desk.click(*self.button(options, harness.HTCAPTION), button=3, modifiers=("shift",))
-        time.sleep(1)
-        self.assertTrue(self.visible(options))
+        self.assertTrue(harness.holds(lambda: self.visible(options), 1))
         self.assertEqual(self.icon_tips(), {})
 
     def test_exit_brings_every_held_window_back(self):
@@ -123,9 +122,7 @@ class HideBehindAnEntry(TrayerCase):
         self.assertEqual(self.icon_tips(), {})
         items = self.program.open_menu_by_message()
         self.assertEqual(items[:2], [NOTEPAD_TITLE, "-"])
-        menu = self.desk.find("#32768", timeout=5, visible=True)
-        left, top, right, _ = menu["rect"]
-        self.desk.click((left + right) // 2, top + 12)
+        self.program.choose_menu_item(items, NOTEPAD_TITLE)
         self.wait_shown(notepad)
 
     def test_right_click_on_close_hides(self):
@@ -154,8 +151,7 @@ class RightClickOnCloseWithoutHideByRC(TrayerCase):
         before = len(self.program.trace())
         self.desk.click(*self.button(notepad, harness.HTCLOSE), button=3)
         self.program.wait_trace(r"^hooks message .* code=0xD002$", after=before)
-        time.sleep(0.5)
-        self.assertTrue(self.visible(notepad))
+        self.assertTrue(harness.holds(lambda: self.visible(notepad), 0.5))
         self.assertEqual(self.icon_tips(), {})
 
 
@@ -169,28 +165,23 @@ class Timing(TrayerCase):
     click on its icon until the program has shown it again; prints the medians."""
     rounds = 20
 
-    def move_to(self, point):
-        # The pointer goes there first, so that only the click itself is timed.
-        harness.xdotool("mousemove", "--sync", *self.desk.to_screen(*point))
-        time.sleep(0.2)
-
     def test_round_trips(self):
         notepad = self.notepad()
         away, back = [], []
         for _ in range(self.rounds):
             point = self.button(self.desk.window(notepad["hwnd"]), harness.HTMINBUTTON)
             before = len(self.program.trace())
-            self.move_to(point)
+            self.desk.move_to(*point)  # first, so that only the click itself is timed
             start = now_ms()
-            self.desk.click(*point, button=3)
+            self.desk.click_here(button=3)
             _, tick, _ = self.program.wait_trace(f"^put away window={notepad['hwnd']}$", after=before)
             away.append(tick - start)
             self.wait_hidden(notepad)
-            icon = wait_for(lambda: self.desk.tray_icon_point(1), 10, 0.1, "no icon")
+            icon = wait_for(lambda: self.desk.tray_icon_point(NOTEPAD_TITLE), 10, 0.1, "no icon")
             before = len(self.program.trace())
-            self.move_to(icon)
+            self.desk.move_to(*icon)
             start = now_ms()
-            self.desk.click(*icon)
+            self.desk.click_here()
             _, tick, _ = self.program.wait_trace(f"^brought back window={notepad['hwnd']}$", after=before)
             back.append(tick - start)
             self.wait_shown(notepad)

@@ -128,7 +128,7 @@ bool FakeDesktop::HasPendingRequests(WindowId window) const {
 }
 
 void FakeDesktop::Show(WindowId window, ShowCommand command) {
-  static constexpr const char* kNames[] = {"hide", "show", "shownormal"};
+  static constexpr const char* kNames[] = {"hide", "show", "shownormal", "showna"};
   calls.push_back(std::string(kNames[static_cast<int>(command)]) + " " + Hex(window));
   if (busy_.count(window.value)) {
     pending_[window.value].push_back(command);

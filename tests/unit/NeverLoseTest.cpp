@@ -249,13 +249,23 @@ TEST_F(JournalTest, StartUpShowsOnlyTheVeryWindowsAnEarlierRunLeftHidden) {
       {shownMeanwhile, {}, 40, 40000, "Edit", TrayingDestination::Tray},
       {vanished, {}, 40, 40000, "Edit", TrayingDestination::Tray},
   });
-  EXPECT_EQ(journal.Replay(), 3);
+  EXPECT_EQ(journal.Replay(), 3);  // the windows that were hidden
   EXPECT_EQ(desktop.calls, (std::vector<std::string>{"show " + Hex(hidden), "shownormal " + Hex(owner),
                                                      "show " + Hex(owned), "show " + Hex(iconic),
-                                                     "restore " + Hex(iconic)}));
+                                                     "restore " + Hex(iconic), "showna " + Hex(shownMeanwhile)}));
   EXPECT_FALSE(desktop.IsVisible(otherProcess) || desktop.IsVisible(restarted) || desktop.IsVisible(otherClass));
   EXPECT_EQ(files.files.at(kPath), "");
   EXPECT_TRUE(journal.Records().empty());
+}
+
+TEST_F(JournalTest, AHideStillOnItsWayWhenWeDiedIsOvertakenByTheShow) {
+  const auto busy = desktop.Add({.className = "Edit", .title = u"Busy", .processId = 40});
+  desktop.Hang(busy);
+  desktop.Show(busy, ShowCommand::Hide);  // the dead run's hide, still in the window's queue
+  files.files[kPath] = FormatJournal({{busy, {}, 40, 40000, "Edit", TrayingDestination::Tray}});
+  (void)journal.Replay();
+  desktop.Pump(busy);
+  EXPECT_TRUE(desktop.IsVisible(busy));
 }
 
 TEST_F(JournalTest, NoJournalMeansNothingToDoAndNothingWritten) {

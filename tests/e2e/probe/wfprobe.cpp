@@ -7,6 +7,9 @@
 //   wfprobe windows [--all]
 //   wfprobe find --class C [--title T] [--title-contains T] [--pid P] [--timeout S]
 //   wfprobe hittest HWND CODE
+//   wfprobe tray-icons
+//   wfprobe keys KEY...
+//   wfprobe cursor [X Y [--timeout S]]
 //   wfprobe foreground
 //   wfprobe post|send HWND MSG WPARAM LPARAM
 //   wfprobe wait-gone HWND [--timeout S]
@@ -16,6 +19,7 @@
 //
 // Exit status: 0 done, 1 not found or timed out, 2 bad command line, 3 no such desktop.
 #include <windows.h>
+#include <commctrl.h>
 #include <winioctl.h>
 
 #include <algorithm>
@@ -125,13 +129,25 @@ std::wstring TitleOf(HWND window) {
   }
 }
 
+std::string RectJson(const RECT& rect) {
+  char text[96];
+  std::snprintf(text, sizeof text, "[%ld,%ld,%ld,%ld]", rect.left, rect.top, rect.right, rect.bottom);
+  return text;
+}
+
+// The client area in screen coordinates: what lies above its top is the caption (and menu bar).
+RECT ClientRectOnScreen(HWND window) {
+  RECT rect{};
+  ::GetClientRect(window, &rect);
+  ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 JsonObject Describe(HWND window) {
   DWORD pid = 0;
   ::GetWindowThreadProcessId(window, &pid);
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  char rectJson[96];
-  std::snprintf(rectJson, sizeof rectJson, "[%ld,%ld,%ld,%ld]", rect.left, rect.top, rect.right, rect.bottom);
   JsonObject object;
   object.Int("hwnd", HandleNumber(window))
       .Int("pid", pid)
@@ -140,7 +156,8 @@ JsonObject Describe(HWND window) {
       .Text("title", TitleOf(window))
       .Bool("visible", ::IsWindowVisible(window))
       .Bool("iconic", ::IsIconic(window))
-      .Raw("rect", rectJson)
+      .Raw("rect", RectJson(rect))
+      .Raw("client", RectJson(ClientRectOnScreen(window)))
       .Int("owner", HandleNumber(::GetWindow(window, GW_OWNER)))
       .Int("style", static_cast<std::uint32_t>(::GetWindowLongPtrW(window, GWL_STYLE)))
       .Int("exstyle", static_cast<std::uint32_t>(::GetWindowLongPtrW(window, GWL_EXSTYLE)));
@@ -231,8 +248,13 @@ int ListWindows(const Options& options) {
 // The child windows of a window (a message box's text and buttons, say), in z-order.
 int ListChildren(HWND parent) {
   for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t text[1024] = {};
-    ::GetWindowTextW(child, text, 1024);
+    // GetWindowText gives only the caption of another process's window, not what an edit control
+    // holds; WM_GETTEXT asks the control itself.
+    wchar_t text[4096] = {};
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(child, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                               1000, &length))
+      ::GetWindowTextW(child, text, static_cast<int>(std::size(text)));
     RECT rect{};
     ::GetWindowRect(child, &rect);
     JsonObject()
@@ -241,8 +263,7 @@ int ListChildren(HWND parent) {
         .Text("text", text)
         .Int("id", ::GetDlgCtrlID(child))
         .Bool("visible", ::IsWindowVisible(child) != FALSE)
-        .Raw("rect", "[" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
-                         std::to_string(rect.right) + "," + std::to_string(rect.bottom) + "]")
+        .Raw("rect", RectJson(rect))
         .Print();
   }
   return kExitOk;
@@ -288,9 +309,8 @@ LRESULT HitTest(HWND window, int x, int y) {
 int HitTestCommand(HWND window, LRESULT code) {
   RECT rect{};
   if (!::GetWindowRect(window, &rect)) return kExitNotFound;
-  // Caption buttons and the caption itself sit in the top band; the band is generous so large
-  // frames and themed captions are covered too.
-  const int bandBottom = std::min<int>(rect.bottom, rect.top + 64);
+  // Caption buttons and the caption itself sit above the client area, whatever their size.
+  const int bandBottom = std::min<int>(rect.bottom, ClientRectOnScreen(window).top);
   for (int y = rect.top + 1; y < bandBottom; y += 2) {
     for (int x = rect.right - 2; x > rect.left; x -= 2) {
       if (HitTest(window, x, y) != code) continue;
@@ -403,10 +423,173 @@ int DefineDriveCommand(const wchar_t* letter, const wchar_t* typeText, const wch
   return error == ERROR_SUCCESS ? kExitOk : kExitNotFound;
 }
 
+// --- the notification area ------------------------------------------------------------------
+
+// Memory in another process, for messages whose pointers the system does not carry across.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HANDLE process, std::size_t size)
+      : process_(process),
+        address_(::VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+  ~RemoteBuffer() {
+    if (address_) ::VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  [[nodiscard]] char* Address() const { return static_cast<char*>(address_); }
+  [[nodiscard]] bool Write(std::size_t offset, const void* data, std::size_t size) const {
+    return ::WriteProcessMemory(process_, Address() + offset, data, size, nullptr) != FALSE;
+  }
+  [[nodiscard]] bool Read(std::size_t offset, void* data, std::size_t size) const {
+    return ::ReadProcessMemory(process_, Address() + offset, data, size, nullptr) != FALSE;
+  }
+
+ private:
+  HANDLE process_;
+  void* address_;
+};
+
+class ProcessHandle {
+ public:
+  explicit ProcessHandle(DWORD pid)
+      : handle_(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                              FALSE, pid)) {}
+  ~ProcessHandle() {
+    if (handle_) ::CloseHandle(handle_);
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  [[nodiscard]] HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The icons of the notification area, each with its tooltip and its rectangle on the screen. The
+// shell keeps one tooltip tool per icon, over the icon's own rectangle: asking the tooltips says
+// where the shell draws and hit-tests each icon, whatever its size and order.
+int TrayIconsCommand() {
+  HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  if (!tray || !::IsWindowVisible(tray)) return kExitNotFound;
+  DWORD shellPid = 0;
+  ::GetWindowThreadProcessId(tray, &shellPid);
+  const ProcessHandle shell(shellPid);
+  if (!shell.Get()) {
+    std::fprintf(stderr, "wfprobe: cannot open the shell's process (error %lu)\n", ::GetLastError());
+    return kExitNotFound;
+  }
+  constexpr std::size_t kTextChars = 1024;  // far more than a tip may hold
+  const RemoteBuffer remote(shell.Get(), sizeof(TTTOOLINFOW) + kTextChars * sizeof(wchar_t));
+  if (!remote.Address()) return kExitNotFound;
+  wchar_t* const remoteText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(TTTOOLINFOW));
+
+  for (HWND tooltip : TopLevelWindows()) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(tooltip, &pid);
+    if (pid != shellPid || ClassOf(tooltip) != TOOLTIPS_CLASSW) continue;
+    DWORD_PTR count = 0;
+    if (!::SendMessageTimeoutW(tooltip, TTM_GETTOOLCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) continue;
+    for (DWORD_PTR index = 0; index < count; ++index) {
+      TTTOOLINFOW info{};
+      info.cbSize = sizeof info;
+      info.lpszText = remoteText;
+      const std::wstring blank(kTextChars, L'\0');
+      if (!remote.Write(0, &info, sizeof info) ||
+          !remote.Write(sizeof info, blank.data(), blank.size() * sizeof(wchar_t)))
+        return kExitNotFound;
+      DWORD_PTR found = 0;
+      if (!::SendMessageTimeoutW(tooltip, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(remote.Address()),
+                                 SMTO_ABORTIFHUNG, 2000, &found) ||
+          !found)
+        continue;
+      std::wstring text(kTextChars, L'\0');
+      if (!remote.Read(0, &info, sizeof info) || !remote.Read(sizeof info, text.data(), text.size() * sizeof(wchar_t)))
+        continue;
+      // Only tools over the notification area; a tip given by callback has no text to read here.
+      if (info.hwnd != tray && !::IsChild(tray, info.hwnd)) continue;
+      text.resize(info.lpszText == remoteText ? std::wcslen(text.c_str()) : 0);
+      RECT rect = info.rect;
+      ::MapWindowPoints(info.hwnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+      if (rect.right <= rect.left || rect.bottom <= rect.top) continue;
+      JsonObject()
+          .Text("tip", text)
+          .Raw("rect", RectJson(rect))
+          .Int("id", static_cast<long long>(info.uId))
+          .Print();
+    }
+  }
+  return kExitOk;
+}
+
+// --- the pointer ------------------------------------------------------------------------------
+
+// Where the pointer is as this desktop's windows see it. With a point, waits until it is there: a
+// pointer moved on the X server reaches Wine a moment later.
+int CursorCommand(std::optional<POINT> wanted, const Options& options) {
+  POINT at{};
+  const bool there = PollUntil(wanted ? options.TimeoutMilliseconds() : 0, [&] {
+    return ::GetCursorPos(&at) && (!wanted || (at.x == wanted->x && at.y == wanted->y));
+  });
+  JsonObject().Int("x", at.x).Int("y", at.y).Print();
+  return there ? kExitOk : kExitNotFound;
+}
+
+// --- keys -------------------------------------------------------------------------------------
+
+std::optional<WORD> KeyArg(std::wstring_view name) {
+  static constexpr std::pair<std::wstring_view, WORD> kNames[] = {
+      {L"up", VK_UP},         {L"down", VK_DOWN},     {L"left", VK_LEFT}, {L"right", VK_RIGHT},
+      {L"return", VK_RETURN}, {L"enter", VK_RETURN},  {L"escape", VK_ESCAPE}, {L"esc", VK_ESCAPE},
+      {L"tab", VK_TAB},       {L"space", VK_SPACE},   {L"home", VK_HOME}, {L"end", VK_END},
+  };
+  for (const auto& [known, key] : kNames)
+    if (::CompareStringOrdinal(known.data(), static_cast<int>(known.size()), name.data(), static_cast<int>(name.size()),
+                               TRUE) == CSTR_EQUAL)
+      return key;
+  // Anything else as a virtual-key code: "0x41".
+  const std::wstring text(name);
+  if (const auto value = Number(text.c_str()); value && *value > 0 && *value < 0xFF) return static_cast<WORD>(*value);
+  return std::nullopt;
+}
+
+bool IsExtendedKey(WORD key) {
+  switch (key) {
+    case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END:
+    case VK_PRIOR: case VK_NEXT: case VK_INSERT: case VK_DELETE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Presses and releases each key in turn, as the keyboard does: into the input of this desktop,
+// so that whatever has the keyboard there (an open menu, say) gets them. Keys from the X server
+// do not reach Wine's menus without a window manager; these do.
+int KeysCommand(int count, wchar_t** names) {
+  std::vector<INPUT> inputs;
+  for (int i = 0; i < count; ++i) {
+    const auto key = KeyArg(names[i]);
+    if (!key) return kExitUsage;
+    for (const bool up : {false, true}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = *key;
+      input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(*key, MAPVK_VK_TO_VSC));
+      input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(*key) ? KEYEVENTF_EXTENDEDKEY : 0);
+      inputs.push_back(input);
+    }
+  }
+  const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  JsonObject().Int("sent", sent).Int("keys", count).Print();
+  return sent == inputs.size() ? kExitOk : kExitNotFound;
+}
+
 int Usage() {
   std::fputs(
       "usage: wfprobe [--desktop NAME] windows [--all] | find --class C [--title T] [--title-contains T] [--pid P] [--timeout S]\n"
-      "     | hittest HWND CODE | children HWND | foreground | post|send HWND MSG WPARAM LPARAM\n"
+      "     | hittest HWND CODE | children HWND | tray-icons | keys KEY... | cursor [X Y [--timeout S]]\n"
+      "     | foreground\n"
+      "     | post|send HWND MSG WPARAM LPARAM\n"
       "     | wait-gone HWND [--timeout S] | wait-visible HWND 0|1 [--timeout S] | drive-type PATH\n"
       "     | define-drive LETTER TYPE UNIX_FOLDER\n",
       stderr);
@@ -437,6 +620,19 @@ int Run(int argc, wchar_t** argv) {
   if (command == L"children" && argc == 3) {
     HWND window = WindowArg(argv[2]);
     return window ? ListChildren(window) : Usage();
+  }
+  if (command == L"tray-icons" && argc == 2) return TrayIconsCommand();
+  if (command == L"keys" && argc >= 3) {
+    const int status = KeysCommand(argc - 2, argv + 2);
+    return status == kExitUsage ? Usage() : status;
+  }
+  if (command == L"cursor") {
+    if (argc == 2) return CursorCommand(std::nullopt, Options(argc, argv, 2));
+    const auto x = argc >= 4 ? Number(argv[2]) : std::nullopt;
+    const auto y = argc >= 4 ? Number(argv[3]) : std::nullopt;
+    const Options options(argc, argv, 4);
+    if (!x || !y || options.Bad()) return Usage();
+    return CursorCommand(POINT{static_cast<LONG>(*x), static_cast<LONG>(*y)}, options);
   }
   if (command == L"foreground" && argc == 2) {
     HWND window = ::GetForegroundWindow();
