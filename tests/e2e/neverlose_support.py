@@ -1,6 +1,6 @@
 """Helpers for the tests that the program never loses a window: test windows that go busy or hang,
-menu items chosen with keys, the notification area's icons counted on screen, and wfdrive.exe,
-which acts on the desktop as the system or the user would."""
+and wfdrive.exe, which acts on the desktop as the system or the user would, several steps within
+milliseconds."""
 
 import json
 import re
@@ -10,21 +10,18 @@ from pathlib import Path
 
 import harness
 from harness import wait_for, windows_path
-from program import TRAY_CALLBACK, data_folder, plain
+from program import MAIN_ICON_TIP, MENU_CLASS, data_folder, plain
 
 TEST_WINDOW = "WrenfoldTestWindow"
-MENU_CLASS = "#32768"
 HANG = 0x8000               # WM_APP: the test window's thread stops pumping for good
 BUSY_NOW = 0x8002           # WM_APP + 2: it sleeps its --busy time now
 BUSY_AFTER_HITTEST = 0x8003  # WM_APP + 3: it sleeps right after its next caption-button hit test
 WM_CLOSE = 0x0010
-WM_RBUTTONUP = 0x0205
 EXIT = "Exit Wrenfold"
 HIDE_ALL = "Hide all windows to tray"
 MINIMIZE_ALL = "Minimize all windows to tray"
 HIDE_ALL_COMMAND = 1011
 MINIMIZE_ALL_COMMAND = 1012
-MAIN_ICON_ID = 1
 # How long a test window stops reading input before a click that it is to answer and then go busy on.
 GATHER_MS = 1000
 
@@ -49,9 +46,8 @@ def drive(desktop, *actions, timeout=60):
 
 
 def menu_keys(items, caption):
-    """Keys that choose the item with this caption in an open menu whose items (as the trace's
-    "menu" line gives them) are `items`: Home selects the first item whatever the pointer
-    highlighted, Down skips separators only, Return chooses."""
+    """wfdrive's keys that choose the item with this caption in the open menu, as
+    Wrenfold.choose_menu_item does: Home, a Down per selectable item above it, Return."""
     captions = [plain(item) for item in items]
     index = captions.index(caption)
     assert not items[index].endswith("[off]"), f"{caption} is disabled"
@@ -114,7 +110,7 @@ def per_window_icons(program):
     for text in program.trace_texts(r"^tray (add|delete) id="):
         words = text.split(" ")
         icon = int(words[2][3:])
-        if icon == MAIN_ICON_ID:
+        if icon == 1:  # the main icon
             continue
         if " tip=" in text:
             tips[icon] = text.split(" tip=", 1)[1]
@@ -125,19 +121,11 @@ def per_window_icons(program):
     return icons
 
 
-def point_at(desk, point):
-    """Moves the pointer to a desktop point, on top of every other desktop, so that a click there
-    needs no move."""
-    harness.xdotool("windowraise", desk.x_window())
-    harness.xdotool("mousemove", "--sync", *desk.to_screen(*point))
-    time.sleep(0.2)
-
-
 def open_menu_by_click(program):
     """Right-clicks the main tray icon; returns (items, milliseconds from the click to the menu on
     the screen, milliseconds from the click to the program presenting it, by its trace)."""
     desk = program.desktop
-    point_at(desk, wait_for(lambda: desk.tray_icon_point(0), 10, 0.3, "no tray icon"))
+    desk.move_to(*wait_for(lambda: desk.tray_icon_point(MAIN_ICON_TIP), 10, 0.3, "no main tray icon"))
     before = len(program.trace())
     # A watcher in the desktop notes when the menu shows; it is waiting before the click.
     command = [str(harness.WINE_RUN), str(harness.bin_dir() / "wfdrive.exe"), "--desktop", desk.name,
@@ -148,7 +136,7 @@ def open_menu_by_click(program):
         ready = watcher.stdout.readline()
         assert '"waiting":true' in ready, f"the menu watcher did not start: {ready!r}"
         start = now_ms()
-        harness.xdotool("click", 3)
+        desk.click_here(3)
         shown = json.loads(watcher.stdout.readline() or "{}")
     finally:
         if watcher.poll() is None:
@@ -161,13 +149,6 @@ def open_menu_by_click(program):
     return items, shown["tick"] - start, presented - start
 
 
-def open_menu_by_message(program):
-    """Opens the main tray menu as a right-button release on the main icon does; returns its items."""
-    before = len(program.trace())
-    program.desktop.post(program.options_window()["hwnd"], TRAY_CALLBACK, MAIN_ICON_ID, WM_RBUTTONUP)
-    return program.menu_opened(after=before)
-
-
 def choose(program, items, caption, first=(), then=()):
     """Chooses an item of the open menu with keys; `first` and `then`: wfdrive actions done just
     before and after, in the same run."""
@@ -176,87 +157,12 @@ def choose(program, items, caption, first=(), then=()):
     return answers
 
 
-def menu_gone(desk):
-    menu = desk.find(MENU_CLASS, timeout=0)
-    return not menu or not menu["visible"]
-
-
-def close_menu(program):
-    drive(program.desktop, "keys", "Escape")
-    wait_for(lambda: menu_gone(program.desktop), 10, 0.2, "the menu stayed open")
-
-
 def exit_from_menu(case, program):
     """Opens the tray menu, chooses Exit and waits for the program's end; returns the menu's items."""
-    items = open_menu_by_message(program)
-    choose(program, items, EXIT)
+    items = program.open_menu_by_message()
+    program.choose_menu_item(items, EXIT)
     case.assertTrue(program.process.wait_exit(30), "the program did not end")
     return items
-
-
-# --- the notification area, on screen -----------------------------------------------------------
-
-def _read_ppm(data):
-    """(width, height, rgb bytes) of a binary PPM with 8 bits a channel."""
-    fields = []
-    position = 0
-    while len(fields) < 4:
-        match = re.compile(rb"\s*(#[^\n]*\n\s*)*(\S+)").match(data, position)
-        fields.append(match.group(2))
-        position = match.end()
-    width, height = int(fields[1]), int(fields[2])
-    assert fields[0] == b"P6" and fields[3] == b"255", fields
-    pixels = data[position + 1:position + 1 + width * height * 3]
-    return width, height, pixels
-
-
-def tray_icon_count(desk):
-    """How many icons the desktop's notification area shows, counted on screen: Wine draws them in
-    square slots as tall as the taskbar from its right end leftwards, on the bar's background.
-    Without icons Wine hides the taskbar: 0 then."""
-    bar = desk.find("Shell_TrayWnd", timeout=0)
-    if not bar or not bar["visible"]:
-        return 0
-    left, top, right, bottom = bar["rect"]
-    x0, y0 = desk.to_screen(left, top)
-    width, height = right - left, bottom - top
-    shot = ["import", "-window", "root", "-crop", f"{width}x{height}+{x0}+{y0}", "+repage", "-depth", "8", "ppm:-"]
-    data = subprocess.run(shot, capture_output=True, check=True, timeout=60).stdout
-    w, h, pixels = _read_ppm(data)
-
-    def pixel(x, y):
-        i = (y * w + x) * 3
-        return pixels[i:i + 3]
-    slot = h
-    # The bar's colour: the commonest along the top and bottom rows of its right half, which the
-    # icons, smaller than the bar is high and centred in their slots, leave alone.
-    counts = {}
-    for x in range(w // 2, w):
-        for y in (0, h - 1):
-            counts[pixel(x, y)] = counts.get(pixel(x, y), 0) + 1
-    background = max(counts, key=counts.get)
-    icons = 0
-    while (icons + 1) * slot <= w // 2:
-        x_from, x_to = w - (icons + 1) * slot, w - icons * slot
-        drawn = sum(1 for x in range(x_from, x_to) for y in range(h) if pixel(x, y) != background)
-        if drawn < slot:  # a few stray pixels make no icon
-            break
-        icons += 1
-    return icons
-
-
-def wait_tray_icon_count(desk, expected, timeout=10):
-    """Waits until the count on screen is `expected`; returns the last count seen."""
-    seen = [None]
-
-    def matches():
-        seen[0] = tray_icon_count(desk)
-        return seen[0] == expected
-    try:
-        wait_for(matches, timeout, 0.5)
-    except harness.WaitTimeout:
-        pass
-    return seen[0]
 
 
 def stable(read, settle=1.5, timeout=20):

@@ -9,11 +9,10 @@ import unittest
 import harness
 from harness import E2ETestCase, wait_for
 from neverlose_support import (BUSY_AFTER_HITTEST, BUSY_NOW, GATHER_MS, HANG, HIDE_ALL, HIDE_ALL_COMMAND,
-                               MAIN_ICON_ID, MENU_CLASS, MINIMIZE_ALL, MINIMIZE_ALL_COMMAND, WM_CLOSE, TestWindows,
-                               choose, close_menu, copy_as, drive, exit_from_menu, journal_path, open_menu_by_click,
-                               open_menu_by_message, per_window_icons, point_at, settings_file, stable,
-                               wait_tray_icon_count)
-from program import Wrenfold, data_folder, plain, startup_shortcut
+                               MINIMIZE_ALL, MINIMIZE_ALL_COMMAND, WM_CLOSE, TestWindows, choose,
+                               copy_as, drive, exit_from_menu, journal_path, open_menu_by_click, per_window_icons,
+                               settings_file, stable)
+from program import MAIN_ICON_TIP, MENU_CLASS, Wrenfold, data_folder, plain, startup_shortcut
 
 # How quickly the tray menu must open, and a click reach its window, while something else is stuck.
 MENU_WITHIN_MS = 1000
@@ -101,19 +100,19 @@ class Busy(NeverLoseCase):
     def test_right_click_on_minimize(self):
         test = TestWindows(self, self.desk, 40, 40, "--busy", 3000)
         window, = test.windows
-        point_at(self.desk, self.button(window, harness.HTMINBUTTON))
+        self.desk.move_to(*self.button(window, harness.HTMINBUTTON))
         # The window stops reading input for a moment first, so that the click's press and release
         # reach it together.
         self.desk.post(window["hwnd"], BUSY_AFTER_HITTEST, GATHER_MS)
         before = len(self.program.trace())
-        harness.xdotool("click", 3)
+        self.desk.click_here(3)
         _, tick, _ = self.program.wait_trace(f"^put away window={window['hwnd']}$", after=before)
         self.assert_within_spell(test, [tick])
         self.assert_kept_then_exit([window], before)
 
     def test_hide_all_windows_to_tray(self):
         test = TestWindows(self, self.desk, 40, 40, "--count", 2, "--busy", 3000, expect=2)
-        items = open_menu_by_message(self.program)
+        items = self.program.open_menu_by_message()
         before = len(self.program.trace())
         # The spell starts as the command is chosen: both follow each other within milliseconds.
         choose(self.program, items, HIDE_ALL, first=("post", test.windows[0]["hwnd"], BUSY_NOW, 0, 0))
@@ -192,14 +191,14 @@ class HungProgram(NeverLoseCase):
                 if case == "hung before the click":
                     drive(self.desk, "post", hung["hwnd"], HANG, 0, 0, "click", *point, 3)
                 else:
-                    point_at(self.desk, point)
+                    self.desk.move_to(*point)
                     self.desk.post(hung["hwnd"], BUSY_AFTER_HITTEST, GATHER_MS)
-                    harness.xdotool("click", 3)
+                    self.desk.click_here(3)
                     self.program.wait_trace(f"^put away window={hung['hwnd']}$", after=before)
                 items, took, presented = open_menu_by_click(self.program)
                 figures.append(f"{case}: shown after {took:.0f} ms (presented after {presented:.0f} ms)")
                 self.assertEqual(plain(items[-1]), "Exit Wrenfold")
-                close_menu(self.program)
+                self.program.close_menu()
                 self.assertLess(took, MENU_WITHIN_MS, f"{case}: the menu took {took:.0f} ms to open")
                 # The menu's opening lets a held window that shows itself go: hold it again.
                 if not self.holds(reshowing):
@@ -225,9 +224,9 @@ class BlockedThread(NeverLoseCase):
         point = ((left + right) // 2, (top + bottom) // 2 + 20)  # well inside the client area
         TestWindows(self, self.desk, 40, 40, "--count", self.count, expect=self.count)
         # The pointer waits there: under Wine a click right after a jump of the pointer may be lost.
-        point_at(self.desk, point)
+        self.desk.move_to(*point)
 
-        items = open_menu_by_message(self.program)
+        items = self.program.open_menu_by_message()
         before = len(self.program.trace())
         # The clicks follow the command's start, the menu's end, within milliseconds (a click while
         # the menu is open goes to the menu). They go in through SendInput: each waits for the
@@ -261,42 +260,45 @@ class ShellRestart(NeverLoseCase):
     """Wine's shell cannot be restarted under a running desktop; its loss of every icon is played by
     taking the program's icons out of the notification area, then announcing a new one."""
 
+    def tips(self):
+        return sorted(icon["tip"] for icon in self.desk.tray_icons())
+
     def test_every_icon_comes_back_once(self):
-        first, = TestWindows(self, self.desk, 20, 20).windows
-        second, = TestWindows(self, self.desk, 420, 20).windows
-        hidden, = TestWindows(self, self.desk, 20, 300).windows
-        self.put_away_by_click(second, harness.HTMINBUTTON)
-        self.put_away_by_click(first, harness.HTMINBUTTON)
-        self.put_away_by_click(hidden, harness.HTCLOSE)
-        icons = sorted(per_window_icons(self.program))
+        # Three windows with titles of their own, stacked: each click puts the one on top away.
+        stack = TestWindows(self, self.desk, 40, 40, "--count", 3, expect=3)
+        ids = {w["hwnd"] for w in stack.windows}
+        for code in (harness.HTMINBUTTON, harness.HTMINBUTTON, harness.HTCLOSE):
+            top = next(w for w in self.desk.windows() if w["hwnd"] in ids)
+            self.put_away_by_click(top, code)
+            ids.discard(top["hwnd"])
+        hidden = top  # behind an entry
+        icons = per_window_icons(self.program)
         self.assertEqual(len(icons), 2)
-        expected = 1 + len(icons)
-        options = self.program.options_window()["hwnd"]
-        self.assertEqual(wait_tray_icon_count(self.desk, expected), expected, "icons on screen before")
+        expected = sorted([MAIN_ICON_TIP, *icons.values()])
+        self.assertEqual(wait_for(lambda: (lambda t: t if t == expected else None)(self.tips()), 10, 0.3,
+                                  "the icons are not in the notification area"), expected)
 
         # A new notification area while the icons are still there: none doubles.
         drive(self.desk, "broadcast", "TaskbarCreated")
-        time.sleep(1.5)
-        self.assertEqual(stable(lambda: wait_tray_icon_count(self.desk, expected, 0)), expected,
-                         "icons on screen after a second announcement")
+        self.assertEqual(stable(self.tips), expected, "icons after a second announcement")
 
-        deleted = drive(self.desk, *[a for icon in [MAIN_ICON_ID, *icons] for a in ("tray-delete", options, icon)])
+        options = self.program.options_window()["hwnd"]
+        deleted = drive(self.desk, *[a for icon in [1, *icons] for a in ("tray-delete", options, icon)])
         self.assertTrue(all(answer["ok"] for answer in deleted), deleted)
-        self.assertEqual(wait_tray_icon_count(self.desk, 0), 0, "icons left on screen after the shell lost them")
+        self.assertEqual(stable(self.tips), [], "icons left after the shell lost them")
         drive(self.desk, "broadcast", "TaskbarCreated")
-        self.assertEqual(wait_tray_icon_count(self.desk, expected), expected,
-                         f"icons on screen after the new notification area\ntrace:\n{self.trace_excerpt()}")
-        time.sleep(1.5)
-        self.assertEqual(stable(lambda: wait_tray_icon_count(self.desk, expected, 0)), expected)
+        self.assertEqual(stable(self.tips), expected, f"icons in the new notification area\n"
+                                                     f"trace:\n{self.trace_excerpt()}")
 
         # The icons still work: a click on a window's icon brings its window back, and the main icon
         # opens the menu, with the hidden window's entry.
-        self.desk.click(*self.desk.tray_icon_point(expected - 1))
-        wait_for(lambda: self.visible(first["hwnd"]) or self.visible(second["hwnd"]), 10, 0.3,
-                 "a click on a window's icon brought nothing back")
+        title, = [tip for tip in icons.values() if tip.endswith(" 3")]
+        self.desk.click(*self.desk.tray_icon_point(title))
+        window, = [w for w in stack.windows if w["title"] == title]
+        self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), "a click on its icon did not bring it back")
         items, _, _ = open_menu_by_click(self.program)
         self.assertIn(hidden["title"], [plain(item) for item in items])
-        close_menu(self.program)
+        self.program.close_menu()
 
 
 class SessionEnd(NeverLoseCase):
