@@ -5,9 +5,10 @@
 //   wfdrive [--desktop NAME] ACTION...
 //     post HWND MSG WPARAM LPARAM   posts a message
 //     click X Y BUTTON              moves the pointer to a desktop point and clicks there through
-//                                   SendInput (BUTTON 1 left, 3 right): the input goes through
-//                                   the low-level hooks on this thread, as on Windows, where
-//                                   xdotool's goes through the thread of the window under it
+//                                   SendInput (BUTTON 1 left, 3 right): the low-level hooks see
+//                                   the click whatever the window under it does, as on Windows;
+//                                   under Wine, xdotool's clicks are read by the thread of the
+//                                   window under the pointer, and a hung window's never are
 //     keys K,K,...                  presses and releases keys through SendInput, one after
 //                                   another: a letter or digit, or Up Down Left Right Home End
 //                                   Return Escape (keys from xdotool do not reach Wine's menus)

@@ -8,8 +8,9 @@
 //                    top-level window a little lower right (--count is ignored)
 //   --busy MS        how long the thread sleeps, without pumping, when it goes busy (3000 unless
 //                    given)
-//   --log FILE       appends a line per event to FILE (no spaces in the path): "busy from=T to=T"
-//                    (GetTickCount64) for each busy spell, and "lbuttondown window=HWND time=T
+//   --log FILE       appends a line per event to FILE (no spaces in the path): "hittest at=T
+//                    answer=N" for the hit test that sets off a busy spell, "busy from=T to=T" for
+//                    each spell (T in GetTickCount64), and "lbuttondown window=HWND time=T
 //                    latency=MS" for each left press in a client area, T being the press's time
 //                    stamp (GetMessageTime, the low 32 bits of the same clock) and MS how long the
 //                    press took from that stamp to the window
@@ -45,7 +46,7 @@ std::string logPath;
 bool busyArmed = false;
 int windowsOpen = 0;
 
-void Log(const std::string& line) {
+void Log(const std::string& line) noexcept {
   if (logPath.empty()) return;
   // Opened per line, so that every line is on disk even when the process is killed.
   if (std::FILE* file = std::fopen(logPath.c_str(), "ab")) {
@@ -54,7 +55,7 @@ void Log(const std::string& line) {
   }
 }
 
-void GoBusy() {
+void GoBusy() noexcept {
   const ULONGLONG from = ::GetTickCount64();
   ::Sleep(static_cast<DWORD>(busyFor));
   Log("busy from=" + std::to_string(from) + " to=" + std::to_string(::GetTickCount64()));
@@ -62,7 +63,7 @@ void GoBusy() {
 
 bool IsCaptionButton(LRESULT hit) { return hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE; }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
     case WM_NCHITTEST: {
       const LRESULT hit = ::DefWindowProcW(window, message, wParam, lParam);
