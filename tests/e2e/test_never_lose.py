@@ -67,9 +67,10 @@ class NeverLoseCase(E2ETestCase):
                          if not text.startswith("watch hid again"))
 
     def held_state(self, windows):
-        """What the desktop shows of the windows, and the program's icons: settles as a whole."""
+        """What the desktop shows of the windows, and the tips of the notification area's icons:
+        settles as a whole."""
         shown = {w["hwnd"] for w in self.desk.windows()}
-        return tuple(w["hwnd"] in shown for w in windows), tuple(sorted(per_window_icons(self.program).values()))
+        return tuple(w["hwnd"] in shown for w in windows), tuple(sorted(i["tip"] for i in self.desk.tray_icons()))
 
     def assert_kept_then_exit(self, windows, trace_from):
         """Once things settle, each window is visible, or hidden with its icon or menu entry; after
