@@ -45,6 +45,7 @@ bool Program::StartUp() {
   state_.ExePath = services_.system.ExecutablePath();
   state_.VersionString = GetFileVersionString(services_.system, state_.ExePath);
   mainWindow_.SetCaption(options_.VersionCaption());
+  mainWindow_.SetStatusText(std::u16string(kCopyrightNotice));
 
   state_.ProgramFolder = FolderOf(state_.ExePath);
   state_.HelpFile = services_.system.EnvironmentVariable("ALLUSERSPROFILE") + std::string(kHelpSubfolder) +

@@ -19,6 +19,11 @@ class IConfirmDialog {
 
 inline constexpr std::u16string_view kCloseAllQuestion = u"Are you sure that you want to close all windows?";
 inline constexpr std::u16string_view kCancelQuestion = u"Changes were made. Are you sure you want to cancel them?";
+inline constexpr std::u16string_view kPopupsQuestion =
+    u"Deselecting this option will stop all pop-up windows opening associated with programs that are minimized to "
+    u"the tray or hidden. This may have unexpected consequences as your programs may usually present pop-up "
+    u"windows as they are running. For example, a Skype notification window would not show when the Skype window "
+    u"is minimized or hidden. Are you sure that you want to deselect it?";
 
 // Asks unless `flag` already says not to. False when the user answered No (nothing changes);
 // otherwise the box's state becomes the flag and the caller goes on. A dialog is shared by its

@@ -17,7 +17,8 @@ void TfrmOptions::Reset() {
   SortAscending = true;
   WorkingSpecialSettings.Clear();
   ShownSpecialSettings.Clear();
-  view_.SelectPage(0);
+  view_.SelectPage(static_cast<int>(OptionsPage::Common));
+  helpContext_ = kCommonHelpContext;
 }
 
 void TfrmOptions::ShowSplash() {
@@ -26,10 +27,16 @@ void TfrmOptions::ShowSplash() {
   view_.SetTimerEnabled(TimerId::SplashTimer, true);
 }
 
+CommonPageState TfrmOptions::CommonPage() const {
+  using enum OptionsCheckBox;
+  return {view_.TrayingDestination(), view_.Checked(cbReplMinWithTray), view_.Checked(cbHideByRC),
+          view_.Checked(cbShowOnFocusSteal), view_.Checked(cbSkipAnimation)};
+}
+
 void TfrmOptions::WriteSettingsFile(SettingsWrite mode) {
-  ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath, cbStartAtLogon);
-  StoreSettingsFile(services_.files, state_.SettingsFilePath(), Common, DontShow, WorkingSpecialSettings,
-                              mode);
+  ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath,
+                    view_.Checked(OptionsCheckBox::cbStartAtLogon));
+  StoreSettingsFile(services_.files, state_.SettingsFilePath(), CommonPage(), DontShow, WorkingSpecialSettings, mode);
 }
 
 void TfrmOptions::PopupMenu1Popup() {
@@ -104,15 +111,93 @@ void TfrmOptions::WatchTimerTimer() {
 
 void TfrmOptions::ExitClick() { view_.CloseAsMainWindow(); }
 
-void TfrmOptions::Settings1Click() { view_.ShowNormal(); }
+void TfrmOptions::Settings1Click() {
+  // The disabled item is what says the window is open; its edits stay as they are.
+  if (!view_.MenuItemEnabled(MenuItemId::Settings1)) {
+    view_.BringLastActivePopupForward();
+    return;
+  }
+  view_.EnableMenuItem(MenuItemId::Settings1, false);
+  using enum OptionsCheckBox;
+  view_.SetChecked(cbStartAtLogon, StartAtLogonShortcutExists(services_.system, state_.StartupFolder));
+  const auto& defaults = trayer_.DefaultSettings();
+  view_.SetTrayingDestination(static_cast<int>(defaults.RClickMinDest));
+  view_.SetChecked(cbReplMinWithTray, defaults.ReplMinWithTray);
+  view_.SetChecked(cbHideByRC, defaults.HideByRC);
+  view_.SetChecked(cbShowOnFocusSteal, defaults.ShowOnFocusSteal);
+  view_.SetChecked(cbSkipAnimation, defaults.SkipAnimation);
+  WorkingSpecialSettings = trayer_.SpecialSettings().Clone();
+  view_.ShowNormal();
+}
+
+void TfrmOptions::FormShow() {
+  ShownSpecialSettings = WorkingSpecialSettings.Clone();
+  ShownCommonValues = CommonPage();
+}
+
+bool TfrmOptions::HasUnsavedChanges() const {
+  const auto now = CommonPage();
+  const auto& shown = ShownCommonValues;
+  if (now.rgTrayingDestination != shown.rgTrayingDestination) return true;
+  if (now.cbReplMinWithTray != shown.cbReplMinWithTray || now.cbHideByRC != shown.cbHideByRC ||
+      now.cbShowOnFocusSteal != shown.cbShowOnFocusSteal || now.cbSkipAnimation != shown.cbSkipAnimation) {
+    return true;
+  }
+  if (WorkingSpecialSettings.Count() != ShownSpecialSettings.Count()) return true;
+  // The Special settings page never reorders the list: position by position is enough.
+  for (std::size_t i = 0; i < WorkingSpecialSettings.Count(); ++i) {
+    if (!WorkingSpecialSettings[i].SameAs(ShownSpecialSettings[i])) return true;
+  }
+  return false;
+}
+
+void TfrmOptions::ConfirmPopupsOption() {
+  if (view_.Checked(OptionsCheckBox::cbShowOnFocusSteal) || DontShow.DontShowPopupsConf) return;
+  // The answer is kept in memory only; the next Save writes it.
+  if (!AskDontShowAgain(view_.DlgDontShowAgainLarge(), kPopupsQuestion, DontShow.DontShowPopupsConf)) {
+    view_.SetChecked(OptionsCheckBox::cbShowOnFocusSteal, true);
+  }
+}
+
+void TfrmOptions::TntBitBtnOkClick() {
+  const auto common = CommonPage();
+  auto& defaults = trayer_.DefaultSettings();
+  defaults.RClickMinDest = common.rgTrayingDestination == static_cast<int>(TrayingDestination::Hide)
+                               ? TrayingDestination::Hide
+                               : TrayingDestination::Tray;
+  defaults.ReplMinWithTray = common.cbReplMinWithTray;
+  defaults.HideByRC = common.cbHideByRC;
+  defaults.ShowOnFocusSteal = common.cbShowOnFocusSteal;
+  defaults.SkipAnimation = common.cbSkipAnimation;
+  trayer_.SetSpecialSettings(WorkingSpecialSettings.Clone());
+  // A new file renamed over the old one: a write that fails leaves the previous file whole, and
+  // the error ends Save here with the window open.
+  WriteSettingsFile(SettingsWrite::FromScratch);
+  view_.EnableMenuItem(MenuItemId::Settings1, true);
+  view_.Hide();
+}
+
+void TfrmOptions::TntBitBtnCancelClick() {
+  if (!DontShow.DontShowCancelConf && HasUnsavedChanges()) {
+    if (!AskDontShowAgain(view_.DlgDontShowAgain(), kCancelQuestion, DontShow.DontShowCancelConf)) return;
+    // A failed write keeps the window open, with the error shown; the answer holds for this run.
+    if (DontShow.DontShowCancelConf) WriteDontShowCancelConf(services_.files, state_.SettingsFilePath());
+  }
+  view_.EnableMenuItem(MenuItemId::Settings1, true);
+  view_.Hide();
+}
 
 void TfrmOptions::FormClose() {
   if (view_.IsVisible()) {
-    // Acts as the Cancel button.
-    view_.Hide();
+    TntBitBtnCancelClick();
     return;
   }
   view_.CloseAsMainWindow();
+}
+
+void TfrmOptions::TntPageControl1Change() {
+  helpContext_ = view_.ActivePage() == static_cast<int>(OptionsPage::SpecialSettings) ? kSpecialSettingsHelpContext
+                                                                                       : kCommonHelpContext;
 }
 
 }  // namespace wrenfold

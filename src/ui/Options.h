@@ -14,6 +14,24 @@
 
 namespace wrenfold {
 
+// The settings window's check boxes.
+enum class OptionsCheckBox {
+  cbReplMinWithTray,
+  cbHideByRC,
+  cbShowOnFocusSteal,
+  cbSkipAnimation,
+  cbStartAtLogon,  // TntCheckBox7, "Start Wrenfold at logon"
+};
+
+// The pages of TntPageControl1, in their order.
+enum class OptionsPage { Common = 0, SpecialSettings = 1 };
+
+// Help topics of the two pages; the window's help context follows the active page.
+inline constexpr int kCommonHelpContext = 530;
+inline constexpr int kSpecialSettingsHelpContext = 540;
+
+inline constexpr std::u16string_view kCopyrightNotice = u"Copyright \u00A9 Pellbrook. All rights reserved.";
+
 enum class TimerId {
   SplashTimer,  // Timer1: ends the splash window once, a second after start-up
   WatchTimer,   // Timer2: the half-second watch over held windows
@@ -45,12 +63,23 @@ class IOptionsView {
   virtual ~IOptionsView() = default;
 
   virtual void SetCaption(const std::u16string& caption) = 0;
+  virtual void SetStatusText(const std::u16string& text) = 0;
+  // Page changes made here run no handler; the user's do (TntPageControl1Change).
   virtual void SelectPage(int index) = 0;
+  [[nodiscard]] virtual int ActivePage() const = 0;
+  // Check boxes and the radio group set from here run no handler.
+  virtual void SetChecked(OptionsCheckBox box, bool checked) = 0;
+  [[nodiscard]] virtual bool Checked(OptionsCheckBox box) const = 0;
+  // rgTrayingDestination: the selected item, 0 "Minimize to tray" or 1 "Hide"; -1 for none.
+  virtual void SetTrayingDestination(int itemIndex) = 0;
+  [[nodiscard]] virtual int TrayingDestination() const = 0;
   [[nodiscard]] virtual bool IsVisible() const = 0;
   virtual void Hide() = 0;
+  // Shows the window, not modally, in front; FormShow runs as it becomes visible.
   virtual void ShowNormal() = 0;
   virtual void RemoveMenuItem(MenuItemId id) = 0;
   virtual void EnableMenuItem(MenuItemId id, bool enabled) = 0;
+  [[nodiscard]] virtual bool MenuItemEnabled(MenuItemId id) const = 0;
   // Brings the program's last active pop-up window (an open settings window or dialog) forward.
   virtual void BringLastActivePopupForward() = 0;
   [[nodiscard]] virtual IConfirmDialog& DlgDontShowAgain() = 0;
@@ -74,7 +103,8 @@ struct OptionsServices {
 };
 
 // The settings window: the program's main window, always hidden at start, owner of the main tray
-// icon, its menu and the timers. Its handlers act on the trayer and the settings file.
+// icon, its menu and the timers. Its handlers act on the trayer and the settings file. The window
+// edits copies: nothing reaches the trayer before Save.
 class TfrmOptions {
  public:
   TfrmOptions(OptionsServices services, IOptionsView& view, const ProgramState& state, TTrayer& trayer);
@@ -98,13 +128,29 @@ class TfrmOptions {
   void WatchTimerTimer();   // Timer2Timer
 
   void ExitClick();  // Exit1Click
+  // Opens the window filled from the trayer; an open one is only brought forward.
   void Settings1Click();
+  // Each time the window becomes visible: what it shows now is what Cancel compares with.
+  void FormShow();
+  void TntBitBtnOkClick();      // Save
+  void TntBitBtnCancelClick();  // Cancel, the Esc key
   // WM_CLOSE: a visible window acts as Cancel; a hidden one ends the program.
   void FormClose();
+  void TntPageControl1Change();
+  void cbShowOnFocusStealMouseUp() { ConfirmPopupsOption(); }
+  void cbShowOnFocusStealKeyPress() { ConfirmPopupsOption(); }
+
+  [[nodiscard]] bool HasUnsavedChanges() const;
+  // Asks before the pop-up option is left unchecked by the user; No checks it again.
+  void ConfirmPopupsOption();
 
   // Writes the whole settings file from the window's state, after applying the start-at-logon box.
   void WriteSettingsFile(SettingsWrite mode);
   [[nodiscard]] std::u16string VersionCaption() const;
+  // Help topic of the active page, for Help and F1.
+  [[nodiscard]] int HelpContext() const { return helpContext_; }
+  // The per-application settings as the window edits them.
+  [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return WorkingSpecialSettings; }
 
  private:
   OptionsServices services_;
@@ -118,10 +164,12 @@ class TfrmOptions {
   int SortColumn = 0;
   int PreviousSortColumn = 0;
   bool SortAscending = true;
-  // The controls the settings file is written from, in a fresh window's state.
-  CommonPageState Common;
-  bool cbStartAtLogon = true;  // TntCheckBox7, "Start Wrenfold at logon"
+  // The Common page as it was shown, to tell whether anything changed since.
+  CommonPageState ShownCommonValues;
+  int helpContext_ = kCommonHelpContext;
   bool splashAlive_ = false;
+
+  [[nodiscard]] CommonPageState CommonPage() const;
 };
 
 }  // namespace wrenfold

@@ -145,14 +145,18 @@ DialogResult ConfirmDialog::ShowModal() {
   result_ = DialogResult::No;
   Layout();
   Trace("confirm shown");
+  // The window the question came from (the settings window, say) takes the keyboard back after.
+  HWND previous = ::GetActiveWindow();
   {
     ModalScope modal;
     ::ShowWindow(Handle(), SW_SHOW);
     ::SetForegroundWindow(Handle());
     ::SetFocus(box_);
     RunModalLoop(Handle(), [this] { return answered_; });
-    ::ShowWindow(Handle(), SW_HIDE);
   }
+  // Hidden once the others are enabled again: a disabled window could not be made active.
+  ::ShowWindow(Handle(), SW_HIDE);
+  if (previous && previous != Handle() && ::IsWindowVisible(previous)) ::SetForegroundWindow(previous);
   Trace([&] {
     return std::string("confirm answer=") + (result_ == DialogResult::Yes ? "yes" : "no") +
            " box=" + (DontShowAgain() ? "1" : "0");

@@ -1,7 +1,10 @@
 #include "win32/MainWindows.h"
 
+#include <commctrl.h>
+
 #include "app/HookEvents.h"
 #include "platform/Trace.h"
+#include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
 #include "win32/res/resource_ids.h"
@@ -21,6 +24,10 @@ std::string Readable(const std::u16string& caption) {
   }
   return Narrow(std::wstring(reinterpret_cast<const wchar_t*>(plain.data()), plain.size()));
 }
+
+// A fixed dialog frame with only a close box; it takes Tab into its pages.
+constexpr DWORD kOptionsStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kOptionsExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 }  // namespace
 
@@ -84,10 +91,19 @@ bool PlainForm::Create(const wchar_t* className, HWND owner) {
 }
 
 bool OptionsWindow::Create() {
-  if (!Window::Create(L"TfrmOptions", L"Wrenfold", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 465, 380,
-                      app_.Handle())) {
+  if (!Window::Create(L"TfrmOptions", L"Wrenfold", kOptionsStyle, kOptionsExStyle, 465, 380, app_.Handle())) {
     return false;
   }
+  if (!controls_.Create(Handle())) return false;
+  controls_.onPopupsMouseUp = [this] {
+    if (logic_) logic_->cbShowOnFocusStealMouseUp();
+  };
+  controls_.onPopupsKeyPress = [this] {
+    if (logic_) logic_->cbShowOnFocusStealKeyPress();
+  };
+  Layout(DpiOf(Handle()), nullptr);
+  // Tab, the arrow keys and Esc work as in a dialog.
+  AddDialogWindow(Handle());
   menu_.Reset(::CreatePopupMenu());
   for (const auto& item : FixedMenuItems()) {
     const auto id = static_cast<UINT_PTR>(item.id);
@@ -109,6 +125,22 @@ bool OptionsWindow::Create() {
 }
 
 void OptionsWindow::SetCaption(const std::u16string& caption) { ::SetWindowTextW(Handle(), AsWide(caption)); }
+
+void OptionsWindow::Layout(UINT dpi, const RECT* suggested) {
+  controls_.Layout(dpi);
+  const SIZE frame = FrameSizeForClient(controls_.ClientSize(), kOptionsStyle, kOptionsExStyle, dpi);
+  if (suggested) {
+    ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, frame.cx, frame.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  MONITORINFO monitor{sizeof monitor};
+  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - frame.cx) / 2,
+                 area.top + (area.bottom - area.top - frame.cy) / 2, frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 bool OptionsWindow::IsVisible() const { return ::IsWindowVisible(Handle()) != FALSE; }
 
@@ -132,6 +164,11 @@ void OptionsWindow::RemoveTrayIcon() { trayIcon_.Remove(); }
 
 void OptionsWindow::EnableMenuItem(MenuItemId id, bool enabled) {
   ::EnableMenuItem(menu_.Get(), static_cast<UINT>(id), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+bool OptionsWindow::MenuItemEnabled(MenuItemId id) const {
+  const UINT state = ::GetMenuState(menu_.Get(), static_cast<UINT>(id), MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
 }
 
 void OptionsWindow::BringLastActivePopupForward() {
@@ -271,6 +308,46 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CLOSE:
       logic_->FormClose();
+      return 0;
+    case WM_COMMAND:
+      switch (static_cast<OptionsCommand>(LOWORD(wParam))) {
+        case OptionsCommand::TntBitBtnOk:
+          Trace("settings save");
+          logic_->TntBitBtnOkClick();
+          break;
+        case OptionsCommand::TntBitBtnCancel:
+          Trace("settings cancel");
+          logic_->TntBitBtnCancelClick();
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->hwndFrom == controls_.PageControl() && header->code == TCN_SELCHANGE) {
+        controls_.ShowActivePage();
+        logic_->TntPageControl1Change();
+      }
+      return 0;
+    }
+    case WM_SHOWWINDOW:
+      if (wParam && lParam == 0) logic_->FormShow();
+      return Window::OnMessage(message, wParam, lParam);
+    case WM_ACTIVATE:
+      // As a dialog does: the keyboard goes back where it was, or to the first control.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(Handle(), focus)) lastFocus_ = focus;
+      } else {
+        HWND focus = lastFocus_ && ::IsWindow(lastFocus_) && ::IsWindowVisible(lastFocus_)
+                         ? lastFocus_
+                         : ::GetNextDlgTabItem(Handle(), nullptr, FALSE);
+        if (focus) ::SetFocus(focus);
+      }
+      return 0;
+    case WM_DPICHANGED:
+      Layout(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_QUERYENDSESSION:
       Trace("query end session");

@@ -7,6 +7,7 @@
 #include "app/Program.h"
 #include "ui/Options.h"
 #include "win32/ConfirmDialog.h"
+#include "win32/OptionsPage.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/WaysBack.h"
@@ -45,7 +46,7 @@ class PlainForm final : public Window {
 };
 
 // The settings window: main window of the program, owner of the main tray icon, its menu and
-// the two timers.
+// the two timers. Hidden but for when the user opens it to change the settings.
 class OptionsWindow final : public Window, public IOptionsView {
  public:
   explicit OptionsWindow(AppWindow& app) : app_(app) {}
@@ -64,12 +65,19 @@ class OptionsWindow final : public Window, public IOptionsView {
 
   // IOptionsView
   void SetCaption(const std::u16string& caption) override;
-  void SelectPage(int index) override { page_ = index; }
+  void SetStatusText(const std::u16string& text) override { controls_.SetStatusText(text); }
+  void SelectPage(int index) override { controls_.SelectPage(index); }
+  [[nodiscard]] int ActivePage() const override { return controls_.ActivePage(); }
+  void SetChecked(OptionsCheckBox box, bool checked) override { controls_.SetChecked(box, checked); }
+  [[nodiscard]] bool Checked(OptionsCheckBox box) const override { return controls_.Checked(box); }
+  void SetTrayingDestination(int itemIndex) override { controls_.SetTrayingDestination(itemIndex); }
+  [[nodiscard]] int TrayingDestination() const override { return controls_.TrayingDestination(); }
   [[nodiscard]] bool IsVisible() const override;
   void Hide() override;
   void ShowNormal() override;
   void RemoveMenuItem(MenuItemId id) override;
   void EnableMenuItem(MenuItemId id, bool enabled) override;
+  [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
   void BringLastActivePopupForward() override;
   [[nodiscard]] IConfirmDialog& DlgDontShowAgain() override { return *dlgDontShowAgain_; }
   [[nodiscard]] IConfirmDialog& DlgDontShowAgainLarge() override { return *dlgDontShowAgainLarge_; }
@@ -91,6 +99,8 @@ class OptionsWindow final : public Window, public IOptionsView {
   // The menu as it is shown: separators reduced, access keys given. The caller destroys it.
   [[nodiscard]] HMENU PresentedMenu() const;
   void RunCommand(MenuItemId id);
+  // Sizes the window and its controls for its DPI; centred on its screen when asked.
+  void Layout(UINT dpi, const RECT* suggested);
 
   AppWindow& app_;
   Program* program_ = nullptr;
@@ -103,7 +113,8 @@ class OptionsWindow final : public Window, public IOptionsView {
   ConfirmDialog* dlgDontShowAgain_ = nullptr;
   ConfirmDialog* dlgDontShowAgainLarge_ = nullptr;
   UINT taskbarCreated_ = 0;
-  int page_ = 0;
+  OptionsControls controls_;
+  HWND lastFocus_ = nullptr;  // where the keyboard was when the window was last left
 };
 
 }  // namespace wrenfold::win32

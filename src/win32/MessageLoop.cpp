@@ -1,5 +1,7 @@
 #include "win32/MessageLoop.h"
 
+#include <vector>
+
 namespace wrenfold::win32 {
 namespace {
 
@@ -8,8 +10,16 @@ MessageFilter& Filter() {
   return filter;
 }
 
+std::vector<HWND>& DialogWindows() {
+  static std::vector<HWND> windows;
+  return windows;
+}
+
 void Deliver(const MSG& message) {
   if (Filter() && Filter()(message)) return;
+  for (HWND dialog : DialogWindows()) {
+    if (::IsWindowVisible(dialog) && ::IsDialogMessageW(dialog, const_cast<MSG*>(&message))) return;
+  }
   ::TranslateMessage(&message);
   ::DispatchMessageW(&message);
 }
@@ -17,6 +27,8 @@ void Deliver(const MSG& message) {
 }  // namespace
 
 void SetMessageFilter(MessageFilter filter) { Filter() = std::move(filter); }
+
+void AddDialogWindow(HWND window) { DialogWindows().push_back(window); }
 
 int RunMessageLoop() {
   MSG message{};

@@ -10,6 +10,10 @@ namespace wrenfold::win32 {
 using MessageFilter = std::function<bool(const MSG&)>;
 void SetMessageFilter(MessageFilter filter);
 
+// A window of ours, not modal, that takes the keyboard as a dialog does (Tab, arrow keys, Esc)
+// while it is visible. It stays registered for the program's life.
+void AddDialogWindow(HWND window);
+
 // Runs until WM_QUIT; gives its exit code.
 int RunMessageLoop();
 // A modal loop for a dialog of ours: until done() or WM_QUIT (which stays queued), every message

@@ -101,7 +101,18 @@ void FakeOptionsView::Hide() {
   log_.push_back("hide settings window");
   visible = false;
 }
+void FakeOptionsView::ShowNormal() {
+  log_.push_back("show settings window");
+  if (visible) return;
+  visible = true;
+  ++showings;
+  if (onShow) onShow();
+}
 void FakeOptionsView::RemoveMenuItem(MenuItemId id) { removedItems.insert(id); }
+bool FakeOptionsView::MenuItemEnabled(MenuItemId id) const {
+  const auto found = enabled.find(id);
+  return found == enabled.end() || found->second;
+}
 void FakeOptionsView::EnableMenuItem(MenuItemId id, bool on) {
   enabled[id] = on;
   enabledHistory[id].push_back(on);

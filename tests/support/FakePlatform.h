@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -114,17 +115,26 @@ class FakeConfirmDialog final : public IConfirmDialog {
   CallLog& log_;
 };
 
+// The settings window in memory. Its controls start as a new window's; a test plays the user by
+// setting them directly (and calling the handler the user's action would run).
 class FakeOptionsView final : public IOptionsView {
  public:
   explicit FakeOptionsView(CallLog& log) : dialog(log), largeDialog(log), log_(log) {}
 
   void SetCaption(const std::u16string& text) override;
+  void SetStatusText(const std::u16string& text) override { statusText = text; }
   void SelectPage(int index) override;
+  [[nodiscard]] int ActivePage() const override { return page; }
+  void SetChecked(OptionsCheckBox box, bool checked) override { checks[box] = checked; }
+  [[nodiscard]] bool Checked(OptionsCheckBox box) const override { return checks.at(box); }
+  void SetTrayingDestination(int itemIndex) override { trayingDestination = itemIndex; }
+  [[nodiscard]] int TrayingDestination() const override { return trayingDestination; }
   [[nodiscard]] bool IsVisible() const override { return visible; }
   void Hide() override;
-  void ShowNormal() override { visible = true; }
+  void ShowNormal() override;
   void RemoveMenuItem(MenuItemId id) override;
   void EnableMenuItem(MenuItemId id, bool enabled) override;
+  [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
   void BringLastActivePopupForward() override { log_.push_back("popup forward"); }
   [[nodiscard]] IConfirmDialog& DlgDontShowAgain() override { return dialog; }
   [[nodiscard]] IConfirmDialog& DlgDontShowAgainLarge() override { return largeDialog; }
@@ -137,6 +147,15 @@ class FakeOptionsView final : public IOptionsView {
   void CloseAsMainWindow() override;
 
   std::u16string caption;
+  std::u16string statusText;
+  std::map<OptionsCheckBox, bool> checks = {
+      {OptionsCheckBox::cbReplMinWithTray, false}, {OptionsCheckBox::cbHideByRC, true},
+      {OptionsCheckBox::cbShowOnFocusSteal, true}, {OptionsCheckBox::cbSkipAnimation, false},
+      {OptionsCheckBox::cbStartAtLogon, true}};
+  int trayingDestination = -1;
+  // Runs as the window becomes visible, as the real window's show does.
+  std::function<void()> onShow;
+  int showings = 0;
   std::u16string tooltip;
   bool trayIcon = false;
   bool shellRefusesIcon = false;

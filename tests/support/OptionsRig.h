@@ -17,6 +17,7 @@ struct OptionsRig {
     system.specialFolders[7] = "C:\\Users\\ann\\Startup";
     files.files[kProgramFolder + "wfnhooks.dll"] = "library";
     TrayerBusy = true;
+    view.onShow = [this] { form.FormShow(); };
   }
 
   // Position of the first logged call that starts with `prefix`, or -1.

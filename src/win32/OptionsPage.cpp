@@ -1,0 +1,572 @@
+#include "win32/OptionsPage.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "win32/Dpi.h"
+
+namespace wrenfold::win32 {
+namespace {
+
+using UniquePen = UniqueHandle<HPEN, GdiObjectTraits<HPEN>>;
+
+struct Place {
+  int x, y, width, height;
+};
+
+constexpr Place Within(POINT parent, Place place) {
+  return {parent.x + place.x, parent.y + place.y, place.width, place.height};
+}
+
+// The window at 96 DPI. Places on a page are relative to the page; those in a group box to the box.
+constexpr SIZE kClient{449, 342};
+constexpr Place kPageControl{0, 0, 449, 289};
+constexpr Place kHideOptions{9, 3, 421, 166};  // TntGroupBox1
+constexpr POINT kInHideOptions{kHideOptions.x, kHideOptions.y};
+constexpr Place kDestination = Within(kInHideOptions, {16, 20, 366, 41});  // rgTrayingDestination
+constexpr Place kReplMinWithTray = Within(kInHideOptions, {16, 71, 402, 17});
+constexpr Place kHideByRC = Within(kInHideOptions, {16, 94, 366, 19});
+constexpr Place kShowOnFocusSteal = Within(kInHideOptions, {16, 119, 366, 18});
+constexpr Place kPopupsSecondLine = Within(kInHideOptions, {32, 138, 129, 16});  // TntLabel1
+constexpr Place kMiscellaneous{9, 175, 421, 74};                                // TntGroupBox2
+constexpr POINT kInMiscellaneous{kMiscellaneous.x, kMiscellaneous.y};
+constexpr Place kStartAtLogon = Within(kInMiscellaneous, {16, 24, 386, 17});
+constexpr Place kSkipAnimation = Within(kInMiscellaneous, {16, 47, 382, 18});
+constexpr std::array<Place, 3> kButtons{{{8, 295, 75, 25}, {282, 295, 75, 25}, {363, 295, 75, 25}}};
+constexpr Place kStatusBar{0, 323, 449, 19};
+constexpr int kPictureSize = 10;
+constexpr int kGlyphSize = 16;
+constexpr int kFontHeight = 13;
+
+constexpr std::wstring_view kDestinationCaption = L"Right click on \"Minimize\" (    ) button will:";
+constexpr std::wstring_view kReplMinWithTrayCaption = L"Minimize to tray by left clicking the Windows Minimize (   ) button";
+constexpr std::wstring_view kHideByRCCaption = L"Hide by right clicking on the Windows Close (   ) button";
+
+enum ControlId : int {
+  kPageControlId = 200,
+  kCommonPageId,
+  kSpecialPageId,
+  kStatusBarId,
+  kDestinationTrayId = 210,
+  kDestinationHideId,
+  kReplMinWithTrayId,
+  kHideByRCId,
+  kShowOnFocusStealId,
+  kSkipAnimationId,
+  kStartAtLogonId,
+  kDestinationCaptionId = 230,
+  kDestinationFrameId,
+  kPopupsSecondLineId,
+  kHideOptionsId,
+  kMiscellaneousId,
+  kImgMin2Id = 240,
+  kImgMin1Id,
+  kImgClose1Id,
+};
+
+enum class Sign { Minimize, Close };
+
+// A caption button as a title bar draws it: a raised face with its sign.
+void DrawCaptionButtonPicture(HDC dc, RECT rect, Sign sign) {
+  ::FillRect(dc, &rect, ::GetSysColorBrush(COLOR_BTNFACE));
+  const int width = rect.right - rect.left;
+  const int edge = std::max(1, width / 10);
+  const auto line = [&](int color, int x0, int y0, int x1, int y1) {
+    const UniquePen pen(::CreatePen(PS_SOLID, edge, ::GetSysColor(color)));
+    const ScopedSelectObject selected(dc, pen.Get());
+    ::MoveToEx(dc, x0, y0, nullptr);
+    ::LineTo(dc, x1, y1);
+  };
+  const int half = edge / 2;
+  const int left = rect.left + half, top = rect.top + half;
+  const int right = rect.right - 1 - (edge - 1 - half), bottom = rect.bottom - 1 - (edge - 1 - half);
+  line(COLOR_3DHIGHLIGHT, left, bottom, left, top);
+  line(COLOR_3DHIGHLIGHT, left, top, right, top);
+  line(COLOR_3DDKSHADOW, right, top, right, bottom);
+  line(COLOR_3DDKSHADOW, right, bottom, left - 1, bottom);
+
+  // The sign on a grid of ten by ten.
+  const auto at = [&](double units, LONG origin) { return origin + static_cast<int>(std::lround(units * width / 10.0)); };
+  const UniqueBrush ink(::CreateSolidBrush(::GetSysColor(COLOR_BTNTEXT)));
+  if (sign == Sign::Minimize) {
+    const RECT bar{at(3, rect.left), at(6, rect.top), at(7, rect.left), at(7.5, rect.top)};
+    ::FillRect(dc, &bar, ink.Get());
+  } else {
+    const UniquePen pen(::CreatePen(PS_SOLID, edge, ::GetSysColor(COLOR_BTNTEXT)));
+    const ScopedSelectObject selected(dc, pen.Get());
+    const int a = at(3, 0), b = at(7, 0);
+    ::MoveToEx(dc, rect.left + a, rect.top + a, nullptr);
+    ::LineTo(dc, rect.left + b, rect.top + b);
+    ::MoveToEx(dc, rect.left + b - 1, rect.top + a, nullptr);
+    ::LineTo(dc, rect.left + a - 1, rect.top + b);
+  }
+}
+
+enum class Glyph { Help, Save, Cancel };
+
+// The small pictures of the buttons: a question mark in a blue disc, a green tick, a red cross.
+// Drawn twice, in colour and as the icon's mask, so that the button shows through around them.
+UniqueIcon MakeGlyph(Glyph glyph, int size) {
+  const ScopedGetDC screen(nullptr);
+  const UniqueBitmap colour(::CreateCompatibleBitmap(screen.Get(), size, size));
+  const UniqueBitmap mask(::CreateBitmap(size, size, 1, 1, nullptr));
+  const UniqueDc dc(::CreateCompatibleDC(screen.Get()));
+  if (!colour || !mask || !dc) return UniqueIcon();
+
+  const int stroke = std::max(2, size / 6);
+  const auto draw = [&](HBITMAP target, bool asMask) {
+    const ScopedSelectObject bitmap(dc.Get(), target);
+    const RECT all{0, 0, size, size};
+    ::FillRect(dc.Get(), &all, static_cast<HBRUSH>(::GetStockObject(asMask ? WHITE_BRUSH : BLACK_BRUSH)));
+    const auto ink = [&](COLORREF colour) { return asMask ? RGB(0, 0, 0) : colour; };
+    const auto at = [&](double fraction) { return static_cast<int>(std::lround(fraction * size)); };
+    if (glyph == Glyph::Help) {
+      const UniqueBrush disc(::CreateSolidBrush(ink(RGB(0x1F, 0x5F, 0xC8))));
+      const ScopedSelectObject brush(dc.Get(), disc.Get());
+      const ScopedSelectObject pen(dc.Get(), ::GetStockObject(NULL_PEN));
+      ::Ellipse(dc.Get(), 0, 0, size + 1, size + 1);
+      if (!asMask) {
+        const UniqueFont bold(::CreateFontW(-at(0.8), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                            DEFAULT_PITCH, L"Tahoma"));
+        const ScopedSelectObject font(dc.Get(), bold.Get());
+        ::SetBkMode(dc.Get(), TRANSPARENT);
+        ::SetTextColor(dc.Get(), RGB(0xFF, 0xFF, 0xFF));
+        RECT text = all;
+        ::DrawTextW(dc.Get(), L"?", 1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      }
+      return;
+    }
+    LOGBRUSH solid{BS_SOLID, ink(glyph == Glyph::Save ? RGB(0x1B, 0x8A, 0x2E) : RGB(0xC8, 0x23, 0x23)), 0};
+    const UniquePen pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                       static_cast<DWORD>(stroke), &solid, 0, nullptr));
+    const ScopedSelectObject selected(dc.Get(), pen.Get());
+    if (glyph == Glyph::Save) {
+      const POINT tick[] = {{at(0.15), at(0.55)}, {at(0.4), at(0.8)}, {at(0.85), at(0.2)}};
+      ::Polyline(dc.Get(), tick, 3);
+    } else {
+      ::MoveToEx(dc.Get(), at(0.22), at(0.22), nullptr);
+      ::LineTo(dc.Get(), at(0.78), at(0.78));
+      ::MoveToEx(dc.Get(), at(0.78), at(0.22), nullptr);
+      ::LineTo(dc.Get(), at(0.22), at(0.78));
+    }
+  };
+  draw(colour.Get(), false);
+  draw(mask.Get(), true);
+  ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
+  return UniqueIcon(::CreateIconIndirect(&info));
+}
+
+HWND Control(HWND parent, const wchar_t* cls, std::wstring_view text, DWORD style, int id) {
+  return ::CreateWindowExW(0, cls, std::wstring(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+}
+
+std::wstring TextOf(HWND control) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+int TextWidth(HDC dc, std::wstring_view text) {
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// Where each character of a caption ends, from the start of its text: as the font measures it,
+// drawn closer together when that is wider than `room` (a font a little wider than the one the
+// window was made for), so that the caption still fits its control. A renderer left to itself may
+// space the characters a little otherwise than it measures them (Wine does), so captions are drawn
+// at these places, and the pictures in their gaps are put by them.
+std::vector<INT> CharacterEnds(HDC dc, std::wstring_view text, int room) {
+  std::vector<INT> ends(text.size());
+  SIZE total{};
+  INT fitted = 0;
+  if (text.empty() ||
+      !::GetTextExtentExPointW(dc, text.data(), static_cast<int>(text.size()), 0, &fitted, ends.data(), &total)) {
+    return {};
+  }
+  if (room > 0 && total.cx > room) {
+    for (auto& end : ends) end = ::MulDiv(end, room, total.cx);
+  }
+  return ends;
+}
+
+void DrawCaption(HDC dc, int x, int y, std::wstring_view text, int room) {
+  const auto ends = CharacterEnds(dc, text, room);
+  if (ends.empty()) return;
+  std::vector<INT> advances(ends.size());
+  for (std::size_t i = 0; i < ends.size(); ++i) advances[i] = ends[i] - (i ? ends[i - 1] : 0);
+  ::ExtTextOutW(dc, x, y, 0, nullptr, text.data(), static_cast<UINT>(text.size()), advances.data());
+}
+
+// The middle of the blank between "(" and ")" in a caption, from the start of its text.
+int GapMiddle(HDC dc, std::wstring_view caption, int room) {
+  const auto ends = CharacterEnds(dc, caption, room);
+  const auto open = caption.find(L'(');
+  const auto close = caption.find(L')', open);
+  if (ends.empty() || open == std::wstring_view::npos || close == std::wstring_view::npos) return 0;
+  return (ends[open] + ends[close - 1]) / 2;
+}
+
+// Where a check box starts its text: asked of the box itself, which knows the size of its square
+// and the space after it at its DPI and in its theme.
+int TextLeftInBox(HWND box, HDC dc) {
+  const auto caption = TextOf(box);
+  const int text = TextWidth(dc, caption);
+  SIZE ideal{0, 0};
+  if (::SendMessageW(box, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)) && ideal.cx > text) {
+    return ideal.cx - text - 1;  // the text's own margin on its right
+  }
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  return ::GetSystemMetrics(SM_CXMENUCHECK) + metrics.tmAveCharWidth / 2;
+}
+
+// Room for a check box's caption: the box's width after the text's start, less the text's margin.
+int CaptionRoom(HWND box, HDC dc) {
+  RECT client{};
+  ::GetClientRect(box, &client);
+  return client.right - TextLeftInBox(box, dc) - 1;
+}
+
+// Paints over a check box's text with our own, on one line (the boxes are one line high). The box
+// drew its text as its renderer spaces it, which may run wider or narrower than measured: all of
+// it goes, up to the box's right edge.
+void RedrawCaption(HWND box, HDC dc, const RECT& client) {
+  const ScopedSelectObject font(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(box, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  const auto caption = TextOf(box);
+  const int left = client.left + TextLeftInBox(box, dc);
+  const RECT text{left, client.top + 1, client.right, client.bottom};
+  ::FillRect(dc, &text, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(box) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const int height = client.bottom - client.top;
+  DrawCaption(dc, left, client.top + (height - metrics.tmHeight + 1) / 2, caption, CaptionRoom(box, dc));
+}
+
+}  // namespace
+
+bool OptionsPageWindow::Create(HWND parent, const wchar_t* caption) {
+  if (!Window::Create(L"TfrmOptionsPage", caption, WS_CHILD, WS_EX_CONTROLPARENT, 0, 0, parent)) {
+    return false;
+  }
+  return true;
+}
+
+LRESULT OptionsPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DRAWITEM) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    const int id = static_cast<int>(item->CtlID);
+    if (id >= kImgMin2Id && id <= kImgClose1Id) {
+      DrawCaptionButtonPicture(item->hDC, item->rcItem, id == kImgClose1Id ? Sign::Close : Sign::Minimize);
+      return TRUE;
+    }
+    if (id == kDestinationCaptionId || id == kPopupsSecondLineId) {
+      // Labels with their text centred: the radio group's caption over its frame's top line, and
+      // the second line of the pop-up option's caption.
+      ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+      const ScopedSelectObject font(item->hDC, reinterpret_cast<HGDIOBJ>(::SendMessageW(item->hwndItem, WM_GETFONT, 0, 0)));
+      const auto caption = TextOf(item->hwndItem);
+      ::SetBkMode(item->hDC, TRANSPARENT);
+      ::SetTextColor(item->hDC, ::GetSysColor(COLOR_BTNTEXT));
+      const int width = item->rcItem.right - item->rcItem.left;
+      DrawCaption(item->hDC, item->rcItem.left + std::max(0, width - TextWidth(item->hDC, caption)) / 2,
+                  item->rcItem.top, caption, width);
+      return TRUE;
+    }
+  }
+  if (message == WM_NOTIFY) {
+    const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
+    const auto id = static_cast<int>(draw->hdr.idFrom);
+    if (draw->hdr.code == NM_CUSTOMDRAW && id >= kReplMinWithTrayId && id <= kStartAtLogonId) {
+      // The check boxes' captions are ours: they fit their boxes, and pictures sit in their gaps.
+      if (draw->dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYPOSTPAINT;
+      if (draw->dwDrawStage == CDDS_POSTPAINT) RedrawCaption(draw->hdr.hwndFrom, draw->hdc, draw->rc);
+      return CDRF_DODEFAULT;
+    }
+  }
+  return Window::OnMessage(message, wParam, lParam);
+}
+
+bool OptionsControls::Create(HWND window) {
+  window_ = window;
+  const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&classes);
+
+  pageControl_ = Control(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, kPageControlId);
+  if (!pageControl_ || !common_.Create(window, L"Common") || !special_.Create(window, L"Special settings")) return false;
+  ::SetWindowLongPtrW(common_.Handle(), GWLP_ID, kCommonPageId);
+  ::SetWindowLongPtrW(special_.Handle(), GWLP_ID, kSpecialPageId);
+  for (const wchar_t* name : {L"Common", L"Special settings"}) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(name);
+    ::SendMessageW(pageControl_, TCM_INSERTITEMW, static_cast<WPARAM>(::SendMessageW(pageControl_, TCM_GETITEMCOUNT, 0, 0)),
+                   reinterpret_cast<LPARAM>(&item));
+  }
+  buttons_[0] = Control(window, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP, static_cast<int>(OptionsCommand::bHelp));
+  buttons_[1] = Control(window, WC_BUTTONW, L"Save", BS_PUSHBUTTON | WS_TABSTOP,
+                        static_cast<int>(OptionsCommand::TntBitBtnOk));
+  buttons_[2] = Control(window, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
+                        static_cast<int>(OptionsCommand::TntBitBtnCancel));
+  statusBar_ = Control(window, STATUSCLASSNAMEW, L"", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, kStatusBarId);
+  ::SendMessageW(statusBar_, SB_SIMPLE, TRUE, 0);
+
+  // The Common page. Pictures lie on captions and captions on frames: what lies on top is made
+  // first, and what lies beneath leaves it out of its painting (WS_CLIPSIBLINGS).
+  const HWND page = common_.Handle();
+  constexpr DWORD kUnder = WS_CLIPSIBLINGS;
+  pictures_[0] = Control(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin2Id);
+  pictures_[1] = Control(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin1Id);
+  pictures_[2] = Control(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgClose1Id);
+  destinationCaption_ = Control(page, WC_STATICW, kDestinationCaption, SS_OWNERDRAW | kUnder, kDestinationCaptionId);
+  destinations_[0] = Control(page, WC_BUTTONW, L"Minimize to tray", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | kUnder,
+                             kDestinationTrayId);
+  destinations_[1] = Control(page, WC_BUTTONW, L"Hide", BS_AUTORADIOBUTTON | kUnder, kDestinationHideId);
+  const auto box = [&](OptionsCheckBox which, std::wstring_view caption, DWORD style, int id) {
+    boxes_[static_cast<std::size_t>(which)] =
+        Control(page, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP | kUnder | style, id);
+  };
+  box(OptionsCheckBox::cbReplMinWithTray, kReplMinWithTrayCaption, WS_GROUP, kReplMinWithTrayId);
+  box(OptionsCheckBox::cbHideByRC, kHideByRCCaption, 0, kHideByRCId);
+  box(OptionsCheckBox::cbShowOnFocusSteal, L"Show pop up windows for programs that are minimized to", 0,
+      kShowOnFocusStealId);
+  popupsSecondLine_ =
+      Control(page, WC_STATICW, L" the tray or are hidden", SS_OWNERDRAW | kUnder, kPopupsSecondLineId);
+  box(OptionsCheckBox::cbStartAtLogon, L"Start Wrenfold at logon", WS_GROUP, kStartAtLogonId);
+  box(OptionsCheckBox::cbSkipAnimation, L"Skip Windows animation to minimize, hide, or restore window", 0,
+      kSkipAnimationId);
+  destinationFrame_ = Control(page, WC_BUTTONW, L"", BS_GROUPBOX | kUnder, kDestinationFrameId);
+  hideOptions_ = Control(page, WC_BUTTONW, L"Hide Window Options", BS_GROUPBOX | kUnder, kHideOptionsId);
+  miscellaneous_ = Control(page, WC_BUTTONW, L"Miscellaneous", BS_GROUPBOX | kUnder, kMiscellaneousId);
+  for (HWND control : {pictures_[0], pictures_[1], pictures_[2], destinationCaption_, destinations_[0],
+                       destinations_[1], popupsSecondLine_, destinationFrame_, hideOptions_, miscellaneous_}) {
+    if (!control) return false;
+  }
+  for (HWND control : boxes_) {
+    if (!control) return false;
+  }
+  for (HWND control : buttons_) {
+    if (!control) return false;
+  }
+  if (!statusBar_) return false;
+
+  // Tab order is z-order: the pages, the page control's tabs, Help, Save, Cancel. The pages lie on
+  // the page control, which leaves them out of its painting.
+  HWND after = HWND_TOP;
+  for (HWND control : {common_.Handle(), special_.Handle(), pageControl_, buttons_[0], buttons_[1], buttons_[2],
+                       statusBar_}) {
+    ::SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    after = control;
+  }
+
+  // A new window: the pop-up option and "Hide by right clicking" ticked, starting at logon too.
+  SetChecked(OptionsCheckBox::cbHideByRC, true);
+  SetChecked(OptionsCheckBox::cbShowOnFocusSteal, true);
+  SetChecked(OptionsCheckBox::cbStartAtLogon, true);
+  ::SetWindowSubclass(Box(OptionsCheckBox::cbShowOnFocusSteal), &OptionsControls::PopupsBoxProc, 1,
+                      reinterpret_cast<DWORD_PTR>(this));
+
+  // Owned by the window, the tooltip window goes with it.
+  tooltips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                                0, 0, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const wchar_t* const hints[] = {L"Windows Minimize button", L"Windows Minimize button", L"Windows Close button"};
+  for (std::size_t i = 0; tooltips_ && i < pictures_.size(); ++i) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = page;
+    tool.uId = reinterpret_cast<UINT_PTR>(pictures_[i]);
+    tool.lpszText = const_cast<wchar_t*>(hints[i]);
+    ::SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  SelectPage(0);
+  return true;
+}
+
+SIZE OptionsControls::ClientSize() const { return {ScaleToDpi(kClient.cx, dpi_), ScaleToDpi(kClient.cy, dpi_)}; }
+
+void OptionsControls::Layout(UINT dpi) {
+  dpi_ = dpi;
+  const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi); };
+  font_.Reset(::CreateFontW(-scale(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+  const auto place = [&](HWND control, const Place& at) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    ::MoveWindow(control, scale(at.x), scale(at.y), scale(at.width), scale(at.height), TRUE);
+  };
+
+  place(pageControl_, kPageControl);
+  RECT display{0, 0, scale(kPageControl.width), scale(kPageControl.height)};
+  ::SendMessageW(pageControl_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+  for (HWND page : {common_.Handle(), special_.Handle()}) {
+    ::MoveWindow(page, display.left, display.top, display.right - display.left, display.bottom - display.top, TRUE);
+  }
+  place(hideOptions_, kHideOptions);
+  place(miscellaneous_, kMiscellaneous);
+  place(destinationFrame_, kDestination);
+  place(Box(OptionsCheckBox::cbReplMinWithTray), kReplMinWithTray);
+  place(Box(OptionsCheckBox::cbHideByRC), kHideByRC);
+  place(Box(OptionsCheckBox::cbShowOnFocusSteal), kShowOnFocusSteal);
+  place(popupsSecondLine_, kPopupsSecondLine);
+  place(Box(OptionsCheckBox::cbStartAtLogon), kStartAtLogon);
+  place(Box(OptionsCheckBox::cbSkipAnimation), kSkipAnimation);
+  for (std::size_t i = 0; i < buttons_.size(); ++i) place(buttons_[i], kButtons[i]);
+  place(statusBar_, kStatusBar);
+  ::SendMessageW(statusBar_, SB_SETMINHEIGHT, static_cast<WPARAM>(scale(kStatusBar.height)), 0);
+
+  const ScopedGetDC dc(common_.Handle());
+  const ScopedSelectObject selected(dc.Get(), font_.Get());
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc.Get(), &metrics);
+  // The radio group: its caption on the frame's top line, its items in two columns below.
+  const int frameX = scale(kDestination.x), frameY = scale(kDestination.y);
+  const int frameWidth = scale(kDestination.width), frameHeight = scale(kDestination.height);
+  const int captionWidth = TextWidth(dc.Get(), kDestinationCaption) + scale(4);
+  ::SendMessageW(destinationCaption_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+  ::MoveWindow(destinationCaption_, frameX + scale(6), frameY, captionWidth, metrics.tmHeight, TRUE);
+  const int itemWidth = (frameWidth - scale(10)) / 2;
+  const int itemHeight = frameHeight - metrics.tmHeight - scale(5);
+  for (std::size_t i = 0; i < destinations_.size(); ++i) {
+    ::SendMessageW(destinations_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    ::MoveWindow(destinations_[i], frameX + scale(8) + static_cast<int>(i) * itemWidth,
+                 frameY + metrics.tmHeight + 1, itemWidth, itemHeight, TRUE);
+  }
+  PlacePictures(dc.Get());
+
+  const int glyphSize = scale(kGlyphSize);
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    glyphs_[i] = MakeGlyph(static_cast<Glyph>(i), glyphSize);
+    ::SendMessageW(buttons_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyphs_[i].Get()));
+    // A little room between the glyph and the caption.
+    RECT margin{scale(3), 0, 0, 0};
+    ::SendMessageW(buttons_[i], BCM_SETTEXTMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+  }
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void OptionsControls::PlacePictures(HDC dc) {
+  const int size = ScaleToDpi(kPictureSize, dpi_);
+  const auto put = [&](HWND picture, int middleX, int middleY) {
+    ::MoveWindow(picture, middleX - size / 2, middleY - size / 2, size, size, TRUE);
+  };
+  const auto rectOf = [&](HWND control) {
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(nullptr, common_.Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  // The radio group's caption is centred in its label.
+  const RECT caption = rectOf(destinationCaption_);
+  const int captionText = caption.left + (caption.right - caption.left - TextWidth(dc, kDestinationCaption)) / 2;
+  put(pictures_[0], captionText + GapMiddle(dc, kDestinationCaption, caption.right - caption.left),
+      (caption.top + caption.bottom) / 2);
+  // Single-line check boxes centre their text vertically.
+  const std::pair<OptionsCheckBox, std::wstring_view> boxes[] = {
+      {OptionsCheckBox::cbReplMinWithTray, kReplMinWithTrayCaption}, {OptionsCheckBox::cbHideByRC, kHideByRCCaption}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const HWND box = Box(boxes[i].first);
+    const RECT rect = rectOf(box);
+    put(pictures_[i + 1], rect.left + TextLeftInBox(box, dc) + GapMiddle(dc, boxes[i].second, CaptionRoom(box, dc)),
+        (rect.top + rect.bottom) / 2);
+  }
+}
+
+void OptionsControls::SelectPage(int index) {
+  ::SendMessageW(pageControl_, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ShowActivePage();
+}
+
+int OptionsControls::ActivePage() const { return static_cast<int>(::SendMessageW(pageControl_, TCM_GETCURSEL, 0, 0)); }
+
+void OptionsControls::ShowActivePage() {
+  const bool common = ActivePage() != static_cast<int>(OptionsPage::SpecialSettings);
+  ::ShowWindow(common_.Handle(), common ? SW_SHOWNA : SW_HIDE);
+  ::ShowWindow(special_.Handle(), common ? SW_HIDE : SW_SHOWNA);
+}
+
+void OptionsControls::SetChecked(OptionsCheckBox box, bool checked) {
+  ::SendMessageW(Box(box), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool OptionsControls::Checked(OptionsCheckBox box) const {
+  return ::SendMessageW(Box(box), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void OptionsControls::SetTrayingDestination(int itemIndex) {
+  for (std::size_t i = 0; i < destinations_.size(); ++i) {
+    ::SendMessageW(destinations_[i], BM_SETCHECK, static_cast<int>(i) == itemIndex ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+int OptionsControls::TrayingDestination() const {
+  for (std::size_t i = 0; i < destinations_.size(); ++i) {
+    if (::SendMessageW(destinations_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void OptionsControls::SetStatusText(const std::u16string& text) {
+  const std::wstring wide(text.begin(), text.end());
+  ::SendMessageW(statusBar_, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+LRESULT CALLBACK OptionsControls::PopupsBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                DWORD_PTR data) noexcept {
+  auto* self = reinterpret_cast<OptionsControls*>(data);
+  const auto report = [](const std::function<void()>& handler) {
+    try {
+      if (handler) handler();
+    } catch (const std::exception& error) {
+      ShowErrorBox(error.what());
+    } catch (...) {
+      ShowErrorBox("Unexpected error");
+    }
+  };
+  switch (message) {
+    case WM_CHAR:
+      // The box toggles on the release of Space, after this character: wait for it.
+      if (wParam == L' ') {
+        self->spacePending_ = true;
+        break;
+      } else {
+        const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+        report(self->onPopupsKeyPress);
+        return result;
+      }
+    case WM_KEYUP: {
+      const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+      if (wParam == VK_SPACE && std::exchange(self->spacePending_, false)) report(self->onPopupsKeyPress);
+      return result;
+    }
+    case WM_KILLFOCUS:
+      self->spacePending_ = false;
+      break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      const LRESULT result = ::DefSubclassProc(box, message, wParam, lParam);
+      report(self->onPopupsMouseUp);
+      return result;
+    }
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(box, &OptionsControls::PopupsBoxProc, 1);
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(box, message, wParam, lParam);
+}
+
+}  // namespace wrenfold::win32

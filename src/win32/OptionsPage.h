@@ -1,0 +1,93 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "ui/Options.h"
+#include "win32/UniqueHandle.h"
+#include "win32/Window.h"
+
+namespace wrenfold::win32 {
+
+// Command ids of the settings window's buttons. Cancel is IDCANCEL: the Esc key presses it.
+enum class OptionsCommand : int {
+  bHelp = 1001,
+  TntBitBtnOk = 1002,  // Save
+  TntBitBtnCancel = IDCANCEL,
+};
+
+// A page of the settings window's page control: a plain container in the dialog colour that
+// draws the pictures of caption buttons placed on it.
+class OptionsPageWindow final : public Window {
+ public:
+  [[nodiscard]] bool Create(HWND parent, const wchar_t* caption);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The settings window's controls: the page control with its pages "Common" and "Special
+// settings", the Common page's options, the buttons Help, Save and Cancel, and the status bar.
+// Places and sizes are those of a window at 96 DPI, scaled to the window's DPI; the pictures of
+// the caption buttons are put where the captions leave room for them, as the font draws them.
+class OptionsControls {
+ public:
+  OptionsControls() = default;
+  OptionsControls(const OptionsControls&) = delete;
+  OptionsControls& operator=(const OptionsControls&) = delete;
+
+  // Creates the controls in `window` as a new settings window has them: the boxes checked or
+  // not, no destination chosen, the status bar empty.
+  [[nodiscard]] bool Create(HWND window);
+  // Places and sizes the window and every control for `dpi`, with the font and pictures to match.
+  void Layout(UINT dpi);
+  // The size of the window's client area at the DPI of the last layout.
+  [[nodiscard]] SIZE ClientSize() const;
+
+  void SelectPage(int index);
+  [[nodiscard]] int ActivePage() const;
+  // After the user picked a tab: the page goes with it.
+  void ShowActivePage();
+  void SetChecked(OptionsCheckBox box, bool checked);
+  [[nodiscard]] bool Checked(OptionsCheckBox box) const;
+  void SetTrayingDestination(int itemIndex);
+  [[nodiscard]] int TrayingDestination() const;
+  void SetStatusText(const std::u16string& text);
+  [[nodiscard]] HWND PageControl() const { return pageControl_; }
+
+  // The user released a mouse button over the pop-up option's box, or typed a character key on
+  // it; Space is reported once the box has taken it, so that the box is seen as the key left it.
+  std::function<void()> onPopupsMouseUp;
+  std::function<void()> onPopupsKeyPress;
+
+ private:
+  static LRESULT CALLBACK PopupsBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self) noexcept;
+  [[nodiscard]] HWND Box(OptionsCheckBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
+  void PlacePictures(HDC dc);
+
+  HWND window_ = nullptr;
+  HWND pageControl_ = nullptr;
+  OptionsPageWindow common_;
+  OptionsPageWindow special_;
+  HWND statusBar_ = nullptr;
+  HWND tooltips_ = nullptr;
+  std::array<HWND, 5> boxes_{};  // by OptionsCheckBox
+  std::array<HWND, 2> destinations_{};  // rgTrayingDestination's items
+  HWND destinationCaption_ = nullptr;
+  HWND destinationFrame_ = nullptr;
+  HWND popupsSecondLine_ = nullptr;  // TntLabel1
+  HWND hideOptions_ = nullptr;       // TntGroupBox1
+  HWND miscellaneous_ = nullptr;     // TntGroupBox2
+  std::array<HWND, 3> pictures_{};   // imgMin2, imgMin1, ImgClose1
+  std::array<HWND, 3> buttons_{};    // bHelp, TntBitBtnOk, TntBitBtnCancel
+  std::array<UniqueIcon, 3> glyphs_;
+  UniqueFont font_;
+  UINT dpi_ = 96;
+  bool spacePending_ = false;
+};
+
+}  // namespace wrenfold::win32

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/Error.h"
+#include "support/OptionsRig.h"
+#include "ui/Options.h"
+
+namespace wrenfold {
+namespace {
+
+using enum OptionsCheckBox;
+using fake::OptionsRig;
+
+// The program started on a settings file of its own, and its settings window.
+class SettingsWindowTest : public ::testing::Test, public OptionsRig {
+ protected:
+  SettingsWindowTest() {
+    files.files[kSettings] = "[Default]\r\nRCMinDest=1\r\nReplMinWithTray=1\r\nHideByRC=0\r\nShowOnFocusSteal=1\r\n"
+                             "SkipAnimation=1\r\n[SpecApp0]\r\nAppName=a.exe\r\nUseWrenfold=1\r\n"
+                             "[SpecApp1]\r\nAppName=b.exe\r\nHideByRC=0\r\n";
+    EXPECT_TRUE(program.StartUp());
+  }
+  // What the user sees as the window opens.
+  void Open() { form.Settings1Click(); }
+  bool Settings1Enabled() const { return view.MenuItemEnabled(MenuItemId::Settings1); }
+  // The user clicks the pop-up option's box, leaving it in this state.
+  void ClickPopups(bool checked) {
+    view.checks[cbShowOnFocusSteal] = checked;
+    form.cbShowOnFocusStealMouseUp();
+  }
+};
+
+TEST_F(SettingsWindowTest, OpeningFillsTheControlsFromTheTrayerAndShowsTheWindow) {
+  EXPECT_EQ(view.statusText, u"Copyright \u00A9 Pellbrook. All rights reserved.");
+  EXPECT_EQ(view.page, 0);
+  EXPECT_EQ(form.HelpContext(), 530);
+  trayer.DefaultSettings().ShowOnFocusSteal = false;  // no question when set from code
+  Open();
+  EXPECT_TRUE(view.visible);
+  EXPECT_FALSE(Settings1Enabled());
+  EXPECT_EQ(view.trayingDestination, 1);
+  EXPECT_TRUE(view.checks[cbReplMinWithTray]);
+  EXPECT_FALSE(view.checks[cbHideByRC]);
+  EXPECT_FALSE(view.checks[cbShowOnFocusSteal]);
+  EXPECT_TRUE(view.checks[cbSkipAnimation]);
+  EXPECT_FALSE(view.checks[cbStartAtLogon]);  // no shortcut: the file existed, none was made
+  EXPECT_EQ(view.largeDialog.showings, 0);
+  EXPECT_FALSE(form.HasUnsavedChanges());
+
+  // The working list is a copy: the trayer's records are not touched by edits.
+  auto& working = form.EditedSpecialSettings();
+  ASSERT_EQ(working.Count(), 2u);
+  EXPECT_EQ(working[1].AppName, "b.exe");
+  working[0].HideByRC = false;
+  EXPECT_TRUE(trayer.SpecialSettings()[0].HideByRC);
+}
+
+TEST_F(SettingsWindowTest, TheStartAtLogonBoxShowsTheShortcutAsItIsAtEachOpening) {
+  system.links[kShortcut] = {};
+  Open();
+  EXPECT_TRUE(view.checks[cbStartAtLogon]);
+  form.TntBitBtnCancelClick();
+  system.links.clear();  // deleted by hand
+  Open();
+  EXPECT_FALSE(view.checks[cbStartAtLogon]);
+}
+
+TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings) {
+  struct Case {
+    const char* what;
+    std::function<void(OptionsRig&)> edit;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", [](OptionsRig&) {}, false},
+      {"radio group", [](OptionsRig& t) { t.view.trayingDestination = 0; }, true},
+      {"cbReplMinWithTray", [](OptionsRig& t) { t.view.checks[cbReplMinWithTray] = false; }, true},
+      {"cbHideByRC", [](OptionsRig& t) { t.view.checks[cbHideByRC] = true; }, true},
+      {"cbShowOnFocusSteal", [](OptionsRig& t) { t.view.checks[cbShowOnFocusSteal] = false; }, true},
+      {"cbSkipAnimation", [](OptionsRig& t) { t.view.checks[cbSkipAnimation] = false; }, true},
+      {"start at logon alone", [](OptionsRig& t) { t.view.checks[cbStartAtLogon] = true; }, false},
+      {"a record added", [](OptionsRig& t) { t.form.EditedSpecialSettings().Add("c.exe"); }, true},
+      {"a record deleted", [](OptionsRig& t) { t.form.EditedSpecialSettings().Delete(0); }, true},
+      {"a record edited", [](OptionsRig& t) { t.form.EditedSpecialSettings()[1].ShowOnFocusSteal = true; }, true},
+      {"a description edited", [](OptionsRig& t) { t.form.EditedSpecialSettings()[0].AppDescription = u"A"; },
+       true},
+      // Not shown per application, so no change a user could have made.
+      {"an icon index", [](OptionsRig& t) { t.form.EditedSpecialSettings()[0].ImageIndex = 4; }, false},
+      {"a box unchecked and checked again",
+       [](OptionsRig& t) {
+         t.view.checks[cbHideByRC] = true;
+         t.view.checks[cbHideByRC] = false;
+       },
+       false},
+      {"a record edited back",
+       [](OptionsRig& t) {
+         auto& record = t.form.EditedSpecialSettings()[0];
+         record.UseWrenfold = !record.UseWrenfold;
+         record.UseWrenfold = !record.UseWrenfold;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    OptionsRig t;
+    t.files.files[t.kSettings] = files.files.at(kSettings);
+    ASSERT_TRUE(t.program.StartUp());
+    t.form.Settings1Click();
+    c.edit(t);
+    EXPECT_EQ(t.form.HasUnsavedChanges(), c.changed) << c.what;
+  }
+}
+
+TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
+  files.files[kSettings] += "[Mine]\r\nkept=no\r\n";
+  system.links[kShortcut] = {};
+  Open();
+  view.trayingDestination = 0;
+  view.checks[cbReplMinWithTray] = false;
+  view.checks[cbHideByRC] = true;
+  view.checks[cbSkipAnimation] = false;
+  view.checks[cbStartAtLogon] = false;
+  form.EditedSpecialSettings().Delete(0);
+  form.EditedSpecialSettings()[0].ShowOnFocusSteal = true;
+  form.TntBitBtnOkClick();
+
+  const auto& defaults = trayer.DefaultSettings();
+  EXPECT_EQ(defaults.RClickMinDest, TrayingDestination::Tray);
+  EXPECT_FALSE(defaults.ReplMinWithTray);
+  EXPECT_TRUE(defaults.HideByRC);
+  EXPECT_TRUE(defaults.ShowOnFocusSteal);
+  EXPECT_FALSE(defaults.SkipAnimation);
+  EXPECT_TRUE(defaults.UseWrenfold);
+  ASSERT_EQ(trayer.SpecialSettings().Count(), 1u);
+  EXPECT_EQ(trayer.FindSettings("C:\\x\\B.EXE"), &trayer.SpecialSettings()[0]);
+  EXPECT_TRUE(trayer.SpecialSettings()[0].ShowOnFocusSteal);
+  // The trayer has its own copy.
+  form.EditedSpecialSettings()[0].ShowOnFocusSteal = false;
+  EXPECT_TRUE(trayer.SpecialSettings()[0].ShowOnFocusSteal);
+
+  // The file as a whole: deleted records and sections that are not ours are gone.
+  EXPECT_EQ(files.files.at(kSettings),
+            "[Default]\r\nRCMinDest=0\r\nReplMinWithTray=0\r\nHideByRC=1\r\nShowOnFocusSteal=1\r\nSkipAnimation=0\r\n"
+            "DontShowCancelConf=0\r\nDontShowPopupsConf=0\r\nDontShowCloseAllConf=0\r\n"
+            "[SpecApp0]\r\nAppName=b.exe\r\nAppFullName=\r\nImageIndex=-1\r\nAppDescription=\r\nUseWrenfold=0\r\n"
+            "RCMinDest=0\r\nShowInAltTab=0\r\nReplMinWithTray=0\r\nHideByRC=0\r\nShowOnFocusSteal=1\r\n");
+  EXPECT_EQ(system.links.count(kShortcut), 0u);
+  EXPECT_LT(At("delete " + kShortcut), At("hide settings window"));
+  EXPECT_FALSE(view.visible);
+  EXPECT_TRUE(Settings1Enabled());
+
+  // The next opening shows what was saved.
+  Open();
+  EXPECT_EQ(view.trayingDestination, 0);
+  EXPECT_TRUE(view.checks[cbHideByRC]);
+  EXPECT_FALSE(view.checks[cbStartAtLogon]);
+}
+
+TEST_F(SettingsWindowTest, SaveTouchesTheShortcutOnlyWhenItDiffersFromTheBox) {
+  Open();
+  form.TntBitBtnOkClick();  // no change at all: the file is written all the same
+  EXPECT_EQ(files.writes, 1);
+  EXPECT_EQ(system.links.count(kShortcut), 0u);
+
+  Open();
+  view.checks[cbStartAtLogon] = true;
+  form.TntBitBtnOkClick();
+  ASSERT_EQ(system.links.count(kShortcut), 1u);
+  EXPECT_EQ(system.links.at(kShortcut).target, system.exePath);
+
+  Open();
+  EXPECT_TRUE(view.checks[cbStartAtLogon]);
+  form.TntBitBtnOkClick();
+  EXPECT_EQ(Count("save link"), 1);
+  EXPECT_EQ(Count("delete"), 0);
+}
+
+TEST_F(SettingsWindowTest, AFailedSaveKeepsTheFileAndTheWindowOpenWithTheSettingsInEffect) {
+  const auto before = files.files.at(kSettings);
+  Open();
+  view.checks[cbHideByRC] = true;
+  files.failWrites.insert(kSettings);
+  try {
+    form.TntBitBtnOkClick();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to write to " + kSettings);
+  }
+  EXPECT_EQ(files.files.at(kSettings), before);
+  EXPECT_TRUE(view.visible);
+  EXPECT_FALSE(Settings1Enabled());
+  EXPECT_TRUE(trayer.DefaultSettings().HideByRC);
+
+  // Save again once the file can be written.
+  files.failWrites.clear();
+  form.TntBitBtnOkClick();
+  EXPECT_NE(files.files.at(kSettings).find("HideByRC=1"), std::string::npos);
+  EXPECT_FALSE(view.visible);
+}
+
+TEST_F(SettingsWindowTest, CancelAsksOnlyWhenSomethingChanged) {
+  struct Case {
+    const char* what;
+    bool change;
+    bool flagInFile;
+    DialogResult answer;
+    bool tick;
+    bool asked;
+    bool closed;
+    bool flagAfter;
+    bool written;
+  };
+  const Case cases[] = {
+      {"no change", false, false, DialogResult::Yes, true, false, true, false, false},
+      {"No keeps the window", true, false, DialogResult::No, true, true, false, false, false},
+      {"Yes", true, false, DialogResult::Yes, false, true, true, false, false},
+      {"Yes, don't ask again", true, false, DialogResult::Yes, true, true, true, true, true},
+      {"asked not to ask", true, true, DialogResult::No, false, false, true, true, false},
+  };
+  for (const auto& c : cases) {
+    OptionsRig t;
+    const std::string file = c.flagInFile ? "[Default]\r\nDontShowCancelConf=1\r\n" : "[Default]\r\nHideByRC=1\r\n";
+    t.files.files[t.kSettings] = file;
+    ASSERT_TRUE(t.program.StartUp());
+    t.form.Settings1Click();
+    if (c.change) t.view.checks[cbHideByRC] = false;
+    t.view.dialog.answer = c.answer;
+    t.view.dialog.tickBox = c.tick;
+    t.form.TntBitBtnCancelClick();
+
+    EXPECT_EQ(t.view.dialog.showings, c.asked ? 1 : 0) << c.what;
+    if (c.asked) {
+      EXPECT_EQ(t.view.dialog.question, u"Changes were made. Are you sure you want to cancel them?");
+    }
+    EXPECT_EQ(t.view.visible, !c.closed) << c.what;
+    EXPECT_EQ(t.view.MenuItemEnabled(MenuItemId::Settings1), c.closed) << c.what;
+    EXPECT_EQ(t.form.DontShowAnswers().DontShowCancelConf, c.flagAfter) << c.what;
+    // Only the one key is written, into the file as it stands.
+    EXPECT_EQ(t.files.files.at(t.kSettings), c.written ? file + "DontShowCancelConf=1\r\n" : file) << c.what;
+    // Nothing reaches the trayer, and a No keeps every edit.
+    EXPECT_TRUE(t.trayer.DefaultSettings().HideByRC) << c.what;
+    if (!c.closed) {
+      EXPECT_FALSE(t.view.checks[cbHideByRC]) << c.what;
+    }
+  }
+}
+
+TEST_F(SettingsWindowTest, AfterCancelTheNextOpeningShowsTheTrayersSettings) {
+  Open();
+  view.checks[cbHideByRC] = true;
+  view.checks[cbStartAtLogon] = true;
+  form.EditedSpecialSettings().Add("c.exe");
+  form.TntBitBtnCancelClick();
+  EXPECT_FALSE(view.visible);
+  EXPECT_TRUE(system.links.empty());  // the box alone is no change, and Cancel applies nothing
+  EXPECT_EQ(trayer.SpecialSettings().Count(), 2u);
+  Open();
+  EXPECT_FALSE(view.checks[cbHideByRC]);
+  EXPECT_FALSE(view.checks[cbStartAtLogon]);
+  EXPECT_EQ(form.EditedSpecialSettings().Count(), 2u);
+}
+
+TEST_F(SettingsWindowTest, AFailedWriteOfTheCancelAnswerKeepsTheWindowOpenAndTheAnswer) {
+  Open();
+  view.checks[cbHideByRC] = true;
+  view.dialog.tickBox = true;
+  files.failWrites.insert(kSettings);
+  EXPECT_THROW(form.TntBitBtnCancelClick(), Error);
+  EXPECT_TRUE(view.visible);
+  EXPECT_TRUE(form.DontShowAnswers().DontShowCancelConf);
+  // Not asked again: the next Cancel closes.
+  form.TntBitBtnCancelClick();
+  EXPECT_FALSE(view.visible);
+  EXPECT_EQ(view.dialog.showings, 1);
+}
+
+TEST_F(SettingsWindowTest, ACloseRequestWhileOpenIsCancel) {
+  Open();
+  view.checks[cbSkipAnimation] = false;
+  view.dialog.answer = DialogResult::No;
+  form.FormClose();
+  EXPECT_EQ(view.dialog.showings, 1);
+  EXPECT_TRUE(view.visible);
+  view.dialog.answer = DialogResult::Yes;
+  form.FormClose();
+  EXPECT_FALSE(view.visible);
+  EXPECT_EQ(view.closeRequests, 0);
+  EXPECT_EQ(hooks.unregisterCalls, 0);
+}
+
+TEST_F(SettingsWindowTest, UncheckingThePopupOptionAsks) {
+  struct Case {
+    const char* what;
+    DialogResult answer;
+    bool tick;
+    bool checkedAfter;
+    bool flagAfter;
+  };
+  const Case cases[] = {
+      {"No", DialogResult::No, true, true, false},
+      {"Yes", DialogResult::Yes, false, false, false},
+      {"Yes, don't ask again", DialogResult::Yes, true, false, true},
+  };
+  for (const auto& c : cases) {
+    OptionsRig t;
+    ASSERT_TRUE(t.program.StartUp());
+    t.form.Settings1Click();
+    t.view.largeDialog.answer = c.answer;
+    t.view.largeDialog.tickBox = c.tick;
+    t.view.checks[cbShowOnFocusSteal] = false;
+    t.form.cbShowOnFocusStealMouseUp();
+    EXPECT_EQ(t.view.largeDialog.showings, 1) << c.what;
+    EXPECT_EQ(t.view.largeDialog.question.rfind(u"Deselecting this option will stop all pop-up windows", 0), 0u);
+    EXPECT_EQ(t.view.checks[cbShowOnFocusSteal], c.checkedAfter) << c.what;
+    EXPECT_EQ(t.form.DontShowAnswers().DontShowPopupsConf, c.flagAfter) << c.what;
+
+    // A key typed on the box looks at it the same way: asked again unless told not to.
+    t.view.checks[cbShowOnFocusSteal] = false;
+    t.form.cbShowOnFocusStealKeyPress();
+    EXPECT_EQ(t.view.largeDialog.showings, c.flagAfter ? 1 : 2) << c.what;
+    EXPECT_EQ(t.view.largeDialog.boxWhenShown.back(), false) << c.what;
+  }
+}
+
+TEST_F(SettingsWindowTest, ThePopupOptionIsNotAskedAboutWhenChecked) {
+  Open();
+  ClickPopups(true);
+  form.cbShowOnFocusStealKeyPress();
+  EXPECT_EQ(view.largeDialog.showings, 0);
+}
+
+TEST_F(SettingsWindowTest, ThePopupAnswerWaitsForSave) {
+  const auto before = files.files.at(kSettings);
+  view.largeDialog.tickBox = true;
+  Open();
+  ClickPopups(false);
+  EXPECT_TRUE(form.DontShowAnswers().DontShowPopupsConf);
+  view.dialog.answer = DialogResult::Yes;
+  form.TntBitBtnCancelClick();
+  EXPECT_EQ(files.files.at(kSettings), before);
+
+  Open();
+  ClickPopups(false);
+  EXPECT_EQ(view.largeDialog.showings, 1);
+  form.TntBitBtnOkClick();
+  EXPECT_NE(files.files.at(kSettings).find("DontShowPopupsConf=1"), std::string::npos);
+  EXPECT_NE(files.files.at(kSettings).find("ShowOnFocusSteal=0"), std::string::npos);
+}
+
+TEST_F(SettingsWindowTest, ASecondOpeningOnlyBringsTheWindowForward) {
+  Open();
+  view.checks[cbHideByRC] = true;
+  form.EditedSpecialSettings().Add("c.exe");
+  trayer.DefaultSettings().ReplMinWithTray = false;
+  form.Settings1Click();
+  EXPECT_EQ(Count("popup forward"), 1);
+  EXPECT_EQ(view.showings, 1);
+  EXPECT_TRUE(view.checks[cbHideByRC]);
+  EXPECT_TRUE(view.checks[cbReplMinWithTray]);
+  EXPECT_EQ(form.EditedSpecialSettings().Count(), 3u);
+  EXPECT_TRUE(form.HasUnsavedChanges());
+}
+
+TEST_F(SettingsWindowTest, TheHelpContextFollowsThePageAndOpeningKeepsThePage) {
+  Open();
+  view.page = 1;
+  form.TntPageControl1Change();
+  EXPECT_EQ(form.HelpContext(), 540);
+  form.TntBitBtnCancelClick();
+  Open();
+  EXPECT_EQ(view.page, 1);
+  view.page = 0;
+  form.TntPageControl1Change();
+  EXPECT_EQ(form.HelpContext(), 530);
+}
+
+}  // namespace
+}  // namespace wrenfold
