@@ -138,20 +138,6 @@ void TTrayer::BringBack(TWndContainer& container) {
   desktop_->Show(window, ShowCommand::Show);
   if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
   desktop_->SetForeground(window);
-  std::erase_if(showsInFlight_, [&](const ShowInFlight& shown) { return shown.window == window; });
-  showsInFlight_.push_back({window, kShowChecks});
-}
-
-void TTrayer::CheckShowsInFlight() {
-  std::erase_if(showsInFlight_, [&](ShowInFlight& shown) {
-    const WindowId window = shown.window;
-    // Gone, showing, or put away again since: nothing more to do for it.
-    if (!desktop_->IsWindow(window) || desktop_->IsVisible(window) || HoldsWindow(window)) return true;
-    Trace([&] { return "shown again window=" + std::to_string(window.value); });
-    // Without activation: the order in which windows came back, and the foreground, stay as they are.
-    desktop_->Show(window, ShowCommand::ShowNoActivate);
-    return --shown.checksLeft <= 0;
-  });
 }
 
 void TTrayer::DropContainer(int index) {
@@ -314,7 +300,6 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
 
 void TTrayer::WatchWindows() {
   try {
-    CheckShowsInFlight();
     for (int i = 0; i < ContainerCount();) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
       if (!desktop_->IsWindow(container.Window)) {

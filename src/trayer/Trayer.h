@@ -151,9 +151,6 @@ class TTrayer {
   // Whether the main tray menu can be opened: without it an entry there is no way back, and a
   // window is not hidden behind one. Always reachable when not set.
   std::function<bool()> MenuReachable;
-  // How many passes of the watch look after a window brought back, to show it again if it is
-  // still hidden.
-  static constexpr int kShowChecks = 2;
   // Exists only while a bulk command runs, in the platform's enumeration order.
   std::vector<WindowId> CandidateList;
 
@@ -181,15 +178,6 @@ class TTrayer {
   std::vector<std::unique_ptr<TWndContainer>> containers_;
   SettingsLookup settings_;
   IHoldJournal* journal_ = nullptr;
-
-  // Windows we showed on bringing them back, watched for a couple of passes: a show that did not
-  // land (seen under Wine, rarely) is sent again, since the window has no other way back now.
-  struct ShowInFlight {
-    WindowId window;
-    int checksLeft = 0;
-  };
-  std::vector<ShowInFlight> showsInFlight_;
-  void CheckShowsInFlight();
 };
 
 }  // namespace wrenfold

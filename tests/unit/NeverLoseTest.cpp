@@ -2,8 +2,6 @@
 // Whatever happens in between, a window we hid must end visible or still held with its way back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "storage/HoldJournal.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeFileSystem.h"
@@ -162,42 +160,6 @@ TEST_F(NeverLoseTest, WithoutAMenuToOpenNothingIsHiddenBehindAnEntry) {
   trayer.RestoreWindow(window);
   menuReachable = true;
   EXPECT_EQ(trayer.TrayWindow(window, TrayingDestination::Hide), window);
-}
-
-TEST_F(NeverLoseTest, AShowThatDidNotLandIsSentAgainByTheNextPassesOfTheWatch) {
-  const auto window = desktop.Add({.title = u"Report"});
-  const auto shows = [&] {
-    return std::count(desktop.calls.begin(), desktop.calls.end(), "showna " + Hex(window));
-  };
-  trayer.TrayWindow(window, TrayingDestination::Tray);
-  trayer.RestoreWindow(window);
-  desktop[window].visible = false;  // the show never landed
-  desktop.calls.clear();
-  trayer.WatchWindows();
-  EXPECT_EQ(shows(), 1);
-  EXPECT_TRUE(desktop.IsVisible(window));
-  desktop.calls.clear();
-  trayer.WatchWindows();
-  EXPECT_TRUE(desktop.calls.empty());  // seen showing: done with it
-
-  // A window that hides itself again and again is asked a bounded number of times.
-  trayer.TrayWindow(window, TrayingDestination::Tray);
-  trayer.RestoreWindow(window);
-  desktop.calls.clear();
-  for (int pass = 0; pass < 5; ++pass) {
-    desktop[window].visible = false;
-    trayer.WatchWindows();
-  }
-  EXPECT_EQ(shows(), TTrayer::kShowChecks);
-
-  // Put away again meanwhile: it stays away.
-  trayer.TrayWindow(window, TrayingDestination::Tray);
-  trayer.RestoreWindow(window);
-  trayer.TrayWindow(window, TrayingDestination::Hide);
-  desktop.calls.clear();
-  trayer.WatchWindows();
-  EXPECT_EQ(shows(), 0);
-  EXPECT_FALSE(desktop.IsVisible(window));
 }
 
 TEST_F(NeverLoseTest, ShowAllNowAsksEveryHeldWindowAndOwnerToShow) {
