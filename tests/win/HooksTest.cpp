@@ -652,7 +652,8 @@ TEST_F(HooksDropped, ADroppedHookIsNoticedAndRegisteredAgain) {
 
   // The pointer wanders away from where the hook last saw it, unseen, until the library notices
   // (it looks once a second).
-  for (int step = 0; Count(noticed) == noticedBefore && step < 100; ++step) {
+  // Under Wine the notice came after 2 to 19 s, depending on when the checks fall between the moves.
+  for (int step = 0; Count(noticed) == noticedBefore && step < 300; ++step) {
     INPUT move{};
     move.type = INPUT_MOUSE;
     move.mi.dx = step == 0 ? 40 : (step % 2 ? 6 : -6);
@@ -661,7 +662,7 @@ TEST_F(HooksDropped, ADroppedHookIsNoticedAndRegisteredAgain) {
     ::SendInput(1, &move, sizeof move);
     PumpFor(200);
   }
-  ASSERT_EQ(Count(noticed), noticedBefore + 1) << "the library did not notice within 20 s";
+  ASSERT_EQ(Count(noticed), noticedBefore + 1) << "the library did not notice within 60 s";
 
   // The hook is back in place: the click is reported again.
   const auto outcome = Click(points[Part::Minimize], MouseButton::Right);
