@@ -4,25 +4,12 @@
 #include <vector>
 
 #include "platform/Trace.h"
+#include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {
 namespace {
-
-// The window's DPI where the system can tell it (Windows 10 and later), else the screen's.
-UINT DpiOf(HWND window) {
-  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (getDpiForWindow) {
-    if (const UINT dpi = getDpiForWindow(window)) return dpi;
-  }
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
 
 struct Box {
   int x, y, width, height;
@@ -66,7 +53,7 @@ class ModalScope {
 
 }  // namespace
 
-int ConfirmDialog::Scale(int pixels) const { return ::MulDiv(pixels, static_cast<int>(dpi_), 96); }
+int ConfirmDialog::Scale(int pixels) const { return ScaleToDpi(pixels, dpi_); }
 
 bool ConfirmDialog::Create(const wchar_t* className, HWND owner) {
   const auto& layout = size_ == Size::Small ? kSmall : kLarge;

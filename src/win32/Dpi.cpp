@@ -1,5 +1,7 @@
 #include "win32/Dpi.h"
 
+#include "win32/UniqueHandle.h"
+
 namespace wrenfold::win32 {
 namespace {
 
@@ -18,9 +20,8 @@ UINT DpiOf(HWND window) {
   if (getDpiForWindow) {
     if (const UINT dpi = getDpiForWindow(window)) return dpi;
   }
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
+  const ScopedGetDC screen(nullptr);
+  const int dpi = ::GetDeviceCaps(screen.Get(), LOGPIXELSY);
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
