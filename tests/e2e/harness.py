@@ -304,7 +304,11 @@ class WineDesktop:
             except subprocess.TimeoutExpired:
                 code = None
             quiet = code == 1 and not (self._log_dir / f"{token}.log").read_text(errors="replace").strip()
-            if not quiet or attempt == 2:
+            # Trying again is only safe when nothing started: a program that did start despite the
+            # exit code would otherwise run twice.
+            if quiet and WineProcess(self, token, str(program)).running():
+                code = 0
+            if not quiet or code == 0 or attempt == 2:
                 break
             time.sleep(0.5 * (attempt + 1))
         if code != 0:

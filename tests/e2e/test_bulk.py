@@ -91,6 +91,10 @@ class AllWindows(BulkCase):
         for window in windows:
             self.assertFalse(self.visible(window["hwnd"]))
 
+    def candidates(self):
+        """What the bulk commands would act on: the visible top-level windows with a title."""
+        return [(w["class"], w["title"]) for w in self.desk.windows() if w["title"].strip()]
+
     def test_the_menu_enables_what_can_act(self):
         items = self.program.open_menu_by_message()
         self.program.close_menu()
@@ -98,7 +102,7 @@ class AllWindows(BulkCase):
         self.start_test_windows()
         items = self.program.open_menu_by_message()
         self.program.close_menu()
-        self.assertIn(MINIMIZE_ALL + "[off]", items)
+        self.assertIn(MINIMIZE_ALL + "[off]", items, f"candidates: {self.candidates()}")
         self.assertIn(HIDE_ALL + "[off]", items)
         self.notepads(1)
         items = self.program.open_menu_by_message()
