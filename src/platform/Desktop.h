@@ -76,6 +76,8 @@ class IDesktop {
   // id it names one process: ids are reused, start times of living processes are not.
   [[nodiscard]] virtual std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const = 0;
   [[nodiscard]] virtual std::uint32_t CurrentProcessId() const = 0;
+  // The window the user works in now; none when the platform cannot tell.
+  [[nodiscard]] virtual WindowId Foreground() const = 0;
 
   // Requests to a window; fire-and-forget.
   virtual void Show(WindowId window, ShowCommand command) = 0;

@@ -7,6 +7,13 @@
 
 namespace wrenfold {
 
+namespace {
+
+// How long, in watch passes, Restore all keeps the window put away last in front.
+constexpr int kRestoredOrderPasses = 6;
+
+}  // namespace
+
 TTrayer::TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack)
     : text_(&text), desktop_(&desktop), waysBack_(&waysBack), settings_(text) {}
 
@@ -118,7 +125,7 @@ bool TTrayer::MakeWayBack(TWndContainer& container) {
   return true;
 }
 
-void TTrayer::BringBack(TWndContainer& container) {
+bool TTrayer::BringBack(TWndContainer& container) {
   container.WindowIcon.reset();
   container.MenuEntry.reset();
   container.Held = false;
@@ -128,8 +135,9 @@ void TTrayer::BringBack(TWndContainer& container) {
     // with nothing left to bring it back.
     const bool ownerHidden = OwnerDiffers(container) && desktop_->IsWindow(container.Owner) &&
                              (container.OwnerHidePending || !desktop_->IsVisible(container.Owner));
-    if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::Show);
-    return;
+    // Without activation: the front stays with whatever the user works in.
+    if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::ShowNoActivate);
+    return false;
   }
   // Hidden, or our hide still on its way: the show is sent either way, and being the later
   // request, it wins.
@@ -138,6 +146,7 @@ void TTrayer::BringBack(TWndContainer& container) {
   desktop_->Show(window, ShowCommand::Show);
   if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
   desktop_->SetForeground(window);
+  return true;
 }
 
 void TTrayer::DropContainer(int index) {
@@ -170,10 +179,37 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
 
 void TTrayer::RestoreAll() {
   BusyScope busy;
+  std::vector<WindowId> shown;
   while (!containers_.empty()) {
-    BringBack(*containers_.front());
+    if (BringBack(*containers_.front())) shown.push_back(containers_.front()->Window);
     DropContainer(0);
   }
+  restoredOrder_ = {};
+  if (shown.size() < 2) return;
+  restoredOrder_.front = shown.back();
+  for (const WindowId window : shown) {
+    if (!desktop_->IsVisible(window)) restoredOrder_.notYetShown.push_back(window);
+  }
+  if (!restoredOrder_.notYetShown.empty()) restoredOrder_.passesLeft = kRestoredOrderPasses;
+}
+
+void TTrayer::KeepRestoredOrder() {
+  auto& order = restoredOrder_;
+  if (order.passesLeft <= 0) return;
+  --order.passesLeft;
+  std::vector<WindowId> landed;
+  std::erase_if(order.notYetShown, [&](WindowId window) {
+    if (!desktop_->IsWindow(window) || !desktop_->IsVisible(window)) return false;
+    landed.push_back(window);
+    return true;
+  });
+  const WindowId now = desktop_->Foreground();
+  const bool frontTakenByLateShow = now != order.front && std::find(landed.begin(), landed.end(), now) != landed.end();
+  if (frontTakenByLateShow && desktop_->IsWindow(order.front) && desktop_->IsVisible(order.front)) {
+    Trace([&] { return "front given back window=" + std::to_string(order.front.value); });
+    desktop_->SetForeground(order.front);
+  }
+  if (order.notYetShown.empty()) order.passesLeft = 0;
 }
 
 void TTrayer::Dispose() {
@@ -300,6 +336,7 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
 
 void TTrayer::WatchWindows() {
   try {
+    KeepRestoredOrder();
     for (int i = 0; i < ContainerCount();) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
       if (!desktop_->IsWindow(container.Window)) {

@@ -155,7 +155,8 @@ class TTrayer {
   std::vector<WindowId> CandidateList;
 
   void PutAway(TWndContainer& container);
-  void BringBack(TWndContainer& container);
+  // True when the window was sent its show; false when it came back by itself or is gone.
+  bool BringBack(TWndContainer& container);
   // Destroys the container at `index` and takes it out of the list.
   void DropContainer(int index);
 
@@ -171,6 +172,17 @@ class TTrayer {
   }
   // A window hidden with a held window: it has its way back through that container.
   [[nodiscard]] bool IsOwnerOfHeld(WindowId window) const;
+  // Shows to other programs land when those programs get to them, in any order: after Restore
+  // all, one that lands late takes the front from the window put away last. For a few watch
+  // passes, a window of that command that has just appeared and taken the front gives it back.
+  // Only a window that was not yet shown at the previous look counts, so a window the user
+  // clicks keeps the front.
+  void KeepRestoredOrder();
+  struct RestoredOrder {
+    WindowId front;
+    std::vector<WindowId> notYetShown;
+    int passesLeft = 0;
+  } restoredOrder_;
 
   const ITextServices* text_;
   IDesktop* desktop_ = nullptr;

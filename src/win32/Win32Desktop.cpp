@@ -118,6 +118,8 @@ void Win32Desktop::PostSysCommand(WindowId window, unsigned command) {
 
 void Win32Desktop::SetForeground(WindowId window) { ::SetForegroundWindow(ToHwnd(window)); }
 
+WindowId Win32Desktop::Foreground() const { return ToWindowId(::GetForegroundWindow()); }
+
 void Win32Desktop::AnimateCaption(WindowId window, const Rect& from, const Rect& to) {
   const RECT start = ToRect(from);
   const RECT end = ToRect(to);

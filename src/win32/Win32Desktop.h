@@ -34,6 +34,7 @@ class Win32Desktop final : public IDesktop {
   void Show(WindowId window, ShowCommand command) override;
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
+  [[nodiscard]] WindowId Foreground() const override;
   void AnimateCaption(WindowId window, const Rect& from, const Rect& to) override;
 };
 

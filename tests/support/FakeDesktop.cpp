@@ -142,6 +142,8 @@ void FakeDesktop::Apply(WindowId window, ShowCommand command) {
   if (found == windows_.end()) return;
   found->second.visible = command != ShowCommand::Hide;
   if (command == ShowCommand::ShowNormal) found->second.iconic = false;
+  // As on the real desktop, a show that activates puts the window in front when it lands.
+  if (command == ShowCommand::Show || command == ShowCommand::ShowNormal) foreground = window;
 }
 
 void FakeDesktop::PostSysCommand(WindowId window, unsigned command) {

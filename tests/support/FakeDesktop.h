@@ -53,6 +53,7 @@ class FakeDesktop final : public IDesktop {
   void Show(WindowId window, ShowCommand command) override;
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
+  [[nodiscard]] WindowId Foreground() const override { return foreground; }
   void AnimateCaption(WindowId window, const Rect& from, const Rect& to) override;
 
   // A busy window's thread takes no requests: shows and hides wait, in order, until it pumps, as

@@ -133,6 +133,36 @@ TEST_F(NeverLoseTest, BulkCommandsGiveAnOwnerWhoseHideIsOnItsWayNoSecondWayBack)
   EXPECT_TRUE(desktop.IsVisible(owner) && desktop.IsVisible(dialog));
 }
 
+TEST_F(NeverLoseTest, AfterRestoreAllAShowThatLandsLateDoesNotKeepTheFront) {
+  const auto first = desktop.Add({.title = u"First"});
+  const auto second = desktop.Add({.title = u"Second"});
+  const auto last = desktop.Add({.title = u"Last"});
+  for (const auto window : {first, second, last}) trayer.TrayWindow(window, TrayingDestination::Tray);
+  desktop.Hang(first);
+  desktop.Hang(second);
+  trayer.RestoreAll();
+  ASSERT_EQ(desktop.Foreground(), last);
+
+  desktop.Pump(first);  // its show lands now and takes the front
+  ASSERT_EQ(desktop.Foreground(), first);
+  trayer.WatchWindows();
+  EXPECT_EQ(desktop.Foreground(), last);
+
+  desktop.SetForeground(first);  // the user picks a window that is on the screen: it stays in front
+  trayer.WatchWindows();
+  EXPECT_EQ(desktop.Foreground(), first);
+
+  desktop.Pump(second);
+  trayer.WatchWindows();
+  EXPECT_EQ(desktop.Foreground(), last);
+
+  // Every show has landed: nothing more is done.
+  desktop.SetForeground(second);
+  desktop.calls.clear();
+  trayer.WatchWindows();
+  EXPECT_TRUE(desktop.calls.empty());
+}
+
 TEST_F(NeverLoseTest, TheWatchDropsAWindowThatClosedAndGivesItsOwnerBackOnce) {
   const auto owner = desktop.Add({.title = u"Main"});
   const auto dialog = desktop.Add({.title = u"Find", .owner = owner});
