@@ -62,9 +62,27 @@ UniqueFont Font(const Pen& pen, int height, int weight, const wchar_t* face = L"
                                   OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face));
 }
 
-// Text at (x, y) in 96-DPI pixels, left-aligned on its top; letter spacing in 96-DPI pixels.
+int TextWidth(HDC dc, HFONT font, const wchar_t* text, int spacing) {
+  const ScopedSelectObject selectFont(dc, font);
+  ::SetTextCharacterExtra(dc, spacing);
+  SIZE extent{};
+  ::GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &extent);
+  ::SetTextCharacterExtra(dc, 0);
+  return extent.cx;
+}
+
+// The font at `height`, or smaller until the text fits `width` (96-DPI pixels): where Tahoma is
+// missing, another face stands in, often a wider one.
+UniqueFont FittedFont(HDC dc, const Pen& pen, int height, int weight, const wchar_t* text, int width, int spacing = 0) {
+  UniqueFont font = Font(pen, height, weight);
+  while (height > 6 && TextWidth(dc, font.Get(), text, pen.S(spacing)) > pen.S(width)) font = Font(pen, --height, weight);
+  return font;
+}
+
+// Text at (x, y) in 96-DPI pixels, left-aligned, y its baseline; letter spacing in 96-DPI pixels.
 void Text(HDC dc, const Pen& pen, int x, int y, const wchar_t* text, HFONT font, COLORREF colour, int spacing = 0) {
   const ScopedSelectObject selectFont(dc, font);
+  ::SetTextAlign(dc, TA_LEFT | TA_BASELINE);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, colour);
   ::SetTextCharacterExtra(dc, pen.S(spacing));
@@ -125,19 +143,17 @@ void DrawProductArtwork(HDC dc, UINT dpi, ArtworkUse use) {
 
   DrawWren(dc, pen, pen.S(26), pen.S(52));
 
-  const UniqueFont family = Font(pen, 11, FW_BOLD);
-  const UniqueFont title = Font(pen, 46, FW_BOLD);
-  const UniqueFont tagline = Font(pen, 13, FW_NORMAL);
-  Text(dc, pen, 166, 62, L"QUILLMOOR UTILITIES", family.Get(), kMist, 2);
-  Text(dc, pen, 162, 76, L"Wrenfold", title.Get(), kPaper);
+  constexpr const wchar_t* kFamily = L"QUILLMOOR UTILITIES";
+  constexpr const wchar_t* kName = L"Wrenfold";
+  constexpr const wchar_t* kTagline = L"Every window folds away, and comes back.";
+  const UniqueFont family = FittedFont(dc, pen, 11, FW_BOLD, kFamily, 220, 2);
+  const UniqueFont title = FittedFont(dc, pen, 46, FW_BOLD, kName, 220);
+  const UniqueFont tagline = FittedFont(dc, pen, 13, FW_NORMAL, kTagline, 222);
+  Text(dc, pen, 166, 72, kFamily, family.Get(), kMist, 2);
+  Text(dc, pen, 162, 122, kName, title.Get(), kPaper);
   // An underline in amber, as long as the name is drawn.
-  {
-    const ScopedSelectObject selectFont(dc, title.Get());
-    SIZE extent{};
-    ::GetTextExtentPoint32W(dc, L"Wrenfold", 8, &extent);
-    Fill(dc, {pen.S(166), pen.S(132), pen.S(162) + extent.cx, pen.S(135)}, kAmber);
-  }
-  Text(dc, pen, 166, 142, L"Every window folds away, and comes back.", tagline.Get(), kMist);
+  Fill(dc, {pen.S(166), pen.S(132), pen.S(162) + TextWidth(dc, title.Get(), kName, 0), pen.S(135)}, kAmber);
+  Text(dc, pen, 166, 154, kTagline, tagline.Get(), kMist);
 
   if (use == ArtworkUse::Splash) {
     ::SelectClipRgn(dc, nullptr);
@@ -169,8 +185,8 @@ void DrawMakerLogo(HDC dc, int x, int y, UINT dpi) {
   Polygon(dc, pen, x, y, {{27, 10}, {24, 18}, {18, 22}}, kAmberLight);
   Polygon(dc, pen, x, y, {{10, 27}, {20, 25}, {30, 27}, {30, 29}, {20, 27}, {10, 29}}, kAmber);
 
-  const UniqueFont name = Font(pen, 15, FW_BOLD);
-  const UniqueFont line = Font(pen, 9, FW_NORMAL);
+  const UniqueFont name = FittedFont(dc, pen, 15, FW_BOLD, L"Pellbrook", 70);
+  const UniqueFont line = FittedFont(dc, pen, 9, FW_NORMAL, L"SOFTWARE", 68, 2);
   {
     const ScopedSelectObject selectFont(dc, name.Get());
     ::SetBkMode(dc, TRANSPARENT);

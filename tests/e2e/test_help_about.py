@@ -141,6 +141,7 @@ class HelpWithoutTheFile(ProgramCase):
         help_file = (Path(harness.wine_prefix()) / "drive_c" / "ProgramData" / "Application Data" / "Pellbrook"
                      / "Quillmoor" / "QuillmoorUtilities.chm")
         self.assertFalse(help_file.exists())
+        self.program.wait_trace(r"^splash gone$")
         windows_before = sorted((w["class"], w["title"]) for w in self.desk.windows())
 
         items = self.program.open_menu_by_message()
