@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <string>
 #include <utility>
 
 #include "platform/Trace.h"
@@ -31,7 +32,8 @@ bool AboutWindow::Create(HWND owner) {
     tool.uFlags = TTF_SUBCLASS;
     tool.hwnd = Handle();
     tool.uId = 1;
-    tool.lpszText = const_cast<wchar_t*>(AsWide(std::u16string(kMakerLogoHint)));
+    std::wstring hint(kMakerLogoHint.begin(), kMakerLogoHint.end());  // copied by the tooltip
+    tool.lpszText = hint.data();
     ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   Layout();

@@ -21,6 +21,8 @@ AUTOMATIC_UPDATES = "Quillmoor Utilities Automatic Updates"
 QUESTION = ("The Quillmoor Utilities Help file was not installed on your system. Would you like to visit the "
             "Quillmoor Utilities Help web page?")
 
+WM_GETTEXTLENGTH = 0x000E
+
 SCREENSHOTS = harness.REPO / "build" / "e2e-screenshots"
 DOCS = harness.REPO / "docs"
 
@@ -116,6 +118,14 @@ class About(ProgramCase):
         x, y = self.desk.to_screen(left, top)
         to_docs(crop(shot, (x, y, right - left, bottom - top), "about.png"))
 
+        # The pointer resting on the maker's logo brings its tooltip. The logo (115 x 41) ends 5 pixels
+        # inside the client area's bottom right corner; the frame is a few pixels wide at most.
+        self.desk.move_to(right - 4 - 5 - 57, bottom - 4 - 5 - 20)
+        tip = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "tooltips_class32"
+                                     and w["pid"] == about["pid"]), None), 10, 0.3, "no tooltip over the logo")
+        # Another process cannot read the tip's text; the tooltip control tells its length.
+        self.assertEqual(self.desk.send(tip["hwnd"], WM_GETTEXTLENGTH)["result"], len("Visit our website"))
+
         # Esc and Enter do nothing: the window has no button.
         self.desk.keys("escape", "return")
         self.assertTrue(holds(lambda: self.desk.window(about["hwnd"])["visible"], 1.0), "a key closed the window")
@@ -170,6 +180,45 @@ class HelpWithoutTheFile(ProgramCase):
         items = self.program.open_menu_by_message()
         self.assertIn(HELP, items)
         self.program.close_menu()
+
+
+class SettingsWindowHelp(ProgramCase):
+    def question_box(self):
+        boxes = [w for w in self.desk.windows() if w["class"] == "#32770" and w["title"] == "Error"]
+        return boxes[0] if len(boxes) == 1 else None
+
+    def answer_no(self, box):
+        wait_for(lambda: self.desk.foreground().get("hwnd") == box["hwnd"], 10, 0.2, "the question is not in front")
+        self.desk.keys("escape")
+        self.assertTrue(self.desk.wait_gone(box["hwnd"], 10), "the question stayed")
+
+    def test_f1_and_the_help_button_each_ask_once_for_the_page_shown(self):
+        point = wait_for(lambda: self.desk.tray_icon_point(MAIN_ICON_TIP), 10, 0.3, "no tray icon")
+        self.desk.move_to(*point)
+        harness.xdotool("click", "--repeat", "2", "--delay", "60", 1)
+        window = self.program.options_window()
+        self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), "the settings window did not open")
+        wait_for(lambda: self.desk.foreground().get("hwnd") == window["hwnd"], 10, 0.2, "the window is not in front")
+
+        # F1, with the keyboard on the Common page's first option: that control has no topic of its
+        # own, the page it lies on has.
+        before = len(self.program.trace())
+        self.desk.keys("0x70")  # VK_F1
+        self.answer_no(wait_for(self.question_box, 10, 0.3, "F1 asked nothing"))
+        self.program.wait_trace(r"^help question no$", after=before)
+        self.assertEqual(self.program.trace_texts()[before:].count("context help 530"), 1)
+
+        # The Help button.
+        help_button = next(c for c in self.desk.children(window["hwnd"]) if c["class"] == "Button"
+                           and c["text"] == "Help")
+        left, top, right, bottom = help_button["rect"]
+        self.desk.click((left + right) // 2, (top + bottom) // 2)
+        self.answer_no(wait_for(self.question_box, 10, 0.3, "the Help button asked nothing"))
+        self.assertTrue(holds(lambda: self.question_box() is None, 1.5), "a second question came")
+        traced = self.program.trace_texts()[before:]
+        self.assertIn("help 530", traced)
+        self.assertEqual(traced.count("help question"), 2)
+        self.assertTrue(self.desk.window(window["hwnd"])["visible"], "the settings window went")
 
 
 class UpdateCommands(ProgramCase):
