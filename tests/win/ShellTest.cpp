@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "WinTestSupport.h"
 #include "win32/Win32Shell.h"
 
 namespace wrenfold {
@@ -90,6 +91,16 @@ TEST(HelpViewer, ComesFromTheSystemFolderByFullPath) {
   const std::wstring path = win32::HelpViewerLibraryPath();
   EXPECT_EQ(path, std::wstring(system, length) + L"\\hhctrl.ocx");
   EXPECT_NE(::GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "no viewer in the system folder";
+
+  // Loaded on first use, and from there.
+  EXPECT_EQ(::GetModuleHandleW(L"hhctrl.ocx"), nullptr);
+  Win32Shell shell;
+  shell.ShowHelpTopic(wintest::BinFolder() + "no such help.chm", 530);
+  const HMODULE viewer = ::GetModuleHandleW(L"hhctrl.ocx");
+  ASSERT_NE(viewer, nullptr);
+  wchar_t loaded[MAX_PATH] = {};
+  ::GetModuleFileNameW(viewer, loaded, MAX_PATH);
+  EXPECT_EQ(::lstrcmpiW(loaded, path.c_str()), 0) << "loaded from elsewhere";
 }
 
 }  // namespace
