@@ -28,7 +28,8 @@ Program::Program(ProgramServices services, IOptionsView& mainWindow)
       mainWindow_(mainWindow),
       hooks_(services.system, services.hooks, services.ui),
       trayer_(services.text, services.desktop, services.waysBack),
-      options_({services.system, services.files, services.text}, mainWindow, state_, trayer_) {
+      options_({services.system, services.files, services.text, services.shell}, mainWindow, state_, trayer_),
+      about_(services.text, services.shell, mainWindow.AboutWindow()) {
   // Entries in the main tray menu are a way back only while its icon is there to open it.
   trayer_.MenuReachable = [this] { return mainWindow_.TrayIconShown(); };
 }
@@ -64,6 +65,7 @@ bool Program::StartUp() {
     mainWindow_.RemoveMenuItem(MenuItemId::UpdateQuillmoorUtilities1);
     mainWindow_.RemoveMenuItem(MenuItemId::Configureautomaticupdates1);
   }
+  about_.SetVersionString(state_.VersionString);
   state_.StartupFolder = GetSpecialFolderPath(services_.system, kCsidlStartup);
 
   // Only a file that is not there, or empty, is written afresh: one we cannot even ask about may

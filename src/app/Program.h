@@ -9,11 +9,13 @@
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/HooksLibrary.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "platform/UserInterface.h"
 #include "storage/HoldJournal.h"
 #include "trayer/Trayer.h"
+#include "ui/About.h"
 #include "ui/Options.h"
 
 namespace wrenfold {
@@ -26,6 +28,7 @@ struct ProgramServices {
   IUserInterface& ui;
   IDesktop& desktop;
   IWaysBack& waysBack;
+  IShell& shell;
 };
 
 inline constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor Utilities";
@@ -64,6 +67,7 @@ class Program {
   [[nodiscard]] TfrmOptions& Options() { return options_; }
   [[nodiscard]] const ProgramState& State() const { return state_; }
   [[nodiscard]] TTrayer& Trayer() { return trayer_; }
+  [[nodiscard]] TfAbout& About() { return about_; }
 
  private:
   void ReleaseHooks();
@@ -75,6 +79,7 @@ class Program {
   ProgramState state_;
   TTrayer trayer_;
   TfrmOptions options_;
+  TfAbout about_;
   std::unique_ptr<HoldJournal> journal_;
   bool hookFilterInstalled_ = false;
   bool tornDown_ = false;

@@ -6,7 +6,7 @@
 namespace wrenfold {
 
 TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, const ProgramState& state, TTrayer& trayer)
-    : services_(services), view_(view), state_(state), trayer_(trayer) {}
+    : services_(services), view_(view), state_(state), trayer_(trayer), help_(services.system, services.shell, state.HelpFile) {}
 
 std::u16string TfrmOptions::VersionCaption() const {
   return services_.text.AnsiToWide(std::string(kApplicationTitle) + " v." + state_.VersionString + " (EN)");

@@ -3,13 +3,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileSystem.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "storage/SettingsFile.h"
+#include "platform/Shell.h"
 #include "trayer/Trayer.h"
+#include "ui/About.h"
 #include "ui/Confirm.h"
+#include "ui/Help.h"
 #include "ui/MainMenu.h"
 
 namespace wrenfold {
@@ -94,12 +98,14 @@ class IOptionsView {
   virtual void DestroySplash() = 0;
   // Ends the message loop.
   virtual void CloseAsMainWindow() = 0;
+  [[nodiscard]] virtual IAboutView& AboutWindow() = 0;
 };
 
 struct OptionsServices {
   ISystem& system;
   IFileSystem& files;
   ITextServices& text;
+  IShell& shell;
 };
 
 // The settings window: the program's main window, always hidden at start, owner of the main tray
@@ -152,6 +158,21 @@ class TfrmOptions {
   // The per-application settings as the window edits them.
   [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return WorkingSpecialSettings; }
 
+  // Help for the program's windows; the per-application dialog asks it for its topic too.
+  [[nodiscard]] THelp& Help() { return help_; }
+  void Help1Click();
+  void bHelpClick();
+  // The settings window's help-request handler.
+  [[nodiscard]] bool FormHelp(HelpCommand command, int data, bool& CallHelp);
+  // F1 in the settings window: the help contexts from the focused control out to the page
+  // control (the window's own, which follows the page, is added here).
+  void ContextHelp(std::vector<int> contexts);
+  // The menu item stays disabled while the about window is open.
+  void About1Click();
+  // The family's updater, exactly as registered; it runs on its own.
+  void Configureautomaticupdates1Click();
+  void UpdateQuillmoorUtilities1Click();
+
  private:
   OptionsServices services_;
   IOptionsView& view_;
@@ -168,6 +189,7 @@ class TfrmOptions {
   CommonPageState ShownCommonValues;
   int helpContext_ = kCommonHelpContext;
   bool splashAlive_ = false;
+  THelp help_;
 
   [[nodiscard]] CommonPageState CommonPage() const;
 };

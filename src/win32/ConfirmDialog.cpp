@@ -1,7 +1,6 @@
 #include "win32/ConfirmDialog.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/Trace.h"
 #include "win32/Dpi.h"
@@ -27,29 +26,6 @@ constexpr Layout kLarge{{704, 97}, {47, 8, 649, 41}, {8, 8, 33, 30}, {16, 64, 16
 
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_DLGFRAME;  // a caption, and no buttons in it
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-
-// Disables the thread's other windows while a modal dialog is up, and enables them again after.
-class ModalScope {
- public:
-  // Called while the dialog is still hidden, so it is not among them.
-  ModalScope() {
-    ::EnumThreadWindows(::GetCurrentThreadId(), &ModalScope::Collect, reinterpret_cast<LPARAM>(this));
-    for (HWND window : disabled_) ::EnableWindow(window, FALSE);
-  }
-  ~ModalScope() {
-    for (HWND window : disabled_) ::EnableWindow(window, TRUE);
-  }
-  ModalScope(const ModalScope&) = delete;
-  ModalScope& operator=(const ModalScope&) = delete;
-
- private:
-  static BOOL CALLBACK Collect(HWND window, LPARAM self) {
-    auto* scope = reinterpret_cast<ModalScope*>(self);
-    if (::IsWindowVisible(window) && ::IsWindowEnabled(window)) scope->disabled_.push_back(window);
-    return TRUE;
-  }
-  std::vector<HWND> disabled_;
-};
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "win32/MessageLoop.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Desktop.h"
+#include "win32/Win32Shell.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32System.h"
 #include "win32/Win32Text.h"
@@ -117,16 +118,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32HooksLibrary hooks;
   Win32UserInterface ui;
   Win32Desktop desktop;
+  Win32Shell shell;
 
   AppWindow app;
   OptionsWindow options(app);
   ConfirmDialog dlgLarge(ConfirmDialog::Size::Large);
   ConfirmDialog dlg(ConfirmDialog::Size::Small);
-  PlainForm special, about;
+  PlainForm special;
+  AboutWindow about;
   const bool created = app.Create() && options.Create() &&
                        dlgLarge.Create(L"TfDlgDontShowAgainLarge", app.Handle()) &&
                        special.Create(L"TSpecialSettingsForm", app.Handle()) &&
-                       dlg.Create(L"TfDlgDontShowAgain", app.Handle()) && about.Create(L"TfAbout", app.Handle());
+                       dlg.Create(L"TfDlgDontShowAgain", app.Handle()) && about.Create(app.Handle());
   if (!created) {
     // Nothing runs without its windows; say so plainly and leave.
     ui.ShowMessage("Unable to create the program's windows (error " + std::to_string(::GetLastError()) + ").");
@@ -134,12 +137,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 1;
   }
   options.AttachDialogs(&dlg, &dlgLarge);
+  options.AttachAbout(&about);
+  shell.SetOwner(app.Handle());
 
   int exitCode = 0;
   {
-    Program program({system, files, text, hooks, ui, desktop, options.WaysBack()}, options);
+    Program program({system, files, text, hooks, ui, desktop, options.WaysBack(), shell}, options);
     options.Attach(&program);
     app.Attach(&program);
+    about.Attach(&program.About());
     SetMessageFilter([&program](const MSG& message) {
       // Outside any window procedure: an error here is shown like any other, and the loop goes on.
       try {
@@ -169,6 +175,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     options.Destroy();  // runs the program's clean-up
     app.Attach(nullptr);
     options.Attach(nullptr);
+    about.Attach(nullptr);
     lastChance = nullptr;
   }
   app.Destroy();

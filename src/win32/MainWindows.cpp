@@ -4,6 +4,7 @@
 
 #include "app/HookEvents.h"
 #include "platform/Trace.h"
+#include "win32/Artwork.h"
 #include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
@@ -49,12 +50,21 @@ LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool SplashWindow::Create(HWND owner) {
-  if (!Window::Create(L"TfSplash", L"Wrenfold", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, 400, 250,
-                      owner)) {
+  if (!Window::Create(L"TfSplash", L"Wrenfold", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, kArtworkWidth,
+                      kArtworkHeight, owner)) {
     return false;
   }
   // Pure black is see-through.
   ::SetLayeredWindowAttributes(Handle(), RGB(0, 0, 0), 0, LWA_COLORKEY);
+  // The picture's size at the window's DPI, centred on its screen.
+  const UINT dpi = DpiOf(Handle());
+  const int width = ScaleToDpi(kArtworkWidth, dpi);
+  const int height = ScaleToDpi(kArtworkHeight, dpi);
+  MONITORINFO monitor{sizeof monitor};
+  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
 
@@ -62,26 +72,11 @@ LRESULT SplashWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT paint;
     HDC dc = ::BeginPaint(Handle(), &paint);
-    RECT client;
-    ::GetClientRect(Handle(), &client);
-    {
-      const UniqueBrush background(::CreateSolidBrush(RGB(0x1E, 0x3A, 0x5F)));
-      ::FillRect(dc, &client, background.Get());
-      const UniqueIcon icon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId),
-                                                           IMAGE_ICON, 96, 96, LR_DEFAULTCOLOR)));
-      if (icon) ::DrawIconEx(dc, 40, (client.bottom - 96) / 2, icon.Get(), 96, 96, 0, nullptr, DI_NORMAL);
-      const UniqueFont font(::CreateFontW(-40, 0, 0, 0, FW_SEMIBOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                                          L"Tahoma"));
-      const ScopedSelectObject selected(dc, font.Get());
-      ::SetBkMode(dc, TRANSPARENT);
-      ::SetTextColor(dc, RGB(0xF4, 0xF1, 0xE8));
-      RECT text{160, 0, client.right, client.bottom};
-      ::DrawTextW(dc, Widen(kApplicationTitle).c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    }
+    DrawProductArtwork(dc, DpiOf(Handle()), ArtworkUse::Splash);
     ::EndPaint(Handle(), &paint);
     return 0;
   }
+  if (message == WM_ERASEBKGND) return 1;  // the picture covers everything
   if (message == WM_NCHITTEST) return HTTRANSPARENT;  // reacts to nothing
   return Window::OnMessage(message, wParam, lParam);
 }
@@ -236,13 +231,22 @@ void OptionsWindow::SetTimerEnabled(TimerId timer, bool enabled) {
 
 void OptionsWindow::ShowSplash() {
   splash_ = std::make_unique<SplashWindow>();
-  if (splash_->Create(app_.Handle())) ::ShowWindow(splash_->Handle(), SW_SHOWNOACTIVATE);
+  if (!splash_->Create(app_.Handle())) return;
+  ::ShowWindow(splash_->Handle(), SW_SHOWNOACTIVATE);
+  ::UpdateWindow(splash_->Handle());
+  Trace([&] {
+    RECT r{};
+    ::GetWindowRect(splash_->Handle(), &r);
+    return "splash shown " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+  });
 }
 
 void OptionsWindow::DestroySplash() {
   if (!splash_) return;
   ::ShowWindow(splash_->Handle(), SW_HIDE);
   splash_.reset();
+  Trace("splash gone");
 }
 
 void OptionsWindow::CloseAsMainWindow() { ::PostQuitMessage(0); }
@@ -277,6 +281,10 @@ void OptionsWindow::RunCommand(MenuItemId id) {
     case MenuItemId::Hidealltotray1: logic_->Hidealltotray1Click(); break;
     case MenuItemId::Restoreall1: logic_->Restoreall1Click(); break;
     case MenuItemId::Closeallwindows1: logic_->Closeallwindows1Click(); break;
+    case MenuItemId::Help1: logic_->Help1Click(); break;
+    case MenuItemId::About1: logic_->About1Click(); break;
+    case MenuItemId::Configureautomaticupdates1: logic_->Configureautomaticupdates1Click(); break;
+    case MenuItemId::UpdateQuillmoorUtilities1: logic_->UpdateQuillmoorUtilities1Click(); break;
     default: break;
   }
   Trace([&] { return "command " + std::to_string(static_cast<unsigned>(id)) + " done"; });
@@ -319,6 +327,9 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           Trace("settings cancel");
           logic_->TntBitBtnCancelClick();
           break;
+        case OptionsCommand::bHelp:
+          logic_->bHelpClick();
+          break;
         default:
           break;
       }
@@ -349,6 +360,19 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       Layout(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_HELP: {
+      // F1: the system hands up the control that has the keyboard. Its context and those of the
+      // controls around it, out to the window, whose own follows the page.
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      if (info->iContextType != HELPINFO_WINDOW) return TRUE;
+      std::vector<int> contexts;
+      for (HWND control = static_cast<HWND>(info->hItemHandle); control && control != Handle() && ::IsChild(Handle(), control);
+           control = ::GetParent(control)) {
+        contexts.push_back(static_cast<int>(::GetWindowContextHelpId(control)));
+      }
+      logic_->ContextHelp(std::move(contexts));
+      return TRUE;
+    }
     case WM_QUERYENDSESSION:
       Trace("query end session");
       return program_->QueryEndSession() ? TRUE : FALSE;

@@ -6,6 +6,7 @@
 
 #include "app/Program.h"
 #include "ui/Options.h"
+#include "win32/AboutWindow.h"
 #include "win32/ConfirmDialog.h"
 #include "win32/OptionsPage.h"
 #include "win32/TrayIcon.h"
@@ -60,6 +61,7 @@ class OptionsWindow final : public Window, public IOptionsView {
     dlgDontShowAgain_ = small;
     dlgDontShowAgainLarge_ = large;
   }
+  void AttachAbout(win32::AboutWindow* about) { about_ = about; }
   // The icons and menu entries of the windows put away; they live in this window's tray and menu.
   [[nodiscard]] IWaysBack& WaysBack() { return *waysBack_; }
 
@@ -88,6 +90,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   void ShowSplash() override;
   void DestroySplash() override;
   void CloseAsMainWindow() override;
+  [[nodiscard]] IAboutView& AboutWindow() override { return *about_; }
 
   static constexpr UINT kTrayCallback = WM_APP + 1;
 
@@ -112,6 +115,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   std::unique_ptr<SplashWindow> splash_;
   ConfirmDialog* dlgDontShowAgain_ = nullptr;
   ConfirmDialog* dlgDontShowAgainLarge_ = nullptr;
+  win32::AboutWindow* about_ = nullptr;
   UINT taskbarCreated_ = 0;
   OptionsControls controls_;
   HWND lastFocus_ = nullptr;  // where the keyboard was when the window was last left

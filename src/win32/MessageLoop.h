@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace wrenfold::win32 {
 
@@ -21,5 +22,28 @@ int RunMessageLoop();
 void RunModalLoop(HWND dialog, const std::function<bool()>& done);
 // Handles what is already waiting, then returns. A quit request stays queued for the main loop.
 void ProcessWaitingMessages();
+
+// Disables the thread's other windows while a modal dialog is up, and enables them again after.
+class ModalScope {
+ public:
+  // Called while the dialog is still hidden, so it is not among them.
+  ModalScope() {
+    ::EnumThreadWindows(::GetCurrentThreadId(), &ModalScope::Collect, reinterpret_cast<LPARAM>(this));
+    for (HWND window : disabled_) ::EnableWindow(window, FALSE);
+  }
+  ~ModalScope() {
+    for (HWND window : disabled_) ::EnableWindow(window, TRUE);
+  }
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+
+ private:
+  static BOOL CALLBACK Collect(HWND window, LPARAM self) {
+    auto* scope = reinterpret_cast<ModalScope*>(self);
+    if (::IsWindowVisible(window) && ::IsWindowEnabled(window)) scope->disabled_.push_back(window);
+    return TRUE;
+  }
+  std::vector<HWND> disabled_;
+};
 
 }  // namespace wrenfold::win32

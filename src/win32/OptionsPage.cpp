@@ -355,6 +355,10 @@ bool OptionsControls::Create(HWND window) {
   if (!pageControl_ || !common_.Create(window, L"Common") || !special_.Create(window, L"Special settings")) return false;
   ::SetWindowLongPtrW(common_.Handle(), GWLP_ID, kCommonPageId);
   ::SetWindowLongPtrW(special_.Handle(), GWLP_ID, kSpecialPageId);
+  // Help topics for F1: the page control's own, and each page's.
+  ::SetWindowContextHelpId(pageControl_, kCommonHelpContext);
+  ::SetWindowContextHelpId(common_.Handle(), kCommonHelpContext);
+  ::SetWindowContextHelpId(special_.Handle(), kSpecialSettingsHelpContext);
   for (const wchar_t* name : {L"Common", L"Special settings"}) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;

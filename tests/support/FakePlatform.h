@@ -10,6 +10,7 @@
 #include "platform/System.h"
 #include "platform/UserInterface.h"
 #include "support/FakeFileSystem.h"
+#include "support/FakeShell.h"
 #include "ui/Options.h"
 
 namespace wrenfold::fake {
@@ -119,7 +120,7 @@ class FakeConfirmDialog final : public IConfirmDialog {
 // setting them directly (and calling the handler the user's action would run).
 class FakeOptionsView final : public IOptionsView {
  public:
-  explicit FakeOptionsView(CallLog& log) : dialog(log), largeDialog(log), log_(log) {}
+  explicit FakeOptionsView(CallLog& log) : dialog(log), largeDialog(log), about(log), log_(log) {}
 
   void SetCaption(const std::u16string& text) override;
   void SetStatusText(const std::u16string& text) override { statusText = text; }
@@ -145,6 +146,7 @@ class FakeOptionsView final : public IOptionsView {
   void ShowSplash() override;
   void DestroySplash() override;
   void CloseAsMainWindow() override;
+  [[nodiscard]] IAboutView& AboutWindow() override { return about; }
 
   std::u16string caption;
   std::u16string statusText;
@@ -170,6 +172,7 @@ class FakeOptionsView final : public IOptionsView {
   bool splashShown = false;
   int splashDestroyed = 0;
   int closeRequests = 0;
+  FakeAboutView about;
 
  private:
   CallLog& log_;

@@ -18,6 +18,7 @@ struct OptionsRig {
     files.files[kProgramFolder + "wfnhooks.dll"] = "library";
     TrayerBusy = true;
     view.onShow = [this] { form.FormShow(); };
+    view.about.onShow = [this] { about.FormShow(); };
   }
 
   // Position of the first logged call that starts with `prefix`, or -1.
@@ -45,8 +46,10 @@ struct OptionsRig {
   fake::FakeOptionsView view{log};
   fake::FakeDesktop desktop;
   fake::FakeWaysBack waysBack;
-  Program program{{system, files, text, hooks, ui, desktop, waysBack}, view};
+  fake::FakeShell shell{log};
+  Program program{{system, files, text, hooks, ui, desktop, waysBack, shell}, view};
   TfrmOptions& form = program.Options();
+  TfAbout& about = program.About();
   TTrayer& trayer = program.Trayer();
 };
 

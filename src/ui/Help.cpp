@@ -1,0 +1,54 @@
+#include "ui/Help.h"
+
+#include <algorithm>
+
+#include "platform/Trace.h"
+
+namespace wrenfold {
+
+int FirstHelpContext(std::span<const int> contexts) {
+  const auto found = std::find_if(contexts.begin(), contexts.end(), [](int context) { return context != 0; });
+  return found == contexts.end() ? 0 : *found;
+}
+
+THelp::THelp(ISystem& system, IShell& shell, const std::string& helpFile)
+    : system_(system), shell_(shell), helpFile_(helpFile) {}
+
+bool THelp::HelpFileInstalled() const { return !helpFile_.empty() && system_.FileExists(helpFile_); }
+
+void THelp::ShowHelp(int context) {
+  Trace([&] { return "help " + std::to_string(context); });
+  if (HelpFileInstalled()) {
+    RequestTopic(context);
+  } else {
+    OfferOnlineHelp();
+  }
+}
+
+void THelp::ContextHelp(std::span<const int> contexts) {
+  const int context = FirstHelpContext(contexts);
+  Trace([&] { return "context help " + std::to_string(context); });
+  if (context != 0) RequestTopic(context);
+}
+
+bool THelp::FormHelp(HelpCommand, int, bool& CallHelp) {
+  if (HelpFileInstalled()) return true;
+  CallHelp = false;
+  OfferOnlineHelp();
+  return true;
+}
+
+void THelp::RequestTopic(int context) {
+  bool callHelp = true;
+  (void)FormHelp(HelpCommand::Context, context, callHelp);
+  if (callHelp) shell_.ShowHelpTopic(helpFile_, context);
+}
+
+void THelp::OfferOnlineHelp() {
+  Trace("help question");
+  const bool yes = shell_.AskError(std::u16string(kHelpNotInstalledQuestion));
+  Trace(yes ? "help question yes" : "help question no");
+  if (yes) shell_.Open(std::string(kOnlineHelpPage), "");
+}
+
+}  // namespace wrenfold

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <windows.h>
+
+#include "ui/About.h"
+#include "win32/Window.h"
+
+namespace wrenfold::win32 {
+
+// The about window: the product picture filling its client area, the maker's logo on it. Its
+// handlers are TfAbout's; the window only says where a click landed.
+class AboutWindow final : public Window, public IAboutView {
+ public:
+  [[nodiscard]] bool Create(HWND owner);
+  void Attach(TfAbout* logic) { logic_ = logic; }
+
+  // IAboutView
+  void SetCaption(const std::u16string& caption) override;
+  void ShowModal() override;
+  void SetModalResult(ModalResult result) override { result_ = result; }
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  // Sized for its DPI and centred on its screen; the logo's tooltip follows.
+  void Layout();
+  [[nodiscard]] RECT LogoRect() const;
+  [[nodiscard]] bool OverLogo(POINT client) const;
+  void Paint();
+
+  TfAbout* logic_ = nullptr;
+  ModalResult result_ = ModalResult::None;
+  HWND tooltip_ = nullptr;  // owned by the window, goes with it
+  UINT dpi_ = 96;
+  bool pressed_ = false;
+};
+
+}  // namespace wrenfold::win32
