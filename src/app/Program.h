@@ -26,6 +26,7 @@ struct ProgramServices {
   IUserInterface& ui;
   IDesktop& desktop;
   IWaysBack& waysBack;
+  const IVersionResources* versions = nullptr;
 };
 
 inline constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor Utilities";

@@ -6,7 +6,11 @@
 namespace wrenfold {
 
 TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, const ProgramState& state, TTrayer& trayer)
-    : services_(services), view_(view), state_(state), trayer_(trayer) {}
+    : services_(services),
+      view_(view),
+      state_(state),
+      trayer_(trayer),
+      specialSettingsForm_(view.SpecialSettingsDialog(), services.text) {}
 
 std::u16string TfrmOptions::VersionCaption() const {
   return services_.text.AnsiToWide(std::string(kApplicationTitle) + " v." + state_.VersionString + " (EN)");
@@ -15,6 +19,7 @@ std::u16string TfrmOptions::VersionCaption() const {
 void TfrmOptions::Reset() {
   SortColumn = PreviousSortColumn = 0;
   SortAscending = true;
+  SavedSortType = false;
   WorkingSpecialSettings.Clear();
   ShownSpecialSettings.Clear();
   view_.SelectPage(static_cast<int>(OptionsPage::Common));
@@ -133,6 +138,7 @@ void TfrmOptions::Settings1Click() {
 void TfrmOptions::FormShow() {
   ShownSpecialSettings = WorkingSpecialSettings.Clone();
   ShownCommonValues = CommonPage();
+  RefillSpecialSettings();
 }
 
 bool TfrmOptions::HasUnsavedChanges() const {

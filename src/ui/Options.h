@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
+#include "platform/VersionResources.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "storage/SettingsFile.h"
 #include "trayer/Trayer.h"
 #include "ui/Confirm.h"
 #include "ui/MainMenu.h"
+#include "ui/SpecialSettings.h"
 
 namespace wrenfold {
 
@@ -94,12 +96,18 @@ class IOptionsView {
   virtual void DestroySplash() = 0;
   // Ends the message loop.
   virtual void CloseAsMainWindow() = 0;
+  // lvSpecialSettings on the Special settings page, with its image list, file dialog and messages.
+  [[nodiscard]] virtual ISpecialSettingsList& SpecialSettingsList() = 0;
+  // The per-application settings dialog, SpecialSettingsForm.
+  [[nodiscard]] virtual ISpecialSettingsView& SpecialSettingsDialog() = 0;
 };
 
 struct OptionsServices {
   ISystem& system;
   IFileSystem& files;
   ITextServices& text;
+  // The descriptions of new entries come from here; without it they stay empty.
+  const IVersionResources* versions = nullptr;
 };
 
 // The settings window: the program's main window, always hidden at start, owner of the main tray
@@ -152,6 +160,26 @@ class TfrmOptions {
   // The per-application settings as the window edits them.
   [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return WorkingSpecialSettings; }
 
+  // The Special settings page.
+  void TBBtnAddClick();               // New
+  void lvSpecialSettingsDblClick();   // a double click, and Modify
+  void TBBtnDeleteClick();            // Delete
+  // An entry's name edited in place; `text` comes back as the caption the entry keeps.
+  void lvSpecialSettingsEdited(int entry, std::u16string& text);
+  void lvSpecialSettingsColumnClick(int column);
+  [[nodiscard]] int lvSpecialSettingsCompare(const SpecialEntry& first, const SpecialEntry& second);
+  void lvSpecialSettingsSelectItem(int entry);
+  // The window was hidden: its list's sorting mode is kept for the next showing.
+  void TntFormHide();
+  // Position of the record of this application in the working list, letter case aside; -1 if none.
+  [[nodiscard]] int IndexOfAppName(std::string_view name) const;
+  // Removes the record at `index` and the selected entry.
+  void DeleteSpecialEntry(int index);
+  [[nodiscard]] int CompareEntries(const SpecialEntry& first, const SpecialEntry& second) const;
+  // The selected entry's record in the per-application dialog; true when it ended with Ok.
+  bool EditAppSettings();
+  [[nodiscard]] TSpecialSettingsForm& SpecialSettingsForm() { return specialSettingsForm_; }
+
  private:
   OptionsServices services_;
   IOptionsView& view_;
@@ -164,12 +192,19 @@ class TfrmOptions {
   int SortColumn = 0;
   int PreviousSortColumn = 0;
   bool SortAscending = true;
+  bool SavedSortType = false;  // the list's sorting mode while the window is hidden
+  TSpecialSettingsForm specialSettingsForm_;
   // The Common page as it was shown, to tell whether anything changed since.
   CommonPageState ShownCommonValues;
   int helpContext_ = kCommonHelpContext;
   bool splashAlive_ = false;
 
   [[nodiscard]] CommonPageState CommonPage() const;
+  // Rebuilds the Special settings page's list from the working list.
+  void RefillSpecialSettings();
+  // Switching sorting on sorts the list at once.
+  void SetSortType(bool on);
+  [[nodiscard]] ISpecialSettingsList& List() { return view_.SpecialSettingsList(); }
 };
 
 }  // namespace wrenfold

@@ -10,6 +10,7 @@
 #include "platform/System.h"
 #include "platform/UserInterface.h"
 #include "support/FakeFileSystem.h"
+#include "support/FakeSpecialSettings.h"
 #include "ui/Options.h"
 
 namespace wrenfold::fake {
@@ -145,6 +146,8 @@ class FakeOptionsView final : public IOptionsView {
   void ShowSplash() override;
   void DestroySplash() override;
   void CloseAsMainWindow() override;
+  [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return specialList; }
+  [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return specialDialog; }
 
   std::u16string caption;
   std::u16string statusText;
@@ -170,6 +173,10 @@ class FakeOptionsView final : public IOptionsView {
   bool splashShown = false;
   int splashDestroyed = 0;
   int closeRequests = 0;
+  FakeSpecialSettingsList specialList;
+  FakeSpecialSettingsDialog specialDialog;
+  // Runs as the window is hidden (TntFormHide).
+  std::function<void()> onHide;
 
  private:
   CallLog& log_;

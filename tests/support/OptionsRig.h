@@ -6,6 +6,7 @@
 #include "support/FakeDesktop.h"
 #include "support/FakePlatform.h"
 #include "support/FakeText.h"
+#include "support/VersionBlockBuilder.h"
 #include "app/Program.h"
 
 namespace wrenfold::fake {
@@ -18,6 +19,9 @@ struct OptionsRig {
     files.files[kProgramFolder + "wfnhooks.dll"] = "library";
     TrayerBusy = true;
     view.onShow = [this] { form.FormShow(); };
+    view.onHide = [this] { form.TntFormHide(); };
+    view.specialList.onSelectItem = [this](int entry) { form.lvSpecialSettingsSelectItem(entry); };
+    view.specialDialog.onShow = [this] { form.SpecialSettingsForm().FormShow(); };
   }
 
   // Position of the first logged call that starts with `prefix`, or -1.
@@ -45,7 +49,8 @@ struct OptionsRig {
   fake::FakeOptionsView view{log};
   fake::FakeDesktop desktop;
   fake::FakeWaysBack waysBack;
-  Program program{{system, files, text, hooks, ui, desktop, waysBack}, view};
+  fake::FakeVersionResources versions;
+  Program program{{system, files, text, hooks, ui, desktop, waysBack, &versions}, view};
   TfrmOptions& form = program.Options();
   TTrayer& trayer = program.Trayer();
 };
