@@ -18,6 +18,7 @@
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32System.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32VersionResources.h"
 
 using namespace wrenfold;
 using namespace wrenfold::win32;
@@ -117,15 +118,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32HooksLibrary hooks;
   Win32UserInterface ui;
   Win32Desktop desktop;
+  Win32VersionResources versions;
 
   AppWindow app;
   OptionsWindow options(app);
   ConfirmDialog dlgLarge(ConfirmDialog::Size::Large);
   ConfirmDialog dlg(ConfirmDialog::Size::Small);
-  PlainForm special, about;
+  SpecialSettingsDialog special;
+  PlainForm about;
   const bool created = app.Create() && options.Create() &&
                        dlgLarge.Create(L"TfDlgDontShowAgainLarge", app.Handle()) &&
-                       special.Create(L"TSpecialSettingsForm", app.Handle()) &&
+                       special.Create(app.Handle()) &&
                        dlg.Create(L"TfDlgDontShowAgain", app.Handle()) && about.Create(L"TfAbout", app.Handle());
   if (!created) {
     // Nothing runs without its windows; say so plainly and leave.
@@ -134,10 +137,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 1;
   }
   options.AttachDialogs(&dlg, &dlgLarge);
+  options.AttachSpecialSettingsDialog(&special);
 
   int exitCode = 0;
   {
-    Program program({system, files, text, hooks, ui, desktop, options.WaysBack()}, options);
+    Program program({system, files, text, hooks, ui, desktop, options.WaysBack(), &versions}, options);
     options.Attach(&program);
     app.Attach(&program);
     SetMessageFilter([&program](const MSG& message) {

@@ -333,6 +333,7 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SHOWWINDOW:
       if (wParam && lParam == 0) logic_->FormShow();
+      if (!wParam && lParam == 0) logic_->TntFormHide();
       return Window::OnMessage(message, wParam, lParam);
     case WM_ACTIVATE:
       // As a dialog does: the keyboard goes back where it was, or to the first control.

@@ -8,6 +8,7 @@
 #include "ui/Options.h"
 #include "win32/ConfirmDialog.h"
 #include "win32/OptionsPage.h"
+#include "win32/SpecialSettingsDialog.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/WaysBack.h"
@@ -55,7 +56,10 @@ class OptionsWindow final : public Window, public IOptionsView {
   void Attach(Program* program) {
     program_ = program;
     logic_ = program ? &program->Options() : nullptr;
+    controls_.SpecialPage().Attach(logic_);
+    if (specialDialog_) specialDialog_->Attach(logic_ ? &logic_->SpecialSettingsForm() : nullptr);
   }
+  void AttachSpecialSettingsDialog(win32::SpecialSettingsDialog* dialog) { specialDialog_ = dialog; }
   void AttachDialogs(ConfirmDialog* small, ConfirmDialog* large) {
     dlgDontShowAgain_ = small;
     dlgDontShowAgainLarge_ = large;
@@ -88,6 +92,8 @@ class OptionsWindow final : public Window, public IOptionsView {
   void ShowSplash() override;
   void DestroySplash() override;
   void CloseAsMainWindow() override;
+  [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return controls_.SpecialPage(); }
+  [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return *specialDialog_; }
 
   static constexpr UINT kTrayCallback = WM_APP + 1;
 
@@ -115,6 +121,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   UINT taskbarCreated_ = 0;
   OptionsControls controls_;
   HWND lastFocus_ = nullptr;  // where the keyboard was when the window was last left
+  win32::SpecialSettingsDialog* specialDialog_ = nullptr;
 };
 
 }  // namespace wrenfold::win32

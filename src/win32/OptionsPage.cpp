@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "win32/CaptionDrawing.h"
 #include "win32/Dpi.h"
 
 namespace wrenfold::win32 {
@@ -355,6 +356,7 @@ bool OptionsControls::Create(HWND window) {
   if (!pageControl_ || !common_.Create(window, L"Common") || !special_.Create(window, L"Special settings")) return false;
   ::SetWindowLongPtrW(common_.Handle(), GWLP_ID, kCommonPageId);
   ::SetWindowLongPtrW(special_.Handle(), GWLP_ID, kSpecialPageId);
+  if (!specialPage_.Create(special_.Handle())) return false;
   for (const wchar_t* name : {L"Common", L"Special settings"}) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -460,6 +462,7 @@ void OptionsControls::Layout(UINT dpi) {
   for (HWND page : {common_.Handle(), special_.Handle()}) {
     ::MoveWindow(page, display.left, display.top, display.right - display.left, display.bottom - display.top, TRUE);
   }
+  specialPage_.Layout(dpi, {display.right - display.left, display.bottom - display.top});
   place(hideOptions_, kHideOptions);
   place(miscellaneous_, kMiscellaneous);
   place(destinationFrame_, kDestination);
@@ -615,5 +618,43 @@ LRESULT CALLBACK OptionsControls::PopupsBoxProc(HWND box, UINT message, WPARAM w
   }
   return DefaultSubclassProc(box, message, wParam, lParam);
 }
+
+}  // namespace wrenfold::win32
+
+namespace wrenfold::win32 {
+
+void DrawCaptionButton(HDC dc, RECT rect, CaptionSign sign) {
+  DrawCaptionButtonPicture(dc, rect, sign == CaptionSign::Close ? Sign::Close : Sign::Minimize);
+}
+
+UniqueIcon MakeButtonGlyph(ButtonGlyph glyph, int size) {
+  switch (glyph) {
+    case ButtonGlyph::Help: return MakeGlyph(Glyph::Help, size);
+    case ButtonGlyph::Ok: return MakeGlyph(Glyph::Save, size);
+    case ButtonGlyph::Cancel: return MakeGlyph(Glyph::Cancel, size);
+  }
+  return UniqueIcon();
+}
+
+void PaintCheckBoxCaption(HWND box, HDC dc, const RECT& client) { RedrawCaption(box, dc, client); }
+
+void PaintCentredLabel(const DRAWITEMSTRUCT& item) {
+  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+  const ScopedSelectObject font(item.hDC, reinterpret_cast<HGDIOBJ>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+  const auto caption = TextOf(item.hwndItem);
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  ::SetTextColor(item.hDC, ::GetSysColor(::IsWindowEnabled(item.hwndItem) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const int width = item.rcItem.right - item.rcItem.left;
+  DrawCaption(item.hDC, item.rcItem.left + std::max(0, width - TextWidth(item.hDC, caption)) / 2, item.rcItem.top,
+              caption, width);
+}
+
+int GapInCheckBox(HWND box, HDC dc, std::wstring_view caption) {
+  return TextLeftInBox(box, dc) + GapMiddle(dc, caption, CaptionRoom(box, dc));
+}
+
+int GapInCaption(HDC dc, std::wstring_view caption, int room) { return GapMiddle(dc, caption, room); }
+
+int TextWidthIn(HDC dc, std::wstring_view text) { return TextWidth(dc, text); }
 
 }  // namespace wrenfold::win32
