@@ -22,8 +22,8 @@ enum class ButtonGlyph { Help, Ok, Cancel };
 // Paints a single-line check box's caption over its own, fitted to the box (custom draw's
 // post-paint stage).
 void PaintCheckBoxCaption(HWND box, HDC dc, const RECT& client);
-// An owner-drawn label with its text centred.
-void PaintCentredLabel(const DRAWITEMSTRUCT& item);
+// An owner-drawn label, its text centred or from the left, fitted to the label.
+void PaintLabel(const DRAWITEMSTRUCT& item, bool centred);
 // Where the middle of the gap in a check box's caption lies, from the box's left edge.
 [[nodiscard]] int GapInCheckBox(HWND box, HDC dc, std::wstring_view caption);
 // Where the middle of the gap lies in a caption drawn in `room` pixels, from the text's start.

@@ -638,15 +638,15 @@ UniqueIcon MakeButtonGlyph(ButtonGlyph glyph, int size) {
 
 void PaintCheckBoxCaption(HWND box, HDC dc, const RECT& client) { RedrawCaption(box, dc, client); }
 
-void PaintCentredLabel(const DRAWITEMSTRUCT& item) {
+void PaintLabel(const DRAWITEMSTRUCT& item, bool centred) {
   ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
   const ScopedSelectObject font(item.hDC, reinterpret_cast<HGDIOBJ>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
   const auto caption = TextOf(item.hwndItem);
   ::SetBkMode(item.hDC, TRANSPARENT);
   ::SetTextColor(item.hDC, ::GetSysColor(::IsWindowEnabled(item.hwndItem) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   const int width = item.rcItem.right - item.rcItem.left;
-  DrawCaption(item.hDC, item.rcItem.left + std::max(0, width - TextWidth(item.hDC, caption)) / 2, item.rcItem.top,
-              caption, width);
+  const int indent = centred ? std::max(0, width - TextWidth(item.hDC, caption)) / 2 : 0;
+  DrawCaption(item.hDC, item.rcItem.left + indent, item.rcItem.top, caption, width);
 }
 
 int GapInCheckBox(HWND box, HDC dc, std::wstring_view caption) {

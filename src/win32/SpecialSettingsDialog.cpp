@@ -43,7 +43,8 @@ constexpr std::wstring_view kDestinationCaption = L"Right click on \"Minimize\" 
 constexpr std::wstring_view kReplMinWithTrayCaption = L"Minimize to tray by left click on the Minimize (    ) button";
 constexpr std::wstring_view kHideByRCCaption = L"Hide by right clicking on the Windows Close (    ) button";
 
-constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;  // only a close box
+// Only a close box. The group boxes leave their inside to the dialog's background: no WS_CLIPCHILDREN.
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 enum ControlId : int {
@@ -104,7 +105,7 @@ bool SpecialSettingsDialog::Create(HWND owner) {
   pictures_[0] = Control(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin2Id);
   pictures_[1] = Control(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin1Id);
   pictures_[2] = Control(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgClose1Id);
-  descriptionLabel_ = Control(self, WC_STATICW, L"Application description:", SS_LEFT | SS_NOPREFIX, kDescriptionLabelId);
+  descriptionLabel_ = Control(self, WC_STATICW, L"Application description:", SS_OWNERDRAW, kDescriptionLabelId);
   description_ = Control(self, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, kDescriptionId);
   ::SetWindowLongPtrW(description_, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
   const auto box = [&](SpecialCheckBox which, std::wstring_view caption, DWORD style, int id) {
@@ -351,8 +352,8 @@ LRESULT SpecialSettingsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
         DrawCaptionButton(item->hDC, item->rcItem, id == kImgClose1Id ? CaptionSign::Close : CaptionSign::Minimize);
         return TRUE;
       }
-      if (id == kDestinationCaptionId || id == kPopupsSecondLineId) {
-        PaintCentredLabel(*item);
+      if (id == kDestinationCaptionId || id == kPopupsSecondLineId || id == kDescriptionLabelId) {
+        PaintLabel(*item, id == kDestinationCaptionId);
         return TRUE;
       }
       break;

@@ -40,6 +40,24 @@ def middle(rect):
     return sw.middle(rect)
 
 
+def file_description(windows_path):
+    """The "FileDescription" text of a file in the Wine prefix, read straight from its bytes (the
+    first one, as the first translation's table comes first); "" without one."""
+    relative = windows_path.split(":", 1)[1].lstrip("\\").replace("\\", "/")
+    data = (harness.wine_prefix() / "drive_c" / relative).read_bytes()
+    key = "FileDescription\0".encode("utf-16-le")
+    at = data.find(key)
+    if at < 0:
+        return ""
+    at += len(key)
+    while data[at:at + 2] == b"\0\0":
+        at += 2
+    end = at
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[at:end].decode("utf-16-le")
+
+
 class SpecialSettingsCase(sw.SettingsWindowCase):
     def special_page(self, window):
         """Shows the page "Special settings" by a click on its tab; returns its list view and buttons."""
@@ -66,6 +84,18 @@ class SpecialSettingsCase(sw.SettingsWindowCase):
         self.assertIsNotNone(found, f"no {cls} {text!r} in the dialog")
         return found
 
+    def pick_in_file_dialog(self, controls, path):
+        """New, then the path typed into the system's file dialog and Enter."""
+        self.desk.click(*middle(controls["Button:New"]["rect"]))
+        picker = wait_for(lambda: self.desk.find("#32770", title="Select program file", timeout=0, visible=True),
+                          20, 0.3, "the file dialog did not show")
+        wait_for(lambda: sw.focus(self.desk).get("class") in ("Edit", "ComboBox"), 10, 0.3,
+                 "the file name box has no keyboard")
+        self.desk.type_text(path)
+        self.desk.keys("return")
+        self.assertTrue(self.desk.wait_gone(picker["hwnd"], 10) or not self.desk.window(picker["hwnd"])["visible"],
+                        "the file dialog stayed")
+
     def click_until_checked(self, control):
         self.click_control(control)
         wait_for(lambda: self.checked(control), 5, 0.2, f"{control['text']!r} did not get checked")
@@ -76,16 +106,7 @@ class AddingNotepad(SpecialSettingsCase, tr.TrayerCase):
         window = self.open_settings()
         listview, controls = self.special_page(window)
         self.assertEqual(self.entries(listview), [])
-        self.desk.click(*middle(controls["Button:New"]["rect"]))
-
-        # The system's file dialog: the path is typed into it, Enter opens it.
-        picker = wait_for(lambda: self.desk.find("#32770", title="Select program file", timeout=0, visible=True),
-                          20, 0.3, "the file dialog did not show")
-        wait_for(lambda: sw.focus(self.desk).get("class") in ("Edit", "ComboBox"), 10, 0.3,
-                 "the file name box has no keyboard")
-        self.desk.type_text(NOTEPAD)
-        self.desk.keys("return")
-        self.assertTrue(self.desk.wait_gone(picker["hwnd"], 10) or not self.desk.window(picker["hwnd"])["visible"])
+        self.pick_in_file_dialog(controls, NOTEPAD)
 
         # The per-application dialog opens for the new entry, switched off.
         dialog = self.dialog_window()
@@ -100,8 +121,21 @@ class AddingNotepad(SpecialSettingsCase, tr.TrayerCase):
         entries = self.entries(listview)
         self.assertEqual([e["text"] for e in entries], ["notepad.exe"])
         self.assertTrue(entries[0]["selected"])
+        # Wine's notepad may come without version information; then the description is empty.
         description = entries[0]["description"]
-        self.assertNotEqual(description, "", "notepad.exe has a description in its version information")
+        self.assertEqual(description, file_description(NOTEPAD))
+
+        # A second program, with a description of its own; Ok leaves it switched off.
+        self.pick_in_file_dialog(controls, REGEDIT)
+        dialog = self.dialog_window()
+        self.assertEqual(dialog["title"], "Settings for: regedit.exe")
+        self.assertFalse(self.checked(self.dialog_control(dialog, USE_WRENFOLD)))
+        self.desk.click(*middle(self.dialog_control(dialog, "Ok")["rect"]))
+        self.dialog_window(visible=False)
+        entries = self.entries(listview)
+        self.assertEqual([(e["text"], e["selected"]) for e in entries], [("notepad.exe", False), ("regedit.exe", True)])
+        self.assertEqual(entries[1]["description"], file_description(REGEDIT))
+        self.assertNotEqual(entries[1]["description"], "")
 
         self.desk.click(*middle(self.control(window, "Save")["rect"]))
         self.wait_hidden(window)
@@ -114,6 +148,8 @@ class AddingNotepad(SpecialSettingsCase, tr.TrayerCase):
         self.assertEqual(section["AppDescription"], description)
         self.assertEqual(section["UseWrenfold"], "1")
         self.assertEqual(section["RCMinDest"], "1")
+        self.assertEqual((ini["SpecApp1"]["AppName"], ini["SpecApp1"]["UseWrenfold"]), ("regedit.exe", "0"))
+        self.assertEqual(ini["SpecApp1"]["AppDescription"], file_description(REGEDIT))
 
         # A right click on notepad's Minimize now hides it behind an entry of the menu...
         notepad = self.notepad()
