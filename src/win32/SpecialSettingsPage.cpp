@@ -246,11 +246,16 @@ void SpecialSettingsPage::Sort(const EntryComparer& compare) {
     sorting_[item.lParam] = {Caption(i), Description(i)};
   }
   compare_ = &compare;
-  const auto callback = [](LPARAM first, LPARAM second, LPARAM self) -> int {
+  // Called from inside the list view: nothing may be thrown through it.
+  const auto callback = [](LPARAM first, LPARAM second, LPARAM self) noexcept -> int {
     auto* page = reinterpret_cast<SpecialSettingsPage*>(self);
     const auto a = page->sorting_.find(first), b = page->sorting_.find(second);
     if (a == page->sorting_.end() || b == page->sorting_.end()) return 0;
-    return (*page->compare_)(a->second, b->second);
+    try {
+      return (*page->compare_)(a->second, b->second);
+    } catch (...) {
+      return 0;
+    }
   };
   ::SendMessageW(list_, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this),
                  reinterpret_cast<LPARAM>(static_cast<PFNLVCOMPARE>(callback)));

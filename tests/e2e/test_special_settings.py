@@ -9,13 +9,14 @@ import unittest
 import harness
 import test_settings_window as sw
 import test_trayer as tr
-from harness import wait_for
+from harness import holds, wait_for
 
 NOTEPAD = r"C:\windows\system32\notepad.exe"
 REGEDIT = r"C:\windows\regedit.exe"
 USE_WRENFOLD = "Use Wrenfold for this application"
 DIALOG_CLASS = "TSpecialSettingsForm"
 BM_GETCHECK = 0x00F0
+LVM_EDITLABELW = 0x1076
 CAPTION_PICTURES = {  # caption: control id of the caption-button picture in its gap
     "Right click on \"Minimize\" (    ) button will:": 1212,
     "Minimize to tray by left click on the Minimize (    ) button": 1213,
@@ -201,9 +202,25 @@ class TwoEntries(SpecialSettingsCase):
         self.assertFalse(self.checked(self.dialog_control(dialog, USE_WRENFOLD)))
         self.check_dialog(dialog)
         self.screenshot(dialog, f"special-settings-dialog{self.suffix}.png")
-        # Enter in the description box is Ok; nothing was changed, so Cancel asks nothing after.
+        # Esc is no button here; Enter in the description box is Ok.
+        self.desk.keys("escape")
+        self.assertTrue(holds(lambda: self.desk.window(dialog["hwnd"])["visible"], 1), "Esc closed the dialog")
         self.desk.keys("return")
         self.dialog_window(visible=False)
+
+        # The close box is Cancel: the box ticked before it stays unticked in the record.
+        self.desk.click(*middle(controls["Button:Modify"]["rect"]))
+        dialog = self.dialog_window()
+        self.click_until_checked(self.dialog_control(dialog, USE_WRENFOLD))
+        self.desk.click(*self.desk.hittest(dialog["hwnd"], harness.HTCLOSE))
+        self.dialog_window(visible=False)
+        self.desk.click(*middle(controls["Button:Modify"]["rect"]))
+        dialog = self.dialog_window()
+        self.assertFalse(self.checked(self.dialog_control(dialog, USE_WRENFOLD)))
+        self.desk.keys("return")
+        self.dialog_window(visible=False)
+
+        # Nothing was changed, so Cancel asks nothing.
         self.desk.click(*middle(self.control(window, "Cancel")["rect"]))
         self.wait_hidden(window)
         self.assertEqual(self.program.trace_texts(r"^confirm shown$"), [])
@@ -259,6 +276,38 @@ class SortingAndDeleting(SpecialSettingsCase):
         self.desk.click(*middle(yes["rect"]))
         wait_for(lambda: order() == ["regedit.exe"], 5, 0.2, "the entry stayed")
         self.assertTrue(self.entries(listview)[0]["selected"], "the entry above was not selected")
+
+
+    def test_rename_in_place_refuses_a_name_with_a_folder_and_takes_a_plain_one(self):
+        window = self.open_settings()
+        listview, _ = self.special_page(window)
+        order = lambda: [e["text"] for e in self.entries(listview)]
+
+        def rename(index, text):
+            entry = self.entries(listview)[index]
+            if not entry["selected"]:  # a click on the selected entry would start an edit of its own
+                self.desk.click(*middle(entry["rect"]))
+            wait_for(lambda: self.entries(listview)[index]["selected"], 5, 0.2, "the entry was not selected")
+            self.desk.send(listview["hwnd"], LVM_EDITLABELW, index, 0)
+            wait_for(lambda: sw.focus(self.desk).get("class") == "Edit", 5, 0.2, "no edit box on the entry")
+            self.desk.type_text(text)  # over the old name, which the edit box starts with selected
+            self.desk.keys("return")
+
+        rename(1, "tools\\regedit.exe")
+        box = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "#32770"
+                                     and w["title"] == "Wrenfold"), None), 10, 0.3, "no error box")
+        texts = [c["text"] for c in self.desk.children(box["hwnd"])]
+        self.assertIn("Invalid file name - \"tools\\regedit.exe\"!", texts)
+        ok = next(c for c in self.desk.children(box["hwnd"]) if c["class"] == "Button")
+        self.desk.click(*middle(ok["rect"]))
+        self.assertTrue(self.desk.wait_gone(box["hwnd"], 10), "the error box stayed")
+        self.assertEqual(order(), ["notepad.exe", "regedit.exe"])
+
+        rename(1, "Registry.exe")
+        wait_for(lambda: order() == ["notepad.exe", "Registry.exe"], 5, 0.2, "the entry kept its name")
+        self.desk.click(*middle(self.control(window, "Save")["rect"]))
+        self.wait_hidden(window)
+        self.assertIn(b"AppName=Registry.exe\r\n", self.ini().read_bytes())
 
 
 if __name__ == "__main__":
