@@ -22,19 +22,22 @@ CAPTION_PICTURES = {  # caption: control id of the caption-button picture in its
     "Minimize to tray by left click on the Minimize (    ) button": 1213,
     "Hide by right clicking on the Windows Close (    ) button": 1214,
 }
-TWO_ENTRIES = f"""
-[SpecApp0]
-AppName=notepad.exe
+NOTEPAD_ENTRY = f"""AppName=notepad.exe
 AppFullName={NOTEPAD}
 AppDescription=Text editor
 UseWrenfold=1
-RCMinDest=1
-[SpecApp1]
-AppName=regedit.exe
+RCMinDest=1"""
+REGEDIT_ENTRY = f"""AppName=regedit.exe
 AppFullName={REGEDIT}
 AppDescription=Registry editor
-UseWrenfold=0
-"""
+UseWrenfold=0"""
+
+
+def special_sections(*entries):
+    return "\n".join(f"[SpecApp{i}]\n{entry}" for i, entry in enumerate(entries))
+
+
+TWO_ENTRIES = special_sections(NOTEPAD_ENTRY, REGEDIT_ENTRY)
 
 
 def middle(rect):
@@ -222,7 +225,7 @@ class TwoEntries(SpecialSettingsCase):
 
         # Nothing was changed, so Cancel asks nothing.
         self.desk.click(*middle(self.control(window, "Cancel")["rect"]))
-        self.wait_hidden(window)
+        self.assertTrue(self.desk.wait_visible(window["hwnd"], False, 20), "the settings window stayed open")
         self.assertEqual(self.program.trace_texts(r"^confirm shown$"), [])
 
 class TwoEntriesAtHighDpi(TwoEntries):
@@ -247,7 +250,7 @@ class TwoEntriesAtHighDpi(TwoEntries):
 
 
 class SortingAndDeleting(SpecialSettingsCase):
-    sections = TWO_ENTRIES
+    sections = special_sections(REGEDIT_ENTRY, NOTEPAD_ENTRY)
 
     def test_header_clicks_sort_and_delete_asks(self):
         window = self.open_settings()
@@ -255,30 +258,38 @@ class SortingAndDeleting(SpecialSettingsCase):
         header = next(c for c in self.desk.children(listview["hwnd"]) if c["class"] == "SysHeader32")
         columns = self.desk.items(header["hwnd"])
         order = lambda: [e["text"] for e in self.entries(listview)]
-        self.desk.click(*middle(columns[0]["rect"]))
-        wait_for(lambda: order() == ["notepad.exe", "regedit.exe"], 5, 0.2, "not sorted by name")
-        self.desk.click(*middle(columns[0]["rect"]))
-        wait_for(lambda: order() == ["regedit.exe", "notepad.exe"], 5, 0.2, "not sorted by name, descending")
-        self.desk.click(*middle(columns[1]["rect"]))  # "registry editor" before "text editor"
-        wait_for(lambda: order() == ["regedit.exe", "notepad.exe"], 5, 0.2, "not sorted by description")
 
-        entry = next(e for e in self.entries(listview) if e["text"] == "notepad.exe")
+        def click_header(column, at):
+            # Two clicks on one spot of a header in quick succession would be a double click.
+            left, top, right, bottom = columns[column]["rect"]
+            self.desk.click(left + (right - left) * at // 4, (top + bottom) // 2)
+
+        self.assertEqual(order(), ["regedit.exe", "notepad.exe"])  # as the file lists them
+        click_header(0, 1)
+        wait_for(lambda: order() == ["notepad.exe", "regedit.exe"], 5, 0.2, "not sorted by name")
+        click_header(0, 3)
+        wait_for(lambda: order() == ["regedit.exe", "notepad.exe"], 5, 0.2, "not sorted by name, descending")
+        click_header(1, 2)  # by description, ascending: "registry editor" before "text editor"
+        wait_for(lambda: order() == ["regedit.exe", "notepad.exe"], 5, 0.2, "not sorted by description")
+        click_header(1, 1)
+        wait_for(lambda: order() == ["notepad.exe", "regedit.exe"], 5, 0.2, "not sorted by description, descending")
+
+        entry = next(e for e in self.entries(listview) if e["text"] == "regedit.exe")
         self.desk.click(*middle(entry["rect"]))
-        wait_for(lambda: next(e for e in self.entries(listview) if e["text"] == "notepad.exe")["selected"], 5, 0.2,
+        wait_for(lambda: next(e for e in self.entries(listview) if e["text"] == "regedit.exe")["selected"], 5, 0.2,
                  "the entry was not selected")
         self.desk.click(*middle(controls["Button:Delete"]["rect"]))
         box = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "#32770"
                                      and w["title"] == "Wrenfold"), None), 10, 0.3, "no question")
         texts = [c["text"] for c in self.desk.children(box["hwnd"])]
-        self.assertIn("Are you sure that you want to delete special settings for \"notepad.exe\"?", texts)
+        self.assertIn("Are you sure that you want to delete special settings for \"regedit.exe\"?", texts)
         yes = next(c for c in self.desk.children(box["hwnd"])
                    if c["class"] == "Button" and c["text"].replace("&", "") == "Yes")
         self.desk.click(*middle(yes["rect"]))
-        wait_for(lambda: order() == ["regedit.exe"], 5, 0.2, "the entry stayed")
+        wait_for(lambda: order() == ["notepad.exe"], 5, 0.2, "the entry stayed")
         self.assertTrue(self.entries(listview)[0]["selected"], "the entry above was not selected")
 
-
-    def test_rename_in_place_refuses_a_name_with_a_folder_and_takes_a_plain_one(self):
+    def test_rename_in_place_refuses_bad_and_listed_names_and_takes_a_plain_one(self):
         window = self.open_settings()
         listview, _ = self.special_page(window)
         order = lambda: [e["text"] for e in self.entries(listview)]
@@ -293,21 +304,25 @@ class SortingAndDeleting(SpecialSettingsCase):
             self.desk.type_text(text)  # over the old name, which the edit box starts with selected
             self.desk.keys("return")
 
-        rename(1, "tools\\regedit.exe")
-        box = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "#32770"
-                                     and w["title"] == "Wrenfold"), None), 10, 0.3, "no error box")
-        texts = [c["text"] for c in self.desk.children(box["hwnd"])]
-        self.assertIn("Invalid file name - \"tools\\regedit.exe\"!", texts)
-        ok = next(c for c in self.desk.children(box["hwnd"]) if c["class"] == "Button")
-        self.desk.click(*middle(ok["rect"]))
-        self.assertTrue(self.desk.wait_gone(box["hwnd"], 10), "the error box stayed")
-        self.assertEqual(order(), ["notepad.exe", "regedit.exe"])
+        refusals = [("tools\\notepad.exe", "Invalid file name - \"tools\\notepad.exe\"!"),
+                    ("REGEDIT.EXE", "File name \"REGEDIT.EXE\" already exists!")]
+        for text, message in refusals:
+            rename(1, text)
+            box = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "#32770"
+                                         and w["title"] == "Wrenfold"), None), 10, 0.3, "no error box")
+            self.assertIn(message, [c["text"] for c in self.desk.children(box["hwnd"])])
+            ok = next(c for c in self.desk.children(box["hwnd"]) if c["class"] == "Button")
+            self.desk.click(*middle(ok["rect"]))
+            self.assertTrue(self.desk.wait_gone(box["hwnd"], 10), "the error box stayed")
+            self.assertEqual(order(), ["regedit.exe", "notepad.exe"])
 
-        rename(1, "Registry.exe")
-        wait_for(lambda: order() == ["notepad.exe", "Registry.exe"], 5, 0.2, "the entry kept its name")
+        rename(1, "Editor.exe")
+        wait_for(lambda: order() == ["regedit.exe", "Editor.exe"], 5, 0.2, "the entry kept its name")
         self.desk.click(*middle(self.control(window, "Save")["rect"]))
         self.wait_hidden(window)
-        self.assertIn(b"AppName=Registry.exe\r\n", self.ini().read_bytes())
+        text = self.ini().read_bytes()
+        self.assertIn(b"AppName=Editor.exe\r\n", text)
+        self.assertNotIn(b"AppName=notepad.exe", text)
 
 
 if __name__ == "__main__":
