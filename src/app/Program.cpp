@@ -28,7 +28,8 @@ Program::Program(ProgramServices services, IOptionsView& mainWindow)
       mainWindow_(mainWindow),
       hooks_(services.system, services.hooks, services.ui),
       trayer_(services.text, services.desktop, services.waysBack),
-      options_({services.system, services.files, services.text, services.shell}, mainWindow, state_, trayer_),
+      options_({services.system, services.files, services.text, services.shell, services.versions}, mainWindow, state_,
+               trayer_),
       about_(services.text, services.shell, mainWindow.AboutWindow()) {
   // Entries in the main tray menu are a way back only while its icon is there to open it.
   trayer_.MenuReachable = [this] { return mainWindow_.TrayIconShown(); };

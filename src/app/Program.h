@@ -29,6 +29,7 @@ struct ProgramServices {
   IDesktop& desktop;
   IWaysBack& waysBack;
   IShell& shell;
+  const IVersionResources* versions = nullptr;
 };
 
 inline constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor Utilities";

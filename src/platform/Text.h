@@ -16,6 +16,10 @@ class ITextServices {
   [[nodiscard]] virtual std::u16string AnsiToWide(std::string_view text) const = 0;
   // Characters the code page lacks become its default character.
   [[nodiscard]] virtual std::string WideToAnsi(std::u16string_view text) const = 0;
+  // The system's locale-aware lower-casing of UTF-16 text.
+  [[nodiscard]] virtual std::u16string WideLowerCase(std::u16string_view text) const = 0;
+  // Whether the user's locale compares the two texts as equal, letter case counting.
+  [[nodiscard]] virtual bool LocaleEqual(std::u16string_view a, std::u16string_view b) const = 0;
 };
 
 // UTF-8 <-> UTF-16. Malformed input (bad bytes, lone surrogates) becomes U+FFFD, never an error.

@@ -6,7 +6,14 @@
 namespace wrenfold {
 
 TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, const ProgramState& state, TTrayer& trayer)
-    : services_(services), view_(view), state_(state), trayer_(trayer), help_(services.system, services.shell, state.HelpFile) {}
+    : services_(services),
+      view_(view),
+      state_(state),
+      trayer_(trayer),
+      specialSettingsForm_(view.SpecialSettingsDialog(), services.text),
+      help_(services.system, services.shell, state.HelpFile) {
+  specialSettingsForm_.OnHelp = [this](int context) { help_.ShowHelp(context); };
+}
 
 std::u16string TfrmOptions::VersionCaption() const {
   return services_.text.AnsiToWide(std::string(kApplicationTitle) + " v." + state_.VersionString + " (EN)");
@@ -15,6 +22,7 @@ std::u16string TfrmOptions::VersionCaption() const {
 void TfrmOptions::Reset() {
   SortColumn = PreviousSortColumn = 0;
   SortAscending = true;
+  SavedSortType = false;
   WorkingSpecialSettings.Clear();
   ShownSpecialSettings.Clear();
   view_.SelectPage(static_cast<int>(OptionsPage::Common));
@@ -133,6 +141,7 @@ void TfrmOptions::Settings1Click() {
 void TfrmOptions::FormShow() {
   ShownSpecialSettings = WorkingSpecialSettings.Clone();
   ShownCommonValues = CommonPage();
+  RefillSpecialSettings();
 }
 
 bool TfrmOptions::HasUnsavedChanges() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/VersionResources.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "storage/SettingsFile.h"
@@ -15,6 +16,7 @@
 #include "ui/Confirm.h"
 #include "ui/Help.h"
 #include "ui/MainMenu.h"
+#include "ui/SpecialSettings.h"
 
 namespace wrenfold {
 
@@ -99,6 +101,10 @@ class IOptionsView {
   // Ends the message loop.
   virtual void CloseAsMainWindow() = 0;
   [[nodiscard]] virtual IAboutView& AboutWindow() = 0;
+  // lvSpecialSettings on the Special settings page, with its image list, file dialog and messages.
+  [[nodiscard]] virtual ISpecialSettingsList& SpecialSettingsList() = 0;
+  // The per-application settings dialog, SpecialSettingsForm.
+  [[nodiscard]] virtual ISpecialSettingsView& SpecialSettingsDialog() = 0;
 };
 
 struct OptionsServices {
@@ -106,6 +112,8 @@ struct OptionsServices {
   IFileSystem& files;
   ITextServices& text;
   IShell& shell;
+  // The descriptions of new entries come from here; without it they stay empty.
+  const IVersionResources* versions = nullptr;
 };
 
 // The settings window: the program's main window, always hidden at start, owner of the main tray
@@ -172,6 +180,25 @@ class TfrmOptions {
   // The family's updater, exactly as registered; it runs on its own.
   void Configureautomaticupdates1Click();
   void UpdateQuillmoorUtilities1Click();
+  // The Special settings page.
+  void TBBtnAddClick();               // New
+  void lvSpecialSettingsDblClick();   // a double click, and Modify
+  void TBBtnDeleteClick();            // Delete
+  // An entry's name edited in place; `text` comes back as the caption the entry keeps.
+  void lvSpecialSettingsEdited(int entry, std::u16string& text);
+  void lvSpecialSettingsColumnClick(int column);
+  [[nodiscard]] int lvSpecialSettingsCompare(const SpecialEntry& first, const SpecialEntry& second);
+  void lvSpecialSettingsSelectItem(int entry);
+  // The window was hidden: its list's sorting mode is kept for the next showing.
+  void TntFormHide();
+  // Position of the record of this application in the working list, letter case aside; -1 if none.
+  [[nodiscard]] int IndexOfAppName(std::string_view name) const;
+  // Removes the record at `index` and the selected entry.
+  void DeleteSpecialEntry(int index);
+  [[nodiscard]] int CompareEntries(const SpecialEntry& first, const SpecialEntry& second) const;
+  // The selected entry's record in the per-application dialog; true when it ended with Ok.
+  bool EditAppSettings();
+  [[nodiscard]] TSpecialSettingsForm& SpecialSettingsForm() { return specialSettingsForm_; }
 
  private:
   OptionsServices services_;
@@ -185,6 +212,8 @@ class TfrmOptions {
   int SortColumn = 0;
   int PreviousSortColumn = 0;
   bool SortAscending = true;
+  bool SavedSortType = false;  // the list's sorting mode while the window is hidden
+  TSpecialSettingsForm specialSettingsForm_;
   // The Common page as it was shown, to tell whether anything changed since.
   CommonPageState ShownCommonValues;
   int helpContext_ = kCommonHelpContext;
@@ -192,6 +221,11 @@ class TfrmOptions {
   THelp help_;
 
   [[nodiscard]] CommonPageState CommonPage() const;
+  // Rebuilds the Special settings page's list from the working list.
+  void RefillSpecialSettings();
+  // Switching sorting on sorts the list at once.
+  void SetSortType(bool on);
+  [[nodiscard]] ISpecialSettingsList& List() { return view_.SpecialSettingsList(); }
 };
 
 }  // namespace wrenfold

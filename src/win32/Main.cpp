@@ -19,6 +19,7 @@
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32System.h"
 #include "win32/Win32Text.h"
+#include "win32/Win32VersionResources.h"
 
 using namespace wrenfold;
 using namespace wrenfold::win32;
@@ -119,16 +120,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32UserInterface ui;
   Win32Desktop desktop;
   Win32Shell shell;
+  Win32VersionResources versions;
 
   AppWindow app;
   OptionsWindow options(app);
   ConfirmDialog dlgLarge(ConfirmDialog::Size::Large);
   ConfirmDialog dlg(ConfirmDialog::Size::Small);
-  PlainForm special;
+  SpecialSettingsDialog special;
   AboutWindow about;
   const bool created = app.Create() && options.Create() &&
-                       dlgLarge.Create(L"TfDlgDontShowAgainLarge", app.Handle()) &&
-                       special.Create(L"TSpecialSettingsForm", app.Handle()) &&
+                       dlgLarge.Create(L"TfDlgDontShowAgainLarge", app.Handle()) && special.Create(app.Handle()) &&
                        dlg.Create(L"TfDlgDontShowAgain", app.Handle()) && about.Create(app.Handle());
   if (!created) {
     // Nothing runs without its windows; say so plainly and leave.
@@ -138,11 +139,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   options.AttachDialogs(&dlg, &dlgLarge);
   options.AttachAbout(&about);
+  options.AttachSpecialSettingsDialog(&special);
   shell.SetOwner(app.Handle());
 
   int exitCode = 0;
   {
-    Program program({system, files, text, hooks, ui, desktop, options.WaysBack(), shell}, options);
+    Program program({system, files, text, hooks, ui, desktop, options.WaysBack(), shell, &versions}, options);
     options.Attach(&program);
     app.Attach(&program);
     about.Attach(&program.About());

@@ -81,10 +81,6 @@ LRESULT SplashWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Window::OnMessage(message, wParam, lParam);
 }
 
-bool PlainForm::Create(const wchar_t* className, HWND owner) {
-  return Window::Create(className, L"Wrenfold", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 400, 250, owner);
-}
-
 bool OptionsWindow::Create() {
   if (!Window::Create(L"TfrmOptions", L"Wrenfold", kOptionsStyle, kOptionsExStyle, 465, 380, app_.Handle())) {
     return false;
@@ -344,6 +340,7 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SHOWWINDOW:
       if (wParam && lParam == 0) logic_->FormShow();
+      if (!wParam && lParam == 0) logic_->TntFormHide();
       return Window::OnMessage(message, wParam, lParam);
     case WM_ACTIVATE:
       // As a dialog does: the keyboard goes back where it was, or to the first control.

@@ -9,6 +9,7 @@
 #include "win32/AboutWindow.h"
 #include "win32/ConfirmDialog.h"
 #include "win32/OptionsPage.h"
+#include "win32/SpecialSettingsDialog.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/WaysBack.h"
@@ -40,12 +41,6 @@ class SplashWindow final : public Window {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A window whose content comes with its own feature; for now it exists, hidden, as a place holder.
-class PlainForm final : public Window {
- public:
-  [[nodiscard]] bool Create(const wchar_t* className, HWND owner);
-};
-
 // The settings window: main window of the program, owner of the main tray icon, its menu and
 // the two timers. Hidden but for when the user opens it to change the settings.
 class OptionsWindow final : public Window, public IOptionsView {
@@ -56,7 +51,10 @@ class OptionsWindow final : public Window, public IOptionsView {
   void Attach(Program* program) {
     program_ = program;
     logic_ = program ? &program->Options() : nullptr;
+    controls_.SpecialPage().Attach(logic_);
+    if (specialDialog_) specialDialog_->Attach(logic_ ? &logic_->SpecialSettingsForm() : nullptr);
   }
+  void AttachSpecialSettingsDialog(win32::SpecialSettingsDialog* dialog) { specialDialog_ = dialog; }
   void AttachDialogs(ConfirmDialog* small, ConfirmDialog* large) {
     dlgDontShowAgain_ = small;
     dlgDontShowAgainLarge_ = large;
@@ -91,6 +89,8 @@ class OptionsWindow final : public Window, public IOptionsView {
   void DestroySplash() override;
   void CloseAsMainWindow() override;
   [[nodiscard]] IAboutView& AboutWindow() override { return *about_; }
+  [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return controls_.SpecialPage(); }
+  [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return *specialDialog_; }
 
   static constexpr UINT kTrayCallback = WM_APP + 1;
 
@@ -119,6 +119,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   UINT taskbarCreated_ = 0;
   OptionsControls controls_;
   HWND lastFocus_ = nullptr;  // where the keyboard was when the window was last left
+  win32::SpecialSettingsDialog* specialDialog_ = nullptr;
 };
 
 }  // namespace wrenfold::win32

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "win32/CaptionDrawing.h"
 #include "win32/Dpi.h"
 
 namespace wrenfold::win32 {
@@ -359,6 +360,7 @@ bool OptionsControls::Create(HWND window) {
   ::SetWindowContextHelpId(pageControl_, kCommonHelpContext);
   ::SetWindowContextHelpId(common_.Handle(), kCommonHelpContext);
   ::SetWindowContextHelpId(special_.Handle(), kSpecialSettingsHelpContext);
+  if (!specialPage_.Create(special_.Handle())) return false;
   for (const wchar_t* name : {L"Common", L"Special settings"}) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -464,6 +466,7 @@ void OptionsControls::Layout(UINT dpi) {
   for (HWND page : {common_.Handle(), special_.Handle()}) {
     ::MoveWindow(page, display.left, display.top, display.right - display.left, display.bottom - display.top, TRUE);
   }
+  specialPage_.Layout(dpi, {display.right - display.left, display.bottom - display.top});
   place(hideOptions_, kHideOptions);
   place(miscellaneous_, kMiscellaneous);
   place(destinationFrame_, kDestination);
@@ -619,5 +622,43 @@ LRESULT CALLBACK OptionsControls::PopupsBoxProc(HWND box, UINT message, WPARAM w
   }
   return DefaultSubclassProc(box, message, wParam, lParam);
 }
+
+}  // namespace wrenfold::win32
+
+namespace wrenfold::win32 {
+
+void DrawCaptionButton(HDC dc, RECT rect, CaptionSign sign) {
+  DrawCaptionButtonPicture(dc, rect, sign == CaptionSign::Close ? Sign::Close : Sign::Minimize);
+}
+
+UniqueIcon MakeButtonGlyph(ButtonGlyph glyph, int size) {
+  switch (glyph) {
+    case ButtonGlyph::Help: return MakeGlyph(Glyph::Help, size);
+    case ButtonGlyph::Ok: return MakeGlyph(Glyph::Save, size);
+    case ButtonGlyph::Cancel: return MakeGlyph(Glyph::Cancel, size);
+  }
+  return UniqueIcon();
+}
+
+void PaintCheckBoxCaption(HWND box, HDC dc, const RECT& client) { RedrawCaption(box, dc, client); }
+
+void PaintLabel(const DRAWITEMSTRUCT& item, bool centred) {
+  ::FillRect(item.hDC, &item.rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+  const ScopedSelectObject font(item.hDC, reinterpret_cast<HGDIOBJ>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0)));
+  const auto caption = TextOf(item.hwndItem);
+  ::SetBkMode(item.hDC, TRANSPARENT);
+  ::SetTextColor(item.hDC, ::GetSysColor(::IsWindowEnabled(item.hwndItem) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const int width = item.rcItem.right - item.rcItem.left;
+  const int indent = centred ? std::max(0, width - TextWidth(item.hDC, caption)) / 2 : 0;
+  DrawCaption(item.hDC, item.rcItem.left + indent, item.rcItem.top, caption, width);
+}
+
+int GapInCheckBox(HWND box, HDC dc, std::wstring_view caption) {
+  return TextLeftInBox(box, dc) + GapMiddle(dc, caption, CaptionRoom(box, dc));
+}
+
+int GapInCaption(HDC dc, std::wstring_view caption, int room) { return GapMiddle(dc, caption, room); }
+
+int TextWidthIn(HDC dc, std::wstring_view text) { return TextWidth(dc, text); }
 
 }  // namespace wrenfold::win32

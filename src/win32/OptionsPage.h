@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/Options.h"
+#include "win32/SpecialSettingsPage.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Window.h"
 
@@ -57,6 +58,7 @@ class OptionsControls {
   [[nodiscard]] int TrayingDestination() const;
   void SetStatusText(const std::u16string& text);
   [[nodiscard]] HWND PageControl() const { return pageControl_; }
+  [[nodiscard]] SpecialSettingsPage& SpecialPage() { return specialPage_; }
 
   // The user released a mouse button over the pop-up option's box, or typed a character key on
   // it; Space is reported once the box has taken it, so that the box is seen as the key left it.
@@ -88,6 +90,7 @@ class OptionsControls {
   UniqueFont font_;
   UINT dpi_ = 96;
   bool spacePending_ = false;
+  SpecialSettingsPage specialPage_;  // the content of the page "Special settings"
 };
 
 }  // namespace wrenfold::win32

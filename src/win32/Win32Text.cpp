@@ -46,4 +46,20 @@ std::string Win32TextServices::WideToAnsi(std::u16string_view text) const {
   return Narrow({reinterpret_cast<const wchar_t*>(text.data()), text.size()});
 }
 
+std::u16string Win32TextServices::WideLowerCase(std::u16string_view text) const {
+  std::u16string out(text);
+  for (std::size_t done = 0; done < out.size();) {
+    const auto piece = static_cast<DWORD>(std::min<std::size_t>(out.size() - done, INT_MAX / 2));
+    ::CharLowerBuffW(reinterpret_cast<wchar_t*>(out.data() + done), piece);
+    done += piece;
+  }
+  return out;
+}
+
+bool Win32TextServices::LocaleEqual(std::u16string_view a, std::u16string_view b) const {
+  if (a.size() > INT_MAX || b.size() > INT_MAX) return a == b;
+  return ::CompareStringW(LOCALE_USER_DEFAULT, 0, reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                          reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
 }  // namespace wrenfold::win32

@@ -10,6 +10,8 @@ class Win32TextServices final : public ITextServices {
   [[nodiscard]] std::string AnsiLowerCase(std::string_view text) const override;
   [[nodiscard]] std::u16string AnsiToWide(std::string_view text) const override;
   [[nodiscard]] std::string WideToAnsi(std::u16string_view text) const override;
+  [[nodiscard]] std::u16string WideLowerCase(std::u16string_view text) const override;
+  [[nodiscard]] bool LocaleEqual(std::u16string_view a, std::u16string_view b) const override;
 };
 
 // ANSI (the system code page) to UTF-16 and back, for the API's wide functions.

@@ -115,7 +115,7 @@ def _run_probe(args, desktop, timeout):
     return done
 
 
-_LIST_COMMANDS = ("windows", "children", "tray-icons")
+_LIST_COMMANDS = ("windows", "children", "tray-icons", "items")
 
 
 def probe(*args, desktop=None, timeout=None):
@@ -431,6 +431,12 @@ class WineDesktop:
         if not answer or answer["sent"] != 2 * len(keys):
             raise ProbeError(f"keys {keys} were not sent: {answer}")
 
+    def type_text(self, text):
+        """Types text inside the desktop, character by character, to whatever has the keyboard."""
+        answer = self.probe("type", text)
+        if not answer or answer["sent"] != 2 * len(text):
+            raise ProbeError(f"typing {text!r} failed: {answer}")
+
     def screenshot(self, path):
         return screenshot(path)
 
@@ -486,6 +492,11 @@ class WineDesktop:
     def children(self, hwnd):
         """The child windows of a window: hwnd, class, text, id, visible."""
         return self.probe("children", hwnd)
+
+    def items(self, hwnd):
+        """The items of a list view (index, text, description, selected, image, rect), a header or a
+        tab control (index, rect)."""
+        return self.probe("items", hwnd)
 
     def tray_icons(self):
         """The icons of the desktop's notification area, as the shell reports them: tip (the tooltip

@@ -157,23 +157,26 @@ class Wrenfold:
         self.test.assertTrue(self.process.wait_exit(20), "the program did not end")
 
 
-def write_settings(**default_keys):
-    """A settings file with these [Default] keys (and no animation), so that start-up keeps it."""
+def write_settings(sections="", **default_keys):
+    """A settings file with these [Default] keys (and no animation), so that start-up keeps it, and
+    the given further sections."""
     data_folder().mkdir(parents=True, exist_ok=True)
     lines = ["[Default]", "SkipAnimation=1"] + [f"{key}={value}" for key, value in default_keys.items()]
+    lines += [line for line in sections.splitlines() if line.strip()]
     (data_folder() / "wrenfold.ini").write_text("\r\n".join(lines) + "\r\n")
 
 
 class ProgramCase(E2ETestCase):
     """A test with the program running in a desktop of its own, on the class's `settings`."""
     settings = {}
+    sections = ""  # more of the settings file: [SpecApp0] and so on
 
     def setUp(self):
         super().setUp()
         shutil.rmtree(data_folder(), ignore_errors=True)
         startup_shortcut().unlink(missing_ok=True)
         self.addCleanup(shutil.rmtree, data_folder(), True)
-        write_settings(**self.settings)
+        write_settings(self.sections, **self.settings)
         self.desk = self.desktop()
         self.program = Wrenfold(self, self.desk)
         self.program.start()

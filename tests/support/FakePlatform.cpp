@@ -1,5 +1,7 @@
 #include "support/FakePlatform.h"
 
+#include <utility>
+
 namespace wrenfold::fake {
 
 DriveKind FakeSystem::DriveKindOf(const std::string& folder) const {
@@ -99,7 +101,8 @@ void FakeOptionsView::SetCaption(const std::u16string& text) { caption = text; }
 void FakeOptionsView::SelectPage(int index) { page = index; }
 void FakeOptionsView::Hide() {
   log_.push_back("hide settings window");
-  visible = false;
+  const bool was = std::exchange(visible, false);
+  if (was && onHide) onHide();
 }
 void FakeOptionsView::ShowNormal() {
   log_.push_back("show settings window");

@@ -11,6 +11,7 @@
 #include "platform/UserInterface.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeShell.h"
+#include "support/FakeSpecialSettings.h"
 #include "ui/Options.h"
 
 namespace wrenfold::fake {
@@ -147,6 +148,8 @@ class FakeOptionsView final : public IOptionsView {
   void DestroySplash() override;
   void CloseAsMainWindow() override;
   [[nodiscard]] IAboutView& AboutWindow() override { return about; }
+  [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return specialList; }
+  [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return specialDialog; }
 
   std::u16string caption;
   std::u16string statusText;
@@ -173,6 +176,10 @@ class FakeOptionsView final : public IOptionsView {
   int splashDestroyed = 0;
   int closeRequests = 0;
   FakeAboutView about;
+  FakeSpecialSettingsList specialList;
+  FakeSpecialSettingsDialog specialDialog;
+  // Runs as the window is hidden (TntFormHide).
+  std::function<void()> onHide;
 
  private:
   CallLog& log_;

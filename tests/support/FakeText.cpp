@@ -57,4 +57,18 @@ std::string FakeTextServices::WideToAnsi(std::u16string_view text) const {
   return out;
 }
 
+std::u16string FakeTextServices::WideLowerCase(std::u16string_view text) const {
+  std::u16string out(text);
+  for (char16_t& c : out) {
+    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
+      c = static_cast<char16_t>(Lower(static_cast<std::uint8_t>(c)));
+    } else if (c == 0x0160 || c == 0x0152 || c == 0x017D) {
+      ++c;  // S caron, OE, Z caron
+    } else if (c == 0x0178) {
+      c = 0x00FF;
+    }
+  }
+  return out;
+}
+
 }  // namespace wrenfold::fake

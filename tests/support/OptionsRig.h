@@ -6,6 +6,7 @@
 #include "support/FakeDesktop.h"
 #include "support/FakePlatform.h"
 #include "support/FakeText.h"
+#include "support/VersionBlockBuilder.h"
 #include "app/Program.h"
 
 namespace wrenfold::fake {
@@ -19,6 +20,9 @@ struct OptionsRig {
     TrayerBusy = true;
     view.onShow = [this] { form.FormShow(); };
     view.about.onShow = [this] { about.FormShow(); };
+    view.onHide = [this] { form.TntFormHide(); };
+    view.specialList.onSelectItem = [this](int entry) { form.lvSpecialSettingsSelectItem(entry); };
+    view.specialDialog.onShow = [this] { form.SpecialSettingsForm().FormShow(); };
   }
 
   // Position of the first logged call that starts with `prefix`, or -1.
@@ -47,7 +51,8 @@ struct OptionsRig {
   fake::FakeDesktop desktop;
   fake::FakeWaysBack waysBack;
   fake::FakeShell shell{log};
-  Program program{{system, files, text, hooks, ui, desktop, waysBack, shell}, view};
+  fake::FakeVersionResources versions;
+  Program program{{system, files, text, hooks, ui, desktop, waysBack, shell, &versions}, view};
   TfrmOptions& form = program.Options();
   TfAbout& about = program.About();
   TTrayer& trayer = program.Trayer();

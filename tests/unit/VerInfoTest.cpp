@@ -12,28 +12,8 @@
 namespace wrenfold {
 namespace {
 
+using fake::FakeVersionResources;
 using fake::VersionNode;
-
-// Version resources by file name; a file whose resource cannot be read is listed with nothing.
-class FakeVersionResources final : public IVersionResources {
- public:
-  [[nodiscard]] std::uint32_t VersionBlockSize(const std::string& path) const override {
-    const auto found = sizes.find(path);
-    return found == sizes.end() ? 0 : found->second;
-  }
-  [[nodiscard]] std::optional<std::vector<std::byte>> LoadVersionBlock(const std::string& path,
-                                                                     std::uint32_t size) const override {
-    const auto found = blocks.find(path);
-    if (found == blocks.end() || size != found->second.size()) return std::nullopt;
-    return found->second;
-  }
-  void Add(const std::string& path, std::vector<std::byte> block) {
-    sizes[path] = static_cast<std::uint32_t>(block.size());
-    blocks[path] = std::move(block);
-  }
-  std::map<std::string, std::uint32_t> sizes;
-  std::map<std::string, std::vector<std::byte>> blocks;
-};
 
 class VerInfoTest : public ::testing::Test {
  protected:

@@ -8,7 +8,9 @@
 //   wfprobe find --class C [--title T] [--title-contains T] [--pid P] [--timeout S]
 //   wfprobe hittest HWND CODE
 //   wfprobe tray-icons
+//   wfprobe items HWND      (the items of a list view, header or tab control, with their rectangles)
 //   wfprobe keys KEY...
+//   wfprobe type TEXT       (characters as typed, to whatever has the keyboard)
 //   wfprobe cursor [X Y [--timeout S]]
 //   wfprobe foreground
 //   wfprobe post|send HWND MSG WPARAM LPARAM
@@ -521,6 +523,80 @@ int TrayIconsCommand() {
   return kExitOk;
 }
 
+// The items of another program's list view (text, second column, selected, image), header or tab
+// control, each with its rectangle on the screen. Such controls answer only into memory of their
+// own process: the questions go there and the answers are read back.
+int ItemsCommand(HWND control) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(control, &pid);
+  const ProcessHandle owner(pid);
+  if (!owner.Get()) return kExitNotFound;
+  constexpr std::size_t kTextChars = 1024;
+  constexpr std::size_t kTextAt = 256;  // after the largest structure asked for
+  const RemoteBuffer remote(owner.Get(), kTextAt + kTextChars * sizeof(wchar_t));
+  if (!remote.Address()) return kExitNotFound;
+  const std::wstring cls = ClassOf(control);
+  const auto send = [&](UINT message, WPARAM wParam) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(control, message, wParam, reinterpret_cast<LPARAM>(remote.Address()), SMTO_ABORTIFHUNG, 2000,
+                          &result);
+    return result;
+  };
+  const auto rectOf = [&](UINT message, WPARAM index, LONG first) -> std::optional<RECT> {
+    RECT rect{first, 0, 0, 0};
+    if (!remote.Write(0, &rect, sizeof rect) || !send(message, index) || !remote.Read(0, &rect, sizeof rect)) {
+      return std::nullopt;
+    }
+    ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  const auto textOf = [&](int index, int column) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(remote.Address() + kTextAt);
+    item.cchTextMax = static_cast<int>(kTextChars);
+    std::wstring text(kTextChars, L'\0');
+    if (!remote.Write(0, &item, sizeof item) || !remote.Write(kTextAt, text.data(), text.size() * sizeof(wchar_t))) {
+      return std::wstring();
+    }
+    send(LVM_GETITEMTEXTW, static_cast<WPARAM>(index));
+    if (!remote.Read(kTextAt, text.data(), text.size() * sizeof(wchar_t))) return std::wstring();
+    text.resize(std::wcslen(text.c_str()));
+    return text;
+  };
+  DWORD_PTR count = 0;
+  if (cls == WC_LISTVIEWW) {
+    ::SendMessageTimeoutW(control, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_IMAGE | LVIF_STATE;
+      item.iItem = i;
+      item.stateMask = LVIS_SELECTED;
+      if (!remote.Write(0, &item, sizeof item)) return kExitNotFound;
+      send(LVM_GETITEMW, 0);
+      if (!remote.Read(0, &item, sizeof item)) return kExitNotFound;
+      const auto rect = rectOf(LVM_GETITEMRECT, static_cast<WPARAM>(i), LVIR_LABEL);
+      JsonObject()
+          .Int("index", i)
+          .Text("text", textOf(i, 0))
+          .Text("description", textOf(i, 1))
+          .Bool("selected", (item.state & LVIS_SELECTED) != 0)
+          .Int("image", item.iImage)
+          .Raw("rect", RectJson(rect.value_or(RECT{})))
+          .Print();
+    }
+    return kExitOk;
+  }
+  const bool header = cls == WC_HEADERW;
+  if (!header && cls != WC_TABCONTROLW) return kExitUsage;
+  ::SendMessageTimeoutW(control, header ? HDM_GETITEMCOUNT : TCM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    const auto rect = rectOf(header ? HDM_GETITEMRECT : TCM_GETITEMRECT, static_cast<WPARAM>(i), 0);
+    JsonObject().Int("index", i).Raw("rect", RectJson(rect.value_or(RECT{}))).Print();
+  }
+  return kExitOk;
+}
+
 // --- the pointer ------------------------------------------------------------------------------
 
 // Where the pointer is as this desktop's windows see it. With a point, waits until it is there: a
@@ -584,10 +660,27 @@ int KeysCommand(int count, wchar_t** names) {
   return sent == inputs.size() ? kExitOk : kExitNotFound;
 }
 
+// Types text character by character, as a keyboard that knows every character would.
+int TypeCommand(std::wstring_view text) {
+  std::vector<INPUT> inputs;
+  for (const wchar_t c : text) {
+    for (const bool up : {false, true}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = c;
+      input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+      inputs.push_back(input);
+    }
+  }
+  const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  JsonObject().Int("sent", sent).Int("characters", static_cast<long long>(text.size())).Print();
+  return sent == inputs.size() ? kExitOk : kExitNotFound;
+}
+
 int Usage() {
   std::fputs(
       "usage: wfprobe [--desktop NAME] windows [--all] | find --class C [--title T] [--title-contains T] [--pid P] [--timeout S]\n"
-      "     | hittest HWND CODE | children HWND | tray-icons | keys KEY... | cursor [X Y [--timeout S]]\n"
+      "     | hittest HWND CODE | children HWND | tray-icons | items HWND | keys KEY... | type TEXT | cursor [X Y [--timeout S]]\n"
       "     | foreground\n"
       "     | post|send HWND MSG WPARAM LPARAM\n"
       "     | wait-gone HWND [--timeout S] | wait-visible HWND 0|1 [--timeout S] | drive-type PATH\n"
@@ -622,6 +715,12 @@ int Run(int argc, wchar_t** argv) {
     return window ? ListChildren(window) : Usage();
   }
   if (command == L"tray-icons" && argc == 2) return TrayIconsCommand();
+  if (command == L"type" && argc == 3) return TypeCommand(argv[2]);
+  if (command == L"items" && argc == 3) {
+    HWND window = WindowArg(argv[2]);
+    const int status = window ? ItemsCommand(window) : kExitUsage;
+    return status == kExitUsage ? Usage() : status;
+  }
   if (command == L"keys" && argc >= 3) {
     const int status = KeysCommand(argc - 2, argv + 2);
     return status == kExitUsage ? Usage() : status;
