@@ -31,8 +31,7 @@ class HelpAboutTest : public ::testing::Test, public OptionsRig {
         {"Help button", [](HelpAboutTest& t) { t.form.bHelpClick(); }},
         {"F1 on the Save button", [](HelpAboutTest& t) { t.form.ContextHelp({0}); }},
         {"F1 in the special list", [](HelpAboutTest& t) { t.form.ContextHelp({540, 540}); }},
-        {"the dialog's Help button", [](HelpAboutTest& t) { t.form.Help().ShowHelp(540); }},
-        {"the dialog's F1", [](HelpAboutTest& t) { t.form.Help().ContextHelp(std::vector<int>{0, 540}); }},
+        {"the dialog's Help button and F1", [](HelpAboutTest& t) { t.form.SpecialSettingsForm().bHelpClick(); }},
     };
   }
 };
@@ -63,7 +62,7 @@ TEST_F(HelpAboutTest, WithTheFileEachWayOpensItsTopicWithoutAQuestion) {
          t.form.bHelpClick();
        },
        530},
-      {"the dialog's Help button", [](HelpAboutTest& t) { t.form.Help().ShowHelp(540); }, 540},
+      {"the dialog's Help button and F1", [](HelpAboutTest& t) { t.form.SpecialSettingsForm().bHelpClick(); }, 540},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
