@@ -16,7 +16,7 @@ enum class CaptionSign { Minimize, Close };
 // A caption button as a title bar draws it, filling `rect`.
 void DrawCaptionButton(HDC dc, RECT rect, CaptionSign sign);
 
-enum class ButtonGlyph { Help, Ok, Cancel };
+enum class ButtonGlyph { Help, Ok, Cancel, New, Modify };
 [[nodiscard]] UniqueIcon MakeButtonGlyph(ButtonGlyph glyph, int size);
 
 // Paints a single-line check box's caption over its own, fitted to the box (custom draw's

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Trace.h"
+#include "win32/Controls.h"
 #include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
@@ -98,10 +99,10 @@ void ConfirmDialog::SetQuestion(const std::u16string& question) {
 }
 
 void ConfirmDialog::SetDontShowAgain(bool checked) {
-  ::SendMessageW(box_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetButtonChecked(box_, checked);
 }
 
-bool ConfirmDialog::DontShowAgain() const { return ::SendMessageW(box_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool ConfirmDialog::DontShowAgain() const { return ButtonChecked(box_); }
 
 DialogResult ConfirmDialog::ShowModal() {
   answered_ = false;

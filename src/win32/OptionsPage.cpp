@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win32/CaptionDrawing.h"
+#include "win32/Controls.h"
 #include "win32/Dpi.h"
 
 namespace wrenfold::win32 {
@@ -43,7 +44,6 @@ constexpr Place kSkipAnimation = Within(kInMiscellaneous, {16, 47, 382, 18});
 constexpr std::array<Place, 3> kButtons{{{8, 295, 75, 25}, {282, 295, 75, 25}, {363, 295, 75, 25}}};
 constexpr Place kStatusBar{0, 323, 449, 19};
 constexpr int kPictureSize = 10;
-constexpr int kGlyphSize = 16;
 constexpr int kFontHeight = 13;
 
 constexpr std::wstring_view kDestinationCaption = L"Right click on \"Minimize\" (    ) button will:";
@@ -110,64 +110,71 @@ void DrawCaptionButtonPicture(HDC dc, RECT rect, Sign sign) {
   }
 }
 
-enum class Glyph { Help, Save, Cancel };
-
-// The small pictures of the buttons: a question mark in a blue disc, a green tick, a red cross.
-// Drawn twice, in colour and as the icon's mask, so that the button shows through around them.
-UniqueIcon MakeGlyph(Glyph glyph, int size) {
+// The small pictures of the buttons: a question mark in a blue disc, a green tick, a red cross, a
+// green plus, a pencil. Drawn twice, in colour and as the icon's mask, so that the button shows
+// through around them.
+UniqueIcon MakeGlyph(ButtonGlyph glyph, int size) {
   const ScopedGetDC screen(nullptr);
   const UniqueBitmap colour(::CreateCompatibleBitmap(screen.Get(), size, size));
   const UniqueBitmap mask(::CreateBitmap(size, size, 1, 1, nullptr));
   const UniqueDc dc(::CreateCompatibleDC(screen.Get()));
   if (!colour || !mask || !dc) return UniqueIcon();
 
-  const int stroke = std::max(2, size / 6);
+  const int thick = std::max(2, size / 6);
+  const auto at = [&](double fraction) { return static_cast<int>(std::lround(fraction * size)); };
   const auto draw = [&](HBITMAP target, bool asMask) {
     const ScopedSelectObject bitmap(dc.Get(), target);
     const RECT all{0, 0, size, size};
     ::FillRect(dc.Get(), &all, static_cast<HBRUSH>(::GetStockObject(asMask ? WHITE_BRUSH : BLACK_BRUSH)));
     const auto ink = [&](COLORREF colour) { return asMask ? RGB(0, 0, 0) : colour; };
-    const auto at = [&](double fraction) { return static_cast<int>(std::lround(fraction * size)); };
-    if (glyph == Glyph::Help) {
-      const UniqueBrush disc(::CreateSolidBrush(ink(RGB(0x1F, 0x5F, 0xC8))));
-      const ScopedSelectObject brush(dc.Get(), disc.Get());
-      const ScopedSelectObject pen(dc.Get(), ::GetStockObject(NULL_PEN));
-      ::Ellipse(dc.Get(), 0, 0, size + 1, size + 1);
-      if (!asMask) {
-        const UniqueFont bold(::CreateFontW(-at(0.8), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                            DEFAULT_PITCH, L"Tahoma"));
-        const ScopedSelectObject font(dc.Get(), bold.Get());
-        ::SetBkMode(dc.Get(), TRANSPARENT);
-        ::SetTextColor(dc.Get(), RGB(0xFF, 0xFF, 0xFF));
-        RECT text = all;
-        ::DrawTextW(dc.Get(), L"?", 1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const auto stroke = [&](COLORREF colour, int width, std::initializer_list<POINT> points) {
+      LOGBRUSH solid{BS_SOLID, ink(colour), 0};
+      const UniquePen pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
+                                         static_cast<DWORD>(width), &solid, 0, nullptr));
+      const ScopedSelectObject selected(dc.Get(), pen.Get());
+      ::Polyline(dc.Get(), points.begin(), static_cast<int>(points.size()));
+    };
+    constexpr COLORREF kGreen = RGB(0x1B, 0x8A, 0x2E);
+    constexpr COLORREF kRed = RGB(0xC8, 0x23, 0x23);
+    switch (glyph) {
+      case ButtonGlyph::Help: {
+        const UniqueBrush disc(::CreateSolidBrush(ink(RGB(0x1F, 0x5F, 0xC8))));
+        const ScopedSelectObject brush(dc.Get(), disc.Get());
+        const ScopedSelectObject pen(dc.Get(), ::GetStockObject(NULL_PEN));
+        ::Ellipse(dc.Get(), 0, 0, size + 1, size + 1);
+        if (!asMask) {
+          const UniqueFont bold(::CreateFontW(-at(0.8), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                              DEFAULT_PITCH, L"Tahoma"));
+          const ScopedSelectObject font(dc.Get(), bold.Get());
+          ::SetBkMode(dc.Get(), TRANSPARENT);
+          ::SetTextColor(dc.Get(), RGB(0xFF, 0xFF, 0xFF));
+          RECT text = all;
+          ::DrawTextW(dc.Get(), L"?", 1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        break;
       }
-      return;
-    }
-    LOGBRUSH solid{BS_SOLID, ink(glyph == Glyph::Save ? RGB(0x1B, 0x8A, 0x2E) : RGB(0xC8, 0x23, 0x23)), 0};
-    const UniquePen pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
-                                       static_cast<DWORD>(stroke), &solid, 0, nullptr));
-    const ScopedSelectObject selected(dc.Get(), pen.Get());
-    if (glyph == Glyph::Save) {
-      const POINT tick[] = {{at(0.15), at(0.55)}, {at(0.4), at(0.8)}, {at(0.85), at(0.2)}};
-      ::Polyline(dc.Get(), tick, 3);
-    } else {
-      ::MoveToEx(dc.Get(), at(0.22), at(0.22), nullptr);
-      ::LineTo(dc.Get(), at(0.78), at(0.78));
-      ::MoveToEx(dc.Get(), at(0.78), at(0.22), nullptr);
-      ::LineTo(dc.Get(), at(0.22), at(0.78));
+      case ButtonGlyph::Ok:
+        stroke(kGreen, thick, {{at(0.15), at(0.55)}, {at(0.4), at(0.8)}, {at(0.85), at(0.2)}});
+        break;
+      case ButtonGlyph::Cancel:
+        stroke(kRed, thick, {{at(0.22), at(0.22)}, {at(0.78), at(0.78)}});
+        stroke(kRed, thick, {{at(0.78), at(0.22)}, {at(0.22), at(0.78)}});
+        break;
+      case ButtonGlyph::New:
+        stroke(kGreen, thick, {{at(0.5), at(0.18)}, {at(0.5), at(0.82)}});
+        stroke(kGreen, thick, {{at(0.18), at(0.5)}, {at(0.82), at(0.5)}});
+        break;
+      case ButtonGlyph::Modify:
+        stroke(RGB(0xD9, 0x9A, 0x1E), thick, {{at(0.25), at(0.75)}, {at(0.72), at(0.28)}});
+        stroke(RGB(0x40, 0x40, 0x40), std::max(1, thick / 2), {{at(0.12), at(0.88)}, {at(0.22), at(0.78)}});
+        break;
     }
   };
   draw(colour.Get(), false);
   draw(mask.Get(), true);
   ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
   return UniqueIcon(::CreateIconIndirect(&info));
-}
-
-HWND Control(HWND parent, const wchar_t* cls, std::wstring_view text, DWORD style, int id) {
-  return ::CreateWindowExW(0, cls, std::wstring(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
 }
 
 std::wstring TextOf(HWND control) {
@@ -253,6 +260,7 @@ void RedrawCaption(HWND box, HDC dc, const RECT& client) {
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(box) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
   const int height = client.bottom - client.top;
+  // Under Wine the box draws its focus rectangle after this, around its text's place.
   DrawCaption(dc, left, client.top + (height - metrics.tmHeight + 1) / 2, caption, CaptionRoom(box, dc));
 }
 
@@ -352,7 +360,7 @@ bool OptionsControls::Create(HWND window) {
   window_ = window;
   if (!Comctl().ready) return false;
 
-  pageControl_ = Control(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, kPageControlId);
+  pageControl_ = CreateControl(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, kPageControlId);
   if (!pageControl_ || !common_.Create(window, L"Common") || !special_.Create(window, L"Special settings")) return false;
   ::SetWindowLongPtrW(common_.Handle(), GWLP_ID, kCommonPageId);
   ::SetWindowLongPtrW(special_.Handle(), GWLP_ID, kSpecialPageId);
@@ -368,41 +376,41 @@ bool OptionsControls::Create(HWND window) {
     ::SendMessageW(pageControl_, TCM_INSERTITEMW, static_cast<WPARAM>(::SendMessageW(pageControl_, TCM_GETITEMCOUNT, 0, 0)),
                    reinterpret_cast<LPARAM>(&item));
   }
-  buttons_[0] = Control(window, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP, static_cast<int>(OptionsCommand::bHelp));
-  buttons_[1] = Control(window, WC_BUTTONW, L"Save", BS_PUSHBUTTON | WS_TABSTOP,
+  buttons_[0] = CreateControl(window, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP, static_cast<int>(OptionsCommand::bHelp));
+  buttons_[1] = CreateControl(window, WC_BUTTONW, L"Save", BS_PUSHBUTTON | WS_TABSTOP,
                         static_cast<int>(OptionsCommand::TntBitBtnOk));
-  buttons_[2] = Control(window, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
+  buttons_[2] = CreateControl(window, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
                         static_cast<int>(OptionsCommand::TntBitBtnCancel));
-  statusBar_ = Control(window, STATUSCLASSNAMEW, L"", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, kStatusBarId);
+  statusBar_ = CreateControl(window, STATUSCLASSNAMEW, L"", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, kStatusBarId);
   ::SendMessageW(statusBar_, SB_SIMPLE, TRUE, 0);
 
   // The Common page. Pictures lie on captions and captions on frames: what lies on top is made
   // first, and what lies beneath leaves it out of its painting (WS_CLIPSIBLINGS).
   const HWND page = common_.Handle();
   constexpr DWORD kUnder = WS_CLIPSIBLINGS;
-  pictures_[0] = Control(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin2Id);
-  pictures_[1] = Control(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin1Id);
-  pictures_[2] = Control(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgClose1Id);
-  destinationCaption_ = Control(page, WC_STATICW, kDestinationCaption, SS_OWNERDRAW | kUnder, kDestinationCaptionId);
-  destinations_[0] = Control(page, WC_BUTTONW, L"Minimize to tray", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | kUnder,
+  pictures_[0] = CreateControl(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin2Id);
+  pictures_[1] = CreateControl(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin1Id);
+  pictures_[2] = CreateControl(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgClose1Id);
+  destinationCaption_ = CreateControl(page, WC_STATICW, kDestinationCaption, SS_OWNERDRAW | kUnder, kDestinationCaptionId);
+  destinations_[0] = CreateControl(page, WC_BUTTONW, L"Minimize to tray", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | kUnder,
                              kDestinationTrayId);
-  destinations_[1] = Control(page, WC_BUTTONW, L"Hide", BS_AUTORADIOBUTTON | kUnder, kDestinationHideId);
+  destinations_[1] = CreateControl(page, WC_BUTTONW, L"Hide", BS_AUTORADIOBUTTON | kUnder, kDestinationHideId);
   const auto box = [&](OptionsCheckBox which, std::wstring_view caption, DWORD style, int id) {
     boxes_[static_cast<std::size_t>(which)] =
-        Control(page, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP | kUnder | style, id);
+        CreateControl(page, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP | kUnder | style, id);
   };
   box(OptionsCheckBox::cbReplMinWithTray, kReplMinWithTrayCaption, WS_GROUP, kReplMinWithTrayId);
   box(OptionsCheckBox::cbHideByRC, kHideByRCCaption, 0, kHideByRCId);
   box(OptionsCheckBox::cbShowOnFocusSteal, L"Show pop up windows for programs that are minimized to", 0,
       kShowOnFocusStealId);
   popupsSecondLine_ =
-      Control(page, WC_STATICW, L" the tray or are hidden", SS_OWNERDRAW | kUnder, kPopupsSecondLineId);
+      CreateControl(page, WC_STATICW, L" the tray or are hidden", SS_OWNERDRAW | kUnder, kPopupsSecondLineId);
   box(OptionsCheckBox::cbStartAtLogon, L"Start Wrenfold at logon", WS_GROUP, kStartAtLogonId);
   box(OptionsCheckBox::cbSkipAnimation, L"Skip Windows animation to minimize, hide, or restore window", 0,
       kSkipAnimationId);
-  destinationFrame_ = Control(page, WC_BUTTONW, L"", BS_GROUPBOX | kUnder, kDestinationFrameId);
-  hideOptions_ = Control(page, WC_BUTTONW, L"Hide Window Options", BS_GROUPBOX | kUnder, kHideOptionsId);
-  miscellaneous_ = Control(page, WC_BUTTONW, L"Miscellaneous", BS_GROUPBOX | kUnder, kMiscellaneousId);
+  destinationFrame_ = CreateControl(page, WC_BUTTONW, L"", BS_GROUPBOX | kUnder, kDestinationFrameId);
+  hideOptions_ = CreateControl(page, WC_BUTTONW, L"Hide Window Options", BS_GROUPBOX | kUnder, kHideOptionsId);
+  miscellaneous_ = CreateControl(page, WC_BUTTONW, L"Miscellaneous", BS_GROUPBOX | kUnder, kMiscellaneousId);
   for (HWND control : {pictures_[0], pictures_[1], pictures_[2], destinationCaption_, destinations_[0],
                        destinations_[1], popupsSecondLine_, destinationFrame_, hideOptions_, miscellaneous_}) {
     if (!control) return false;
@@ -482,31 +490,12 @@ void OptionsControls::Layout(UINT dpi) {
 
   const ScopedGetDC dc(common_.Handle());
   const ScopedSelectObject selected(dc.Get(), font_.Get());
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc.Get(), &metrics);
-  // The radio group: its caption on the frame's top line, its items in two columns below.
-  const int frameX = scale(kDestination.x), frameY = scale(kDestination.y);
-  const int frameWidth = scale(kDestination.width), frameHeight = scale(kDestination.height);
-  const int captionWidth = TextWidth(dc.Get(), kDestinationCaption) + scale(4);
-  ::SendMessageW(destinationCaption_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-  ::MoveWindow(destinationCaption_, frameX + scale(6), frameY, captionWidth, metrics.tmHeight, TRUE);
-  const int itemWidth = (frameWidth - scale(10)) / 2;
-  const int itemHeight = frameHeight - metrics.tmHeight - scale(5);
-  for (std::size_t i = 0; i < destinations_.size(); ++i) {
-    ::SendMessageW(destinations_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    ::MoveWindow(destinations_[i], frameX + scale(8) + static_cast<int>(i) * itemWidth,
-                 frameY + metrics.tmHeight + 1, itemWidth, itemHeight, TRUE);
-  }
+  const int left = scale(kDestination.x), top = scale(kDestination.y);
+  const RECT frame{left, top, left + scale(kDestination.width), top + scale(kDestination.height)};
+  LayoutRadioGroup(dc.Get(), font_.Get(), frame, destinationCaption_, kDestinationCaption, destinations_, dpi_);
   PlacePictures(dc.Get());
 
-  const int glyphSize = scale(kGlyphSize);
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    glyphs_[i] = MakeGlyph(static_cast<Glyph>(i), glyphSize);
-    ::SendMessageW(buttons_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyphs_[i].Get()));
-    // A little room between the glyph and the caption.
-    RECT margin{scale(3), 0, 0, 0};
-    ::SendMessageW(buttons_[i], BCM_SETTEXTMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
-  }
+  for (std::size_t i = 0; i < buttons_.size(); ++i) SetButtonGlyph(buttons_[i], static_cast<ButtonGlyph>(i), glyphs_[i], dpi_);
   ::InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -551,24 +540,19 @@ void OptionsControls::ShowActivePage() {
 }
 
 void OptionsControls::SetChecked(OptionsCheckBox box, bool checked) {
-  ::SendMessageW(Box(box), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetButtonChecked(Box(box), checked);
 }
 
 bool OptionsControls::Checked(OptionsCheckBox box) const {
-  return ::SendMessageW(Box(box), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return ButtonChecked(Box(box));
 }
 
 void OptionsControls::SetTrayingDestination(int itemIndex) {
-  for (std::size_t i = 0; i < destinations_.size(); ++i) {
-    ::SendMessageW(destinations_[i], BM_SETCHECK, static_cast<int>(i) == itemIndex ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
+  SetRadioIndex(destinations_, itemIndex);
 }
 
 int OptionsControls::TrayingDestination() const {
-  for (std::size_t i = 0; i < destinations_.size(); ++i) {
-    if (::SendMessageW(destinations_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
-  }
-  return -1;
+  return RadioIndex(destinations_, -1);
 }
 
 void OptionsControls::SetStatusText(const std::u16string& text) {
@@ -631,14 +615,7 @@ void DrawCaptionButton(HDC dc, RECT rect, CaptionSign sign) {
   DrawCaptionButtonPicture(dc, rect, sign == CaptionSign::Close ? Sign::Close : Sign::Minimize);
 }
 
-UniqueIcon MakeButtonGlyph(ButtonGlyph glyph, int size) {
-  switch (glyph) {
-    case ButtonGlyph::Help: return MakeGlyph(Glyph::Help, size);
-    case ButtonGlyph::Ok: return MakeGlyph(Glyph::Save, size);
-    case ButtonGlyph::Cancel: return MakeGlyph(Glyph::Cancel, size);
-  }
-  return UniqueIcon();
-}
+UniqueIcon MakeButtonGlyph(ButtonGlyph glyph, int size) { return MakeGlyph(glyph, size); }
 
 void PaintCheckBoxCaption(HWND box, HDC dc, const RECT& client) { RedrawCaption(box, dc, client); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Trace.h"
 #include "win32/CaptionDrawing.h"
+#include "win32/Controls.h"
 #include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
@@ -36,7 +37,6 @@ constexpr Place kShowOnFocusSteal = Within(kInGroup, {16, 133, 313, 17});
 constexpr Place kPopupsSecondLine = Within(kInGroup, {32, 150, 90, 13});
 constexpr std::array<Place, 3> kButtons{{{219, 208, 75, 25}, {300, 208, 75, 25}, {8, 208, 75, 25}}};
 constexpr int kPictureSize = 10;
-constexpr int kGlyphSize = 16;
 constexpr int kFontHeight = 11;
 
 constexpr std::wstring_view kDestinationCaption = L"Right click on \"Minimize\" (    ) button will:";
@@ -65,11 +65,6 @@ enum ControlId : int {
   kImgClose1Id,
 };
 
-HWND Control(HWND parent, const wchar_t* cls, std::wstring_view text, DWORD style, int id) {
-  return ::CreateWindowExW(0, cls, std::wstring(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-}
-
 }  // namespace
 
 bool SpecialSettingsDialog::Create(HWND owner) {
@@ -80,34 +75,34 @@ bool SpecialSettingsDialog::Create(HWND owner) {
   // What lies on top is made first; what lies beneath leaves it out of its painting. Tab order
   // is the order of the rest: description, the group's options, Ok, Cancel, Help.
   constexpr DWORD kUnder = WS_CLIPSIBLINGS;
-  pictures_[0] = Control(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin2Id);
-  pictures_[1] = Control(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin1Id);
-  pictures_[2] = Control(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgClose1Id);
-  descriptionLabel_ = Control(self, WC_STATICW, L"Application description:", SS_OWNERDRAW, kDescriptionLabelId);
-  description_ = Control(self, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, kDescriptionId);
+  pictures_[0] = CreateControl(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin2Id);
+  pictures_[1] = CreateControl(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin1Id);
+  pictures_[2] = CreateControl(self, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgClose1Id);
+  descriptionLabel_ = CreateControl(self, WC_STATICW, L"Application description:", SS_OWNERDRAW, kDescriptionLabelId);
+  description_ = CreateControl(self, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, kDescriptionId);
   ::SetWindowLongPtrW(description_, GWL_EXSTYLE, WS_EX_CLIENTEDGE);
   const auto box = [&](SpecialCheckBox which, std::wstring_view caption, DWORD style, int id) {
     boxes_[static_cast<std::size_t>(which)] =
-        Control(self, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP | kUnder | style, id);
+        CreateControl(self, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP | kUnder | style, id);
   };
   box(SpecialCheckBox::CBUseWrenfold, L"Use Wrenfold for this application", WS_GROUP, kUseWrenfoldId);
-  destinationCaption_ = Control(self, WC_STATICW, kDestinationCaption, SS_OWNERDRAW | kUnder, kDestinationCaptionId);
-  destinations_[0] = Control(self, WC_BUTTONW, L"Minimize to tray",
+  destinationCaption_ = CreateControl(self, WC_STATICW, kDestinationCaption, SS_OWNERDRAW | kUnder, kDestinationCaptionId);
+  destinations_[0] = CreateControl(self, WC_BUTTONW, L"Minimize to tray",
                              BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | kUnder, kDestinationTrayId);
-  destinations_[1] = Control(self, WC_BUTTONW, L"Hide", BS_AUTORADIOBUTTON | kUnder, kDestinationHideId);
+  destinations_[1] = CreateControl(self, WC_BUTTONW, L"Hide", BS_AUTORADIOBUTTON | kUnder, kDestinationHideId);
   box(SpecialCheckBox::CBReplMinWithTray, kReplMinWithTrayCaption, WS_GROUP, kReplMinWithTrayId);
   box(SpecialCheckBox::CBHideByRC, kHideByRCCaption, 0, kHideByRCId);
   box(SpecialCheckBox::CBShowOnFocusSteal, L"Show pop up windows for programs that are minimized to the", 0,
       kShowOnFocusStealId);
-  popupsSecondLine_ = Control(self, WC_STATICW, L" tray or are hidden", SS_OWNERDRAW | kUnder, kPopupsSecondLineId);
-  buttons_[0] = Control(self, WC_BUTTONW, L"Ok", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
+  popupsSecondLine_ = CreateControl(self, WC_STATICW, L" tray or are hidden", SS_OWNERDRAW | kUnder, kPopupsSecondLineId);
+  buttons_[0] = CreateControl(self, WC_BUTTONW, L"Ok", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
                         static_cast<int>(SpecialSettingsCommand::TntBitBtnOk));
-  buttons_[1] = Control(self, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
+  buttons_[1] = CreateControl(self, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
                         static_cast<int>(SpecialSettingsCommand::TntBitBtnCancel));
-  buttons_[2] = Control(self, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP,
+  buttons_[2] = CreateControl(self, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP,
                         static_cast<int>(SpecialSettingsCommand::bHelp));
-  destinationFrame_ = Control(self, WC_BUTTONW, L"", BS_GROUPBOX | kUnder, kDestinationFrameId);
-  group_ = Control(self, WC_BUTTONW, L"Hiding options", BS_GROUPBOX | kUnder, kGroupId);
+  destinationFrame_ = CreateControl(self, WC_BUTTONW, L"", BS_GROUPBOX | kUnder, kDestinationFrameId);
+  group_ = CreateControl(self, WC_BUTTONW, L"Hiding options", BS_GROUPBOX | kUnder, kGroupId);
   for (HWND control : {descriptionLabel_, description_, destinationCaption_, destinations_[0], destinations_[1],
                        popupsSecondLine_, destinationFrame_, group_}) {
     if (!control) return false;
@@ -165,31 +160,13 @@ void SpecialSettingsDialog::Layout(UINT dpi) {
 
   const ScopedGetDC dc(Handle());
   const ScopedSelectObject selected(dc.Get(), font_.Get());
-  TEXTMETRICW metrics{};
-  ::GetTextMetricsW(dc.Get(), &metrics);
-  // The radio group: its caption on the frame's top line, its items in two columns below.
-  const int frameX = scale(kDestination.x), frameY = scale(kDestination.y);
-  const int frameWidth = scale(kDestination.width), frameHeight = scale(kDestination.height);
-  const int captionWidth = TextWidthIn(dc.Get(), kDestinationCaption) + scale(4);
-  ::SendMessageW(destinationCaption_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-  ::MoveWindow(destinationCaption_, frameX + scale(6), frameY, captionWidth, metrics.tmHeight, TRUE);
-  const int itemWidth = (frameWidth - scale(10)) / 2;
-  const int itemHeight = frameHeight - metrics.tmHeight - scale(5);
-  for (std::size_t i = 0; i < destinations_.size(); ++i) {
-    ::SendMessageW(destinations_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    ::MoveWindow(destinations_[i], frameX + scale(8) + static_cast<int>(i) * itemWidth, frameY + metrics.tmHeight + 1,
-                 itemWidth, itemHeight, TRUE);
-  }
+  const int left = scale(kDestination.x), top = scale(kDestination.y);
+  const RECT group{left, top, left + scale(kDestination.width), top + scale(kDestination.height)};
+  LayoutRadioGroup(dc.Get(), font_.Get(), group, destinationCaption_, kDestinationCaption, destinations_, dpi);
   PlacePictures(dc.Get());
 
-  const int glyphSize = scale(kGlyphSize);
   constexpr ButtonGlyph kGlyphs[] = {ButtonGlyph::Ok, ButtonGlyph::Cancel, ButtonGlyph::Help};
-  for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    glyphs_[i] = MakeButtonGlyph(kGlyphs[i], glyphSize);
-    ::SendMessageW(buttons_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyphs_[i].Get()));
-    RECT margin{scale(3), 0, 0, 0};
-    ::SendMessageW(buttons_[i], BCM_SETTEXTMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
-  }
+  for (std::size_t i = 0; i < buttons_.size(); ++i) SetButtonGlyph(buttons_[i], kGlyphs[i], glyphs_[i], dpi);
 
   // The window around the client area, centred on its screen.
   const SIZE frame = FrameSizeForClient({scale(kClient.cx), scale(kClient.cy)}, kStyle, kExStyle, dpi);
@@ -228,24 +205,19 @@ void SpecialSettingsDialog::PlacePictures(HDC dc) {
 void SpecialSettingsDialog::SetCaption(const std::u16string& caption) { ::SetWindowTextW(Handle(), AsWide(caption)); }
 
 void SpecialSettingsDialog::SetChecked(SpecialCheckBox box, bool checked) {
-  ::SendMessageW(Box(box), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetButtonChecked(Box(box), checked);
 }
 
 bool SpecialSettingsDialog::Checked(SpecialCheckBox box) const {
-  return ::SendMessageW(Box(box), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return ButtonChecked(Box(box));
 }
 
 void SpecialSettingsDialog::SetMinimizeDestination(int itemIndex) {
-  for (std::size_t i = 0; i < destinations_.size(); ++i) {
-    ::SendMessageW(destinations_[i], BM_SETCHECK, static_cast<int>(i) == itemIndex ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
+  SetRadioIndex(destinations_, itemIndex);
 }
 
 int SpecialSettingsDialog::MinimizeDestination() const {
-  for (std::size_t i = 0; i < destinations_.size(); ++i) {
-    if (::SendMessageW(destinations_[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
-  }
-  return 0;
+  return RadioIndex(destinations_, 0);
 }
 
 void SpecialSettingsDialog::SetDescription(const std::u16string& text) {

@@ -11,6 +11,7 @@
 #include "platform/Trace.h"
 #include "ui/Options.h"
 #include "win32/CaptionDrawing.h"
+#include "win32/Controls.h"
 #include "win32/Dpi.h"
 #include "win32/Win32Text.h"
 
@@ -27,7 +28,6 @@ constexpr std::array<Place, 3> kButtons{{{0, 230, 75, 25}, {81, 230, 75, 25}, {1
 constexpr int kNameWidth = 176;
 constexpr int kDescriptionWidth = 249;
 constexpr int kImageSize = 16;
-constexpr int kGlyphSize = 16;
 constexpr int kFontHeight = 13;
 constexpr int kListId = 1300;
 
@@ -59,47 +59,6 @@ const CommonDlls& Dlls() {
   return loaded;
 }
 
-enum class PageGlyph { New, Modify };
-
-// A green plus for New, a pencil for Modify; drawn in colour and as the icon's mask.
-UniqueIcon MakePageGlyph(PageGlyph glyph, int size) {
-  const ScopedGetDC screen(nullptr);
-  const UniqueBitmap colour(::CreateCompatibleBitmap(screen.Get(), size, size));
-  const UniqueBitmap mask(::CreateBitmap(size, size, 1, 1, nullptr));
-  const UniqueDc dc(::CreateCompatibleDC(screen.Get()));
-  if (!colour || !mask || !dc) return UniqueIcon();
-  const auto at = [&](double fraction) { return static_cast<int>(std::lround(fraction * size)); };
-  const auto draw = [&](HBITMAP target, bool asMask) {
-    const ScopedSelectObject bitmap(dc.Get(), target);
-    const RECT all{0, 0, size, size};
-    ::FillRect(dc.Get(), &all, static_cast<HBRUSH>(::GetStockObject(asMask ? WHITE_BRUSH : BLACK_BRUSH)));
-    const auto stroke = [&](COLORREF ink, int width, std::initializer_list<POINT> points) {
-      LOGBRUSH solid{BS_SOLID, asMask ? RGB(0, 0, 0) : ink, 0};
-      const UniquePen pen(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND,
-                                         static_cast<DWORD>(width), &solid, 0, nullptr));
-      const ScopedSelectObject selected(dc.Get(), pen.Get());
-      ::Polyline(dc.Get(), points.begin(), static_cast<int>(points.size()));
-    };
-    const int thick = std::max(2, size / 6);
-    if (glyph == PageGlyph::New) {
-      stroke(RGB(0x1B, 0x8A, 0x2E), thick, {{at(0.5), at(0.18)}, {at(0.5), at(0.82)}});
-      stroke(RGB(0x1B, 0x8A, 0x2E), thick, {{at(0.18), at(0.5)}, {at(0.82), at(0.5)}});
-    } else {
-      stroke(RGB(0xD9, 0x9A, 0x1E), thick, {{at(0.25), at(0.75)}, {at(0.72), at(0.28)}});
-      stroke(RGB(0x40, 0x40, 0x40), std::max(1, thick / 2), {{at(0.12), at(0.88)}, {at(0.22), at(0.78)}});
-    }
-  };
-  draw(colour.Get(), false);
-  draw(mask.Get(), true);
-  ICONINFO info{TRUE, 0, 0, mask.Get(), colour.Get()};
-  return UniqueIcon(::CreateIconIndirect(&info));
-}
-
-HWND Control(HWND parent, const wchar_t* cls, std::wstring_view text, DWORD style, int id) {
-  return ::CreateWindowExW(0, cls, std::wstring(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-}
-
 std::wstring WideOf(const std::u16string& text) { return {text.begin(), text.end()}; }
 
 }  // namespace
@@ -108,13 +67,13 @@ bool SpecialSettingsPage::Create(HWND page) {
   if (!Window::Create(L"TSpecialSettingsPage", L"", WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT, 0, 0, page)) {
     return false;
   }
-  list_ = Control(Handle(), WC_LISTVIEWW, L"",
+  list_ = CreateControl(Handle(), WC_LISTVIEWW, L"",
                   LVS_REPORT | LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_TABSTOP | WS_BORDER, kListId);
-  buttons_[0] = Control(Handle(), WC_BUTTONW, L"New", BS_PUSHBUTTON | WS_TABSTOP,
+  buttons_[0] = CreateControl(Handle(), WC_BUTTONW, L"New", BS_PUSHBUTTON | WS_TABSTOP,
                         static_cast<int>(SpecialPageCommand::TBBtnAdd));
-  buttons_[1] = Control(Handle(), WC_BUTTONW, L"Modify", BS_PUSHBUTTON | WS_TABSTOP,
+  buttons_[1] = CreateControl(Handle(), WC_BUTTONW, L"Modify", BS_PUSHBUTTON | WS_TABSTOP,
                         static_cast<int>(SpecialPageCommand::bEdit));
-  buttons_[2] = Control(Handle(), WC_BUTTONW, L"Delete", BS_PUSHBUTTON | WS_TABSTOP,
+  buttons_[2] = CreateControl(Handle(), WC_BUTTONW, L"Delete", BS_PUSHBUTTON | WS_TABSTOP,
                         static_cast<int>(SpecialPageCommand::TBBtnDelete));
   if (!list_ || !buttons_[0] || !buttons_[1] || !buttons_[2]) return false;
   ::SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
@@ -149,14 +108,10 @@ void SpecialSettingsPage::Layout(UINT dpi, SIZE size) {
     images_ = Dlls().imageListCreate(imageSide_, imageSide_, ILC_COLOR32 | ILC_MASK, 4, 4);
     ::SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
   }
+  constexpr ButtonGlyph kGlyphs[] = {ButtonGlyph::New, ButtonGlyph::Modify, ButtonGlyph::Cancel};
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     place(buttons_[i], kButtons[i]);
-    const int glyphSize = scale(kGlyphSize);
-    glyphs_[i] = i == 2 ? MakeButtonGlyph(ButtonGlyph::Cancel, glyphSize)
-                        : MakePageGlyph(i == 0 ? PageGlyph::New : PageGlyph::Modify, glyphSize);
-    ::SendMessageW(buttons_[i], BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyphs_[i].Get()));
-    RECT margin{scale(3), 0, 0, 0};
-    ::SendMessageW(buttons_[i], BCM_SETTEXTMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+    SetButtonGlyph(buttons_[i], kGlyphs[i], glyphs_[i], dpi);
   }
 }
 

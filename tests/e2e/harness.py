@@ -487,7 +487,9 @@ class WineDesktop:
         return (point["x"], point["y"]) if point else None
 
     def foreground(self):
-        return self.probe("foreground")
+        """The window in front (hwnd, pid, ...), or {} while there is none: for a moment while the
+        front changes hands, or when the probe could not tell."""
+        return self.probe("foreground") or {}
 
     def children(self, hwnd):
         """The child windows of a window: hwnd, class, text, id, visible."""

@@ -3,6 +3,7 @@
 import getpass
 import re
 import shutil
+import sys
 from pathlib import Path
 
 import harness
@@ -122,7 +123,10 @@ class Wrenfold:
         return text[len("menu "):].split("|")
 
     def close_menu(self):
-        """Closes the open menu the way a user does: Escape."""
+        """Closes the open menu the way a user does: Escape. A menu that has closed already (the
+        system closes it when another window comes to the front) is left so."""
+        if self._menu_closed():
+            return
         self._keys_to_menu("escape")
         wait_for(self._menu_closed, 10, 0.2, "the menu stayed open")
 
@@ -180,3 +184,11 @@ class ProgramCase(E2ETestCase):
         self.desk = self.desktop()
         self.program = Wrenfold(self, self.desk)
         self.program.start()
+
+    def tearDown(self):
+        # The program's own account of a failed test, before the cleanups remove it.
+        if self._failed_so_far():
+            lines = self.program.trace()[-40:]
+            print("\nthe program's trace, last lines:\n" + "\n".join(f"  {tick} {text}" for _, tick, text in lines),
+                  file=sys.stderr)
+        super().tearDown()

@@ -78,7 +78,7 @@ class AllWindows(BulkCase):
         for window in windows:
             self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10))
         self.assertEqual(self.icons(), set())
-        wait_for(lambda: self.desk.foreground()["hwnd"] == put_away[-1], 5, 0.3,
+        wait_for(lambda: self.desk.foreground().get("hwnd") == put_away[-1], 5, 0.3,
                  "the window put away last is not in front")
 
     def test_hide_all_lists_entries_in_reverse_enumeration_order(self):

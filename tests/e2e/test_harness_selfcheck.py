@@ -84,7 +84,7 @@ class DesktopAndProbeTest(E2ETestCase):
     def test_keys_reach_the_window_in_front(self):
         desktop = self.desktop()
         window = self.start_notepad(desktop)
-        harness.wait_for(lambda: desktop.foreground()["hwnd"] == window["hwnd"], 10,
+        harness.wait_for(lambda: desktop.foreground().get("hwnd") == window["hwnd"], 10,
                          message="notepad did not become the foreground window")
         desktop.keys("0x57", "0x46")  # "w", "f": no Shift held
 
@@ -96,7 +96,7 @@ class DesktopAndProbeTest(E2ETestCase):
     def test_foreground_and_messages_reach_the_window(self):
         desktop = self.desktop()
         window = self.start_notepad(desktop)
-        harness.wait_for(lambda: desktop.foreground()["hwnd"] == window["hwnd"], 10,
+        harness.wait_for(lambda: desktop.foreground().get("hwnd") == window["hwnd"], 10,
                          message="notepad did not become the foreground window")
         self.assertEqual(desktop.post(window["hwnd"], "WM_CLOSE"), {"result": 1})
         self.assertTrue(desktop.wait_gone(window["hwnd"], timeout=10))

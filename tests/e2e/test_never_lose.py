@@ -175,6 +175,29 @@ class HungProgram(NeverLoseCase):
     def watch_passes_on(self, window, after):
         return len([t for _, _, t in self.program.trace()[after:] if t == f"watch hid again window={window['hwnd']}"])
 
+    def menu_and_watch_past(self, hung, reshowing, case):
+        """Right-clicks the hung window's Minimize, then opens and closes the menu and sees the watch
+        go on; returns the menu's figures."""
+        point = self.button(hung, harness.HTMINBUTTON)
+        before = len(self.program.trace())
+        if case == "hung before the click":
+            drive(self.desk, "post", hung["hwnd"], HANG, 0, 0, "click", *point, 3)
+        else:
+            self.desk.move_to(*point)
+            self.desk.post(hung["hwnd"], BUSY_AFTER_HITTEST, GATHER_MS)
+            self.desk.click_here(3)
+            self.program.wait_trace(f"^put away window={hung['hwnd']}$", after=before)
+        items, took, presented = open_menu_by_click(self.program)
+        self.assertEqual(plain(items[-1]), "Exit Wrenfold")
+        self.program.close_menu()
+        self.assertLess(took, MENU_WITHIN_MS, f"{case}: the menu took {took:.0f} ms to open")
+        # The menu's opening lets a held window that shows itself go: hold it again.
+        if not self.holds(reshowing):
+            self.put_away_by_click(reshowing, harness.HTMINBUTTON)
+        closed = len(self.program.trace())
+        wait_for(lambda: self.watch_passes_on(reshowing, closed) >= 2, 10, 0.3, f"{case}: the watch stopped")
+        return f"{case}: shown after {took:.0f} ms (presented after {presented:.0f} ms)"
+
     def test_the_menu_opens_and_the_watch_goes_on(self):
         reshowing, = TestWindows(self, self.desk, 600, 40, "--reshow", 800).windows
         self.put_away_by_click(reshowing, harness.HTMINBUTTON)
@@ -186,27 +209,10 @@ class HungProgram(NeverLoseCase):
         for case in ("hung before the click", "hung after the hit test"):
             with self.subTest(case):
                 test = TestWindows(self, self.desk, 40, 40, "--busy", 60000)
-                hung, = test.windows
-                point = self.button(hung, harness.HTMINBUTTON)
-                before = len(self.program.trace())
-                if case == "hung before the click":
-                    drive(self.desk, "post", hung["hwnd"], HANG, 0, 0, "click", *point, 3)
-                else:
-                    self.desk.move_to(*point)
-                    self.desk.post(hung["hwnd"], BUSY_AFTER_HITTEST, GATHER_MS)
-                    self.desk.click_here(3)
-                    self.program.wait_trace(f"^put away window={hung['hwnd']}$", after=before)
-                items, took, presented = open_menu_by_click(self.program)
-                figures.append(f"{case}: shown after {took:.0f} ms (presented after {presented:.0f} ms)")
-                self.assertEqual(plain(items[-1]), "Exit Wrenfold")
-                self.program.close_menu()
-                self.assertLess(took, MENU_WITHIN_MS, f"{case}: the menu took {took:.0f} ms to open")
-                # The menu's opening lets a held window that shows itself go: hold it again.
-                if not self.holds(reshowing):
-                    self.put_away_by_click(reshowing, harness.HTMINBUTTON)
-                closed = len(self.program.trace())
-                wait_for(lambda: self.watch_passes_on(reshowing, closed) >= 2, 10, 0.3, f"{case}: the watch stopped")
-                test.process.kill()
+                try:
+                    figures.append(self.menu_and_watch_past(test.windows[0], reshowing, case))
+                finally:
+                    test.process.kill()  # its window would lie over the next case's
         print(f"\nfrom the click on the tray icon to the menu: {'; '.join(figures)}")
 
 

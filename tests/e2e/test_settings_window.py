@@ -51,6 +51,11 @@ def focus(desk):
     return json.loads(done.stdout) if done.returncode == 0 else {}
 
 
+def differing_pixels(first, second):
+    """How many pixels of two equally sized RGB pictures differ."""
+    return sum(first[i:i + 3] != second[i:i + 3] for i in range(0, min(len(first), len(second)), 3))
+
+
 def middle(rect):
     left, top, right, bottom = rect
     return (left + right) // 2, (top + bottom) // 2
@@ -114,6 +119,13 @@ class SettingsWindowCase(ProgramCase):
         self.desk.click(*middle(button["rect"]))
         self.dialog(dialog["class"], visible=False)
 
+    def pixels(self, control):
+        """The control's pixels on the screen, as raw RGB bytes."""
+        left, top, right, bottom = control["rect"]
+        x, y = self.desk.to_screen(left, top)
+        return subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}",
+                               "+repage", "rgb:-"], check=True, timeout=60, capture_output=True).stdout
+
     def wait_hidden(self, window):
         self.assertTrue(self.desk.wait_visible(window["hwnd"], False, 10), "the settings window stayed open")
 
@@ -166,7 +178,7 @@ class Opening(SettingsWindowCase):
         self.toggle(window, HIDE_BY_RC)
         self.open_settings()
         self.assertFalse(self.checked(self.control(window, HIDE_BY_RC)))
-        wait_for(lambda: self.desk.foreground()["hwnd"] == window["hwnd"], 5, 0.2, "the window is not in front")
+        wait_for(lambda: self.desk.foreground().get("hwnd") == window["hwnd"], 5, 0.2, "the window is not in front")
 
 
 class AtHighDpi(SettingsWindowCase):
@@ -297,12 +309,24 @@ class Cancel(SettingsWindowCase):
 class Keys(SettingsWindowCase):
     def test_tab_space_and_escape(self):
         window = self.open_settings()
-        first = wait_for(lambda: focus(self.desk), 10, 0.3, "nothing has the keyboard")
-        self.assertEqual(first["text"], "Minimize to tray")
+        # The focus is asked of the window in front, which becomes the settings window a moment
+        # after it shows.
+        wait_for(lambda: focus(self.desk).get("text") == "Minimize to tray", 10, 0.3,
+                 "the radio group's first item does not have the keyboard")
         # Tab goes through the options in their order on the page; the radio group is one stop.
+        hide_by_rc = self.control(window, HIDE_BY_RC)
+        unfocused = self.pixels(hide_by_rc)
         for expected in ("Minimize to tray by left clicking the Windows Minimize (   ) button", HIDE_BY_RC, POPUPS):
             self.desk.keys("tab")
             wait_for(lambda: focus(self.desk).get("text") == expected, 5, 0.2, f"Tab did not reach {expected!r}")
+            if expected == HIDE_BY_RC:
+                # The check boxes draw their captions themselves; the focus rectangle around the
+                # caption must still show: more than a stray edge of it.
+                focused = wait_for(lambda: (lambda now: now if now != unfocused else None)(self.pixels(hide_by_rc)),
+                                   5, 0.2, "the focused box looks as it did without the focus")
+                _, top, _, bottom = hide_by_rc["rect"]
+                self.assertGreater(differing_pixels(focused, unfocused), 2 * (bottom - top),
+                                   "no focus rectangle around the focused box's caption")
 
         # Space unchecks the pop-up option, and the question comes at once; Esc answers No.
         self.desk.keys("space")

@@ -58,7 +58,7 @@ class StartUp(E2ETestCase):
         self.assertLess(end_tick - second[0][1], 1000, "the second instance took a second or more")
         self.assertEqual(len(self.program.trace_texts(r"^tray add")), 1)
         self.assertIsNone(self.desk.find("#32770", timeout=1), "a message was shown")
-        wait_for(lambda: self.desk.foreground()["hwnd"] == app["hwnd"], 5, 0.3,
+        wait_for(lambda: self.desk.foreground().get("hwnd") == app["hwnd"], 5, 0.3,
                  "the first instance's application window did not come forward")
 
     def test_exit_from_the_tray_menu_ends_the_program_and_removes_its_icon(self):

@@ -60,7 +60,7 @@ class ToTheTray(TrayerCase):
         point = wait_for(lambda: self.desk.tray_icon_point(NOTEPAD_TITLE), 10, 0.3, "no icon for notepad")
         self.desk.click(*point)
         self.wait_shown(notepad)
-        wait_for(lambda: self.desk.foreground()["hwnd"] == notepad["hwnd"], 5, 0.3, "notepad is not in front")
+        wait_for(lambda: self.desk.foreground().get("hwnd") == notepad["hwnd"], 5, 0.3, "notepad is not in front")
         self.assertEqual(self.icon_tips(), {})
 
     def test_shift_and_a_right_click_on_the_caption(self):

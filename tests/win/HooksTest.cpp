@@ -559,8 +559,10 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
     const auto start = std::chrono::steady_clock::now();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
-    SendKey(VK_CONTROL, true);
+    // Wine asks the hook about the press after SendInput has returned, and reads the keys as they
+    // are then: Ctrl stays held until the press has had its effect.
     if (WaitUntil([&] { return ::IsIconic(window) != FALSE; }, 30000)) minimizedAfterMs = MsSince(start);
+    SendKey(VK_CONTROL, true);
     // Ours, a right click on Minimize of the window as it was.
     ::ShowWindow(window, SW_RESTORE);
     restored = WaitUntil([&] { return !::IsIconic(window) && HitTestAt(window, minimize.x, minimize.y) == HTMINBUTTON; },

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "win32/CaptionDrawing.h"
+#include "win32/UniqueHandle.h"
+
+namespace wrenfold::win32 {
+
+// Small helpers for the standard controls of our windows and dialogs.
+
+// A visible child control; laid out later, when the window knows its DPI.
+inline HWND CreateControl(HWND parent, const wchar_t* cls, std::wstring_view text, DWORD style, int id) {
+  return ::CreateWindowExW(0, cls, std::wstring(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+}
+
+inline void SetButtonChecked(HWND button, bool checked) {
+  ::SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+[[nodiscard]] inline bool ButtonChecked(HWND button) {
+  return ::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// A radio group's items: checks the one at `itemIndex` (none for an index out of range).
+inline void SetRadioIndex(std::span<const HWND> items, int itemIndex) {
+  for (std::size_t i = 0; i < items.size(); ++i) SetButtonChecked(items[i], static_cast<int>(i) == itemIndex);
+}
+
+// The checked item's index, or `none`.
+[[nodiscard]] inline int RadioIndex(std::span<const HWND> items, int none) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (ButtonChecked(items[i])) return static_cast<int>(i);
+  }
+  return none;
+}
+
+// A radio group drawn as a frame with its caption on the top line and its items in columns
+// below; `frame` is the group's place in pixels of the window's DPI, `dc` holds the font.
+void LayoutRadioGroup(HDC dc, HFONT font, RECT frame, HWND caption, std::wstring_view captionText,
+                      std::span<const HWND> items, UINT dpi);
+
+// Gives a push button its small picture, made for the DPI into `glyph`, which keeps it alive.
+void SetButtonGlyph(HWND button, ButtonGlyph which, UniqueIcon& glyph, UINT dpi);
+
+}  // namespace wrenfold::win32
