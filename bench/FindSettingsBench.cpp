@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "support/FakeText.h"
-#include "trayer/SettingsIndex.h"
+#include "settings/SettingsIndex.h"
 
 namespace wrenfold {
 namespace {

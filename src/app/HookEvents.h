@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/Desktop.h"
-#include "trayer/TraySettings.h"
+#include "settings/TraySettings.h"
 
 namespace wrenfold::hooks {
 

@@ -94,6 +94,26 @@ void StartTrace() {
 
 // ---- The user's settings file, read again only when its size or last-write time changed.
 
+// The file system, telling how its last read went: the settings reader gives defaults for a file
+// it could not read, which must not stand in for the user's settings.
+class ReadTellingFiles final : public IFileSystem {
+ public:
+  [[nodiscard]] ReadResult ReadFile(const std::string& path, std::size_t limit) override {
+    auto read = files_.ReadFile(path, limit);
+    lastRead = read.status;
+    return read;
+  }
+  [[nodiscard]] bool ReplaceContents(const std::string& path, std::string_view contents) override {
+    return files_.ReplaceContents(path, contents);
+  }
+  [[nodiscard]] std::optional<std::int64_t> FileSize(const std::string& path) override { return files_.FileSize(path); }
+
+  ReadStatus lastRead = ReadStatus::Ok;
+
+ private:
+  win32::Win32FileSystem files_;
+};
+
 class SettingsCache {
  public:
   explicit SettingsCache(std::string path) : path_(std::move(path)) {}
@@ -106,8 +126,11 @@ class SettingsCache {
     // Taken before the read: a change during the read shows as a new stamp next time.
     try {
       auto settings = ReadSettingsFile(files_, path_, text_);
+      // Unreadable for now (being replaced, say): kept as we had it, and asked again next time.
+      if (files_.lastRead == IFileSystem::ReadStatus::Failed) return;
       settings_.Take(std::move(settings.Defaults), std::move(settings.Special));
     } catch (...) {
+      return;
     }
     stamp_ = now;
     read_ = true;
@@ -134,7 +157,7 @@ class SettingsCache {
   }
 
   std::string path_;
-  win32::Win32FileSystem files_;
+  ReadTellingFiles files_;
   win32::Win32TextServices text_;
   SettingsLookup settings_{text_};
   bool read_ = false;

@@ -135,9 +135,9 @@ int HoldJournal::Replay() {
     }
     auto& desktop = desktop_;
     const WindowId owner = record.Owner;
-    if (owner && owner != window && desktop.IsWindow(owner) && desktop.ProcessIdOf(owner) == record.ProcessId &&
-        !desktop.IsVisible(owner)) {
-      desktop.Show(owner, ShowCommand::ShowNormal);
+    if (owner && owner != window && desktop.IsWindow(owner) && desktop.ProcessIdOf(owner) == record.ProcessId) {
+      // As with the window below: a visible owner may still have our hide in its queue.
+      desktop.Show(owner, desktop.IsVisible(owner) ? ShowCommand::ShowNoActivate : ShowCommand::ShowNormal);
     }
     if (!desktop.IsVisible(window)) {
       desktop.Show(window, ShowCommand::Show);

@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "storage/IniFile.h"
-#include "trayer/SettingsIndex.h"
+#include "settings/SettingsIndex.h"
 
 namespace wrenfold {
 namespace {

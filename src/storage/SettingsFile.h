@@ -6,8 +6,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-#include "trayer/SettingsIndex.h"
-#include "trayer/TraySettings.h"
+#include "settings/SettingsIndex.h"
+#include "settings/TraySettings.h"
 
 namespace wrenfold {
 

@@ -142,7 +142,9 @@ bool TTrayer::BringBack(TWndContainer& container) {
   // Hidden, or our hide still on its way: the show is sent either way, and being the later
   // request, it wins.
   Animate(window, false);
-  if (OwnerDiffers(container)) desktop_->Show(container.Owner, ShowCommand::ShowNormal);
+  if (OwnerDiffers(container) && desktop_->IsWindow(container.Owner)) {
+    desktop_->Show(container.Owner, ShowCommand::ShowNormal);
+  }
   desktop_->Show(window, ShowCommand::Show);
   if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
   desktop_->SetForeground(window);
@@ -158,7 +160,9 @@ void TTrayer::DropContainer(int index) {
 void TTrayer::ShowAllNow() noexcept {
   for (const auto& container : containers_) {
     try {
-      if (OwnerDiffers(*container)) desktop_->Show(container->Owner, ShowCommand::Show);
+      if (OwnerDiffers(*container) && desktop_->IsWindow(container->Owner)) {
+        desktop_->Show(container->Owner, ShowCommand::Show);
+      }
       desktop_->Show(container->Window, ShowCommand::Show);
     } catch (...) {
       // As many as we can.

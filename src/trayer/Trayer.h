@@ -9,8 +9,8 @@
 
 #include "platform/Desktop.h"
 #include "platform/Text.h"
-#include "trayer/SettingsIndex.h"
-#include "trayer/TraySettings.h"
+#include "settings/SettingsIndex.h"
+#include "settings/TraySettings.h"
 
 namespace wrenfold {
 

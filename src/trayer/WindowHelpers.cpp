@@ -1,6 +1,6 @@
 #include "trayer/WindowHelpers.h"
 
-#include "trayer/SettingsIndex.h"
+#include "settings/SettingsIndex.h"
 
 namespace wrenfold {
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ProgramState.h"
 #include "platform/FileSystem.h"
 #include "platform/VersionResources.h"
 #include "platform/System.h"
@@ -41,25 +42,6 @@ inline constexpr std::u16string_view kCopyrightNotice = u"Copyright \u00A9 Pellb
 enum class TimerId {
   SplashTimer,  // Timer1: ends the splash window once, a second after start-up
   WatchTimer,   // Timer2: the half-second watch over held windows
-};
-
-inline constexpr std::string_view kApplicationTitle = "Wrenfold";
-
-// What the program knows of itself, found at start-up and read by its windows.
-struct ProgramState {
-  std::string ExePath;  // the program's own executable
-  std::string ProgramFolder;
-  std::string DataFolder;
-  std::string UpdaterPath;
-  std::string VersionString;
-  std::string StartupFolder;
-  std::string HelpFile;
-  unsigned HooksMessage = 0;
-  unsigned ClearWindowMenuMessage = 0;
-  bool HooksActive = false;
-  bool SessionEnding = false;
-
-  [[nodiscard]] std::string SettingsFilePath() const { return SettingsFileIn(DataFolder); }
 };
 
 // What the settings window's logic asks of its window: the window itself, the main tray icon and

@@ -1,7 +1,7 @@
 #include "ui/SpecialSettings.h"
 
 #include "platform/Error.h"
-#include "trayer/SettingsIndex.h"
+#include "settings/SettingsIndex.h"
 #include "trayer/WindowHelpers.h"
 #include "ui/Options.h"
 #include "verinfo/VerInfo.h"

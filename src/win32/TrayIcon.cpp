@@ -21,14 +21,25 @@ NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
   return data;
 }
 
+bool TrayIcon::Ask(DWORD request, UINT flags) const {
+  auto data = Data(flags);
+  return notify_(request, &data) != FALSE;
+}
+
+bool TrayIcon::AddOrFind() const {
+  constexpr UINT kAll = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  return Ask(NIM_ADD, kAll) || Ask(NIM_MODIFY, kAll);
+}
+
 bool TrayIcon::Show(HWND owner, HICON icon, const std::wstring& tooltip) {
   owner_ = owner;
   icon_ = icon;
   tooltip_ = tooltip;
   wanted_ = true;
-  auto data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  if (shown_) return ::Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
-  shown_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  // A shown icon is updated; one the shell lost meanwhile (it restarts, and its "TaskbarCreated"
+  // is still on its way) is added again.
+  if (shown_ && Ask(NIM_MODIFY, NIF_MESSAGE | NIF_ICON | NIF_TIP)) return true;
+  shown_ = AddOrFind();
   Trace([&] { return "tray add id=" + std::to_string(id_) + (shown_ ? " ok tip=" : " refused tip=") + Narrow(tooltip); });
   return shown_;
 }
@@ -37,23 +48,19 @@ void TrayIcon::Remove() {
   wanted_ = false;
   if (!shown_) return;
   shown_ = false;
-  auto data = Data(0);
-  ::Shell_NotifyIconW(NIM_DELETE, &data);
+  (void)Ask(NIM_DELETE, 0);
   Trace([&] { return "tray delete id=" + std::to_string(id_); });
 }
 
 void TrayIcon::Restore() {
   if (!wanted_) return;
-  auto data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  const bool added = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
-  shown_ = shown_ || added;
-  Trace([&] { return "tray restore id=" + std::to_string(id_) + (added ? " ok" : " refused"); });
+  shown_ = AddOrFind();
+  Trace([&] { return "tray restore id=" + std::to_string(id_) + (shown_ ? " ok" : " refused"); });
 }
 
 void TrayIcon::RetryIfRefused() {
   if (!wanted_ || shown_) return;
-  auto data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-  shown_ = ::Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  shown_ = AddOrFind();
   if (shown_) Trace([&] { return "tray add id=" + std::to_string(id_) + " ok on retry"; });
 }
 

@@ -10,7 +10,11 @@ namespace wrenfold::win32 {
 // One notification-area icon. Its id is ours to choose and stays the same for its whole life.
 class TrayIcon {
  public:
-  TrayIcon(UINT id, UINT callbackMessage) : id_(id), callbackMessage_(callbackMessage) {}
+  // How the shell is asked (tests give a shell of their own).
+  using NotifyFunction = BOOL(WINAPI*)(DWORD, PNOTIFYICONDATAW);
+
+  TrayIcon(UINT id, UINT callbackMessage, NotifyFunction notify = ::Shell_NotifyIconW)
+      : id_(id), callbackMessage_(callbackMessage), notify_(notify) {}
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
   ~TrayIcon() { Remove(); }
@@ -20,6 +24,7 @@ class TrayIcon {
   void Remove();
   // The shell made a new notification area ("TaskbarCreated"): add the icon again if it is
   // wanted, also when the shell refused it before (a start at logon can come before the tray).
+  // Refused again, it counts as not shown, so that RetryIfRefused asks for it.
   void Restore();
   // Asks again for an icon the shell refused.
   void RetryIfRefused();
@@ -30,9 +35,13 @@ class TrayIcon {
 
  private:
   [[nodiscard]] NOTIFYICONDATAW Data(UINT flags) const;
+  [[nodiscard]] bool Ask(DWORD request, UINT flags) const;
+  // Adds the icon; an add is refused also for an icon the shell has already, which a modify tells.
+  [[nodiscard]] bool AddOrFind() const;
 
   UINT id_;
   UINT callbackMessage_;
+  NotifyFunction notify_;
   HWND owner_ = nullptr;
   HICON icon_ = nullptr;
   std::wstring tooltip_;

@@ -70,9 +70,9 @@ std::wstring MenuCaption(std::u16string_view text) {
 
 class Win32WaysBack::Icon final : public ITrayIconPort {
  public:
-  Icon(const std::shared_ptr<Registry>& registry, UINT id, UINT callbackMessage, HWND owner, UniqueIcon icon,
-       TrayIconEvents events)
-      : registry_(registry), owner_(owner), icon_(std::move(icon)), tray_(id, callbackMessage),
+  Icon(const std::shared_ptr<Registry>& registry, UINT id, UINT callbackMessage, TrayIcon::NotifyFunction notify,
+       HWND owner, UniqueIcon icon, TrayIconEvents events)
+      : registry_(registry), owner_(owner), icon_(std::move(icon)), tray_(id, callbackMessage, notify),
         events_(std::move(events)) {}
   Icon(const Icon&) = delete;
   Icon& operator=(const Icon&) = delete;
@@ -144,16 +144,20 @@ class Win32WaysBack::Entry final : public IMenuEntryPort {
   std::function<void()> click_;
 };
 
-Win32WaysBack::Win32WaysBack(HWND owner, UINT callbackMessage, HMENU menu)
-    : owner_(owner), callbackMessage_(callbackMessage), menu_(menu), registry_(std::make_shared<Registry>()) {}
+Win32WaysBack::Win32WaysBack(HWND owner, UINT callbackMessage, HMENU menu, TrayIcon::NotifyFunction notify)
+    : owner_(owner),
+      callbackMessage_(callbackMessage),
+      menu_(menu),
+      notify_(notify),
+      registry_(std::make_shared<Registry>()) {}
 
 Win32WaysBack::~Win32WaysBack() = default;
 
 std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
                                                           TrayIconEvents events) {
   const UINT id = LowestFreeId(registry_->icons, kFirstIconId, UINT_MAX);
-  auto icon =
-      std::make_unique<Icon>(registry_, id, callbackMessage_, owner_, AssociatedIcon(exePath), std::move(events));
+  auto icon = std::make_unique<Icon>(registry_, id, callbackMessage_, notify_, owner_, AssociatedIcon(exePath),
+                                     std::move(events));
   if (!icon->Add(tooltip)) return nullptr;
   registry_->icons[id] = icon.get();
   return icon;

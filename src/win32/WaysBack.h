@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Desktop.h"
+#include "win32/TrayIcon.h"
 
 namespace wrenfold::win32 {
 
@@ -14,7 +15,8 @@ namespace wrenfold::win32 {
 // the Handle... functions.
 class Win32WaysBack final : public IWaysBack {
  public:
-  Win32WaysBack(HWND owner, UINT callbackMessage, HMENU menu);
+  Win32WaysBack(HWND owner, UINT callbackMessage, HMENU menu,
+                TrayIcon::NotifyFunction notify = ::Shell_NotifyIconW);
   Win32WaysBack(const Win32WaysBack&) = delete;
   Win32WaysBack& operator=(const Win32WaysBack&) = delete;
   ~Win32WaysBack() override;
@@ -52,6 +54,7 @@ class Win32WaysBack final : public IWaysBack {
   HWND owner_;
   UINT callbackMessage_;
   HMENU menu_;
+  TrayIcon::NotifyFunction notify_;
   // Shared with the icons and entries, which may outlive us.
   std::shared_ptr<Registry> registry_;
 };

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FakeText.h"
-#include "trayer/SettingsIndex.h"
+#include "settings/SettingsIndex.h"
 
 namespace wrenfold {
 namespace {

@@ -289,13 +289,19 @@ TEST_F(JournalTest, StartUpShowsOnlyTheVeryWindowsAnEarlierRunLeftHidden) {
 }
 
 TEST_F(JournalTest, AHideStillOnItsWayWhenWeDiedIsOvertakenByTheShow) {
-  const auto busy = desktop.Add({.className = "Edit", .title = u"Busy", .processId = 40});
-  desktop.Hang(busy);
-  desktop.Show(busy, ShowCommand::Hide);  // the dead run's hide, still in the window's queue
-  files.files[kPath] = FormatJournal({{busy, {}, 40, 40000, "Edit", TrayingDestination::Tray}});
+  // The dead run's hides, of a window and of its owner, still in their queues.
+  const auto owner = desktop.Add({.className = "Main", .title = u"Main", .processId = 40});
+  const auto busy = desktop.Add({.className = "Edit", .title = u"Busy", .owner = owner, .processId = 40});
+  for (const auto window : {busy, owner}) {
+    desktop.Hang(window);
+    desktop.Show(window, ShowCommand::Hide);
+  }
+  files.files[kPath] = FormatJournal({{busy, owner, 40, 40000, "Edit", TrayingDestination::Tray}});
   (void)journal.Replay();
   desktop.Pump(busy);
+  desktop.Pump(owner);
   EXPECT_TRUE(desktop.IsVisible(busy));
+  EXPECT_TRUE(desktop.IsVisible(owner));
 }
 
 TEST_F(JournalTest, NoJournalMeansNothingToDoAndNothingWritten) {

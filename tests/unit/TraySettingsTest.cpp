@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "trayer/TraySettings.h"
+#include "settings/TraySettings.h"
 
 namespace wrenfold {
 namespace {

@@ -471,21 +471,52 @@ TEST_F(WaysBackTest, IconsComeBackWhenTheShellStartsAfresh) {
   EXPECT_FALSE(ShellHasIcon(owner_, droppedId));
 }
 
+// A shell that refuses every icon while `g_shellRefuses` is set, and otherwise is the real one.
+bool g_shellRefuses = false;
+BOOL WINAPI RefusingShell(DWORD request, PNOTIFYICONDATAW data) {
+  if (g_shellRefuses && request != NIM_DELETE) return FALSE;
+  return ::Shell_NotifyIconW(request, data);
+}
+
 TEST_F(WaysBackTest, RefusedIconGivesNull) {
   if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
-  // The shell refuses an icon it already holds under the same owner and id; the next id the
-  // counter gives is taken here first.
-  auto probe = waysBack_->AddTrayIcon(exe_, u"probe", Recording(1));
-  ASSERT_NE(probe, nullptr);
-  const UINT nextId = IdsAnsweredBy(1).at(0) + 1;
+  waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
+  g_waysBack = waysBack_.get();
+  g_shellRefuses = true;
+  EXPECT_EQ(waysBack_->AddTrayIcon(exe_, u"refused", Recording(1)), nullptr);
+  g_shellRefuses = false;
+  EXPECT_TRUE(IdsAnsweredBy(1).empty());
+}
+
+// A shell that starts afresh may refuse our icons for a while: they are asked for again until it
+// takes them, and an icon it still holds (a second "TaskbarCreated") counts as shown.
+TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
+  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
+  g_waysBack = waysBack_.get();
+  auto icon = waysBack_->AddTrayIcon(exe_, u"asked again", Recording(1));
+  ASSERT_NE(icon, nullptr);
+  const UINT id = IdsAnsweredBy(1).at(0);
+
+  waysBack_->RestoreIcons();  // the shell still has it
+  waysBack_->RetryRefusedIcons();
+  EXPECT_TRUE(ShellHasIcon(owner_, id));
+
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = owner_;
-  data.uID = nextId;
-  ASSERT_TRUE(::Shell_NotifyIconW(NIM_ADD, &data));
-  EXPECT_EQ(waysBack_->AddTrayIcon(exe_, u"refused", Recording(2)), nullptr);
-  EXPECT_TRUE(IdsAnsweredBy(2).empty());
-  ::Shell_NotifyIconW(NIM_DELETE, &data);
+  data.uID = id;
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));  // the new shell knows none of our icons
+  g_shellRefuses = true;
+  waysBack_->RestoreIcons();
+  waysBack_->RetryRefusedIcons();
+  g_shellRefuses = false;
+  EXPECT_FALSE(ShellHasIcon(owner_, id));
+
+  waysBack_->RetryRefusedIcons();
+  EXPECT_TRUE(ShellHasIcon(owner_, id));
+  icon->SetTooltip(u"still there");
+  EXPECT_TRUE(ShellHasIcon(owner_, id));
 }
 
 // A handler that takes away its own icon or entry: the state it captured must live until it

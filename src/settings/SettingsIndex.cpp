@@ -1,4 +1,4 @@
-#include "trayer/SettingsIndex.h"
+#include "settings/SettingsIndex.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "trayer/TraySettings.h"
+#include "settings/TraySettings.h"
 
 namespace wrenfold {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Text.h"
-#include "trayer/TraySettings.h"
+#include "settings/TraySettings.h"
 
 namespace wrenfold {
 
