@@ -26,6 +26,11 @@ class NullDesktop final : public IDesktop {
   WindowId FindTopLevel(std::string_view) const override { return {}; }
   WindowId FindChild(WindowId, std::string_view) const override { return {}; }
   std::vector<WindowId> TopLevelWindows() const override { return {}; }
+  std::string ClassName(WindowId) const override { return "Window"; }
+  std::uint32_t ProcessIdOf(WindowId window) const override { return static_cast<std::uint32_t>(window.value % 1000); }
+  std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t) const override { return 1; }
+  std::uint32_t CurrentProcessId() const override { return 0xFFFF; }
+  WindowId Foreground() const override { return {}; }
   void Show(WindowId, ShowCommand) override {}
   void PostSysCommand(WindowId, unsigned) override {}
   void SetForeground(WindowId) override {}
