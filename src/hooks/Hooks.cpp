@@ -4,11 +4,12 @@
 // alike.
 //
 // The hook lives on a thread of its own, started by RegisterHooks and ended by UnregisterHooks.
-// Every mouse event on the desktop waits for the hook, so it must never wait for the program's
-// thread, which may be busy for seconds with a command over many windows; a hook that keeps the
-// input waiting is dropped by the system without a word. The thread only classifies presses, asks
-// the window under the point for its hit-test code and posts; it reads the settings file between
-// events, never inside the hook procedure.
+// Every mouse event on the desktop waits for the hook, so it must never wait for anything slow: not
+// for the program's thread, which may be busy for seconds with a command over many windows, and not
+// for the settings file, which may sit on a slow or unreachable network folder. A hook that keeps
+// the input waiting is dropped by the system without a word. The hook thread only classifies
+// presses, asks the window under the point for its hit-test code and posts; all the file work is
+// done on a second thread of ours, the settings thread, started and ended with the hook thread.
 //
 // On a button press: the top-level window under the point is asked for its hit-test code, with a
 // short time limit (a hung or slow window's click passes through unreported). A press that means
@@ -19,11 +20,13 @@
 // it at once. Everything else goes on to the next hook untouched.
 //
 // A right click on Minimize reports the application's destination from the settings file. The
-// hook procedure leaves that to the thread's loop: it asks for it with a thread message, and the
-// report waits until both the release and the answer are there.
+// hook thread asks the settings thread for it with a thread message, and the report waits until
+// both the release and the answer are there. A question the settings thread cannot take gets the
+// default destination, as with no settings file: the click is ours all the same, and is reported.
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -51,19 +54,34 @@ using win32::UniqueKernelHandle;
 // How long a window may take to answer WM_NCHITTEST. The system gives a low-level hook about
 // 300 ms to 1 s before it passes the input on and, after repeated time-outs, drops the hook.
 constexpr UINT kHitTestTimeoutMs = 100;
-// How often the hook thread looks whether the system dropped the hook and whether the settings
-// file changed.
+// How often the hook thread looks whether the system dropped the hook, and the settings thread
+// whether the settings file changed.
 constexpr UINT kWatchPeriodMs = 1000;
-// How long RegisterHooks waits for the thread to have its hook in place, and UnregisterHooks for
-// it to end. Both take milliseconds; the limits only keep a stuck system from stopping us.
+// How long RegisterHooks waits for each thread to get going, and UnregisterHooks for both to end.
+// Both take milliseconds; the limits only keep a stuck system from stopping us.
 constexpr DWORD kStartWaitMs = 10000;
 constexpr DWORD kStopWaitMs = 5000;
 
-// Thread messages of the hook thread.
-constexpr UINT kResolveMessage = WM_APP + 1;  // wParam: MouseButton, lParam: serial of the click
+// Thread messages.
+constexpr UINT kResolveRequest = WM_APP + 1;  // to the settings thread; wParam: the window, lParam: Ticket
+constexpr UINT kResolveAnswer = WM_APP + 2;   // to the hook thread; wParam: Ticket, lParam: TrayingDestination
 #if defined(WF_HOOKS_TEST_SEAM)
-constexpr UINT kDropMessage = WM_APP + 2;  // the tests' stand-in for the system dropping the hook
+constexpr UINT kDropMessage = WM_APP + 3;  // the tests' stand-in for the system dropping the hook
 #endif
+
+// A right click on Minimize waiting for its destination, as both threads name it: its button and
+// serial in one message parameter (32 bits at least).
+struct Ticket {
+  static constexpr unsigned kSerialMask = 0x3FFFFFFF;
+
+  MouseButton button = MouseButton::Left;
+  unsigned serial = 0;  // within kSerialMask
+
+  [[nodiscard]] UINT_PTR Pack() const { return (UINT_PTR{serial} << 2) | static_cast<UINT_PTR>(button); }
+  [[nodiscard]] static Ticket Unpack(UINT_PTR packed) {
+    return {static_cast<MouseButton>(packed & 3), static_cast<unsigned>(packed >> 2) & kSerialMask};
+  }
+};
 
 struct HookTraits {
   static bool IsValid(HHOOK hook) { return hook != nullptr; }
@@ -164,6 +182,114 @@ class SettingsCache {
   Stamp stamp_;
 };
 
+// ---- What the two threads share while they run.
+
+// What RegisterHooks and the threads share; each holds a reference, so RegisterHooks may give up
+// waiting without pulling anything from under a thread.
+struct Launch {
+  HWND appWindow = nullptr;
+  UINT message = 0;
+  HMODULE library = nullptr;
+  std::string settingsPath;
+  UniqueKernelHandle stop;           // set by UnregisterHooks; both threads end on it
+  UniqueKernelHandle ready;          // set by the hook thread once `registered` is known
+  UniqueKernelHandle settingsReady;  // set by the settings thread once it takes questions
+  DWORD settingsThread = 0;          // its id, known before the hook thread starts; 0 without one
+  std::atomic<DWORD> hookThread{0};  // its id, where the answers go
+  bool registered = false;
+};
+
+HMODULE ThisModule();
+
+#if defined(WF_HOOKS_TEST_SEAM)
+// The tests' stand-in for a settings file on a slow network folder: the settings thread's next
+// refresh first waits this long (or until stopped), and says when it started waiting.
+std::atomic<DWORD> g_stallMs{0};
+HANDLE StallStarted() {
+  static const UniqueKernelHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  return event.Get();
+}
+#endif
+
+// ---- The settings thread: every read of the settings file, and the lookup of a window's
+// executable, away from the hook.
+
+class SettingsThread {
+ public:
+  explicit SettingsThread(const Launch& launch)
+      : hookThread_(launch.hookThread), stop_(launch.stop.Get()), settings_(launch.settingsPath) {}
+
+  // The thread's loop, until UnregisterHooks sets the stop event.
+  void Run() {
+    Refresh();  // at once: the first question should find the settings read
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, kWatchPeriodMs, nullptr);
+    while (::MsgWaitForMultipleObjectsEx(1, &stop_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+      MSG message;
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.hwnd != nullptr) {
+          ::DispatchMessageW(&message);
+        } else if (message.message == WM_TIMER && message.wParam == timer) {
+          Refresh();
+        } else if (message.message == kResolveRequest) {
+          Answer(reinterpret_cast<HWND>(message.wParam), static_cast<UINT_PTR>(message.lParam));
+        }
+      }
+    }
+    ::KillTimer(nullptr, timer);
+  }
+
+ private:
+  void Refresh() {
+#if defined(WF_HOOKS_TEST_SEAM)
+    if (const DWORD stallMs = g_stallMs.exchange(0); stallMs != 0) {
+      ::SetEvent(StallStarted());
+      ::WaitForSingleObject(stop_, stallMs);
+    }
+#endif
+    try {
+      settings_.Refresh();
+    } catch (...) {
+      // kept as we had it; asked again next time
+    }
+  }
+
+  // The destination of a right click on Minimize of `window`, told to the hook thread.
+  void Answer(HWND window, UINT_PTR ticket) {
+    TrayingDestination destination = TrayingDestination::Tray;
+    try {
+      Refresh();
+      destination = settings_.RightClickDestination(win32::ProcessImagePath(window));
+    } catch (...) {
+      // the default destination, as with no settings file
+    }
+    // Fails only once the hook thread has ended, and we end with it.
+    ::PostThreadMessageW(hookThread_.load(), kResolveAnswer, ticket, static_cast<LPARAM>(destination));
+  }
+
+  const std::atomic<DWORD>& hookThread_;
+  HANDLE stop_;
+  SettingsCache settings_;
+};
+
+DWORD WINAPI SettingsThreadMain(void* parameter) {
+  // The reference StartThread took for us, given back as the thread ends (see HookThreadMain).
+  const HMODULE self = ThisModule();
+  {
+    const std::unique_ptr<std::shared_ptr<Launch>> held(static_cast<std::shared_ptr<Launch>*>(parameter));
+    Launch& launch = **held;
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before anyone posts
+    try {
+      SettingsThread thread(launch);
+      ::SetEvent(launch.settingsReady.Get());
+      thread.Run();
+    } catch (...) {
+      // RegisterHooks sees the thread end without `settingsReady` and goes on without it
+    }
+  }
+  ::FreeLibraryAndExitThread(self, 0);
+}
+
 // ---- The hook thread.
 
 // A press that was swallowed: its report goes out once its release came and its event is known.
@@ -177,18 +303,6 @@ struct PendingClick {
   HookEvent event = HookEvent::Tray;
 };
 
-// What RegisterHooks and the thread share while the thread starts; each holds a reference, so
-// RegisterHooks may give up waiting without pulling anything from under the thread.
-struct Launch {
-  HWND appWindow = nullptr;
-  UINT message = 0;
-  HMODULE library = nullptr;
-  std::string settingsPath;
-  UniqueKernelHandle stop;   // set by UnregisterHooks
-  UniqueKernelHandle ready;  // set by the thread once `registered` is known
-  bool registered = false;
-};
-
 class HookThread {
  public:
   explicit HookThread(const Launch& launch)
@@ -196,7 +310,7 @@ class HookThread {
         message_(launch.message),
         library_(launch.library),
         stop_(launch.stop.Get()),
-        settings_(launch.settingsPath) {}
+        settingsThread_(launch.settingsThread) {}
 
   [[nodiscard]] bool Register() {
     hook_.Reset();  // a stale handle after a drop; unhooking it again does no harm
@@ -204,9 +318,6 @@ class HookThread {
     if (hook_) watch_.Registered(Cursor());
     return static_cast<bool>(hook_);
   }
-
-  // Before the hook is in place, so that no event waits for this first read.
-  void ReadSettings() { settings_.Refresh(); }
 
   // The thread's loop, until UnregisterHooks sets the stop event.
   void Run() {
@@ -219,8 +330,8 @@ class HookThread {
           ::DispatchMessageW(&message);
         } else if (message.message == WM_TIMER && message.wParam == timer) {
           OnTimer();
-        } else if (message.message == kResolveMessage) {
-          Resolve(message.wParam, static_cast<unsigned>(message.lParam));
+        } else if (message.message == kResolveAnswer) {
+          OnAnswer(Ticket::Unpack(message.wParam), static_cast<TrayingDestination>(message.lParam));
 #if defined(WF_HOOKS_TEST_SEAM)
         } else if (message.message == kDropMessage) {
           ::UnhookWindowsHookEx(hook_.Get());  // the handle stays, stale, as after the system's drop
@@ -295,14 +406,15 @@ class HookThread {
 
     const Gesture gesture = hooks::ClassifyPress(button, held, static_cast<int>(static_cast<LRESULT>(answer)));
     if (gesture == Gesture::None) return false;
-    PendingClick click{true, releasedWhileDeciding_, false, ++serials_, window, gesture};
-    if (gesture == Gesture::MinimizeRightClick) {
-      // The destination needs the settings file: the loop works it out, outside this procedure.
-      if (!::PostThreadMessageW(::GetCurrentThreadId(), kResolveMessage, static_cast<WPARAM>(button),
-                                static_cast<LPARAM>(click.serial))) {
-        return false;  // nobody would report it: let the click go on
-      }
-    } else {
+    serials_ = (serials_ + 1) & Ticket::kSerialMask;
+    PendingClick click{true, releasedWhileDeciding_, false, serials_, window, gesture};
+    // The destination needs the settings file: the settings thread works it out. When it cannot
+    // be asked, the default destination, as with no settings file.
+    const bool asked =
+        gesture == Gesture::MinimizeRightClick &&
+        ::PostThreadMessageW(settingsThread_, kResolveRequest, reinterpret_cast<WPARAM>(window),
+                             static_cast<LPARAM>(Ticket{button, click.serial}.Pack()));
+    if (!asked) {
       click.resolved = true;
       click.event = hooks::EventFor(gesture, TrayingDestination::Tray);
     }
@@ -325,23 +437,18 @@ class HookThread {
       Post(pending.window, pending.event);
       pending = {};
     } else {
-      pending.released = true;  // Resolve reports it
+      pending.released = true;  // OnAnswer reports it
     }
     return true;
   }
 
-  // From the loop: the destination of a right click on Minimize.
-  void Resolve(WPARAM button, unsigned serial) {
+  // From the loop: the settings thread's answer for a right click on Minimize.
+  void OnAnswer(Ticket ticket, TrayingDestination destination) {
+    const auto button = static_cast<std::size_t>(ticket.button);
     if (button >= std::size(pending_)) return;
     auto& pending = pending_[button];
-    if (!pending.active || pending.resolved || pending.serial != serial) return;
-    TrayingDestination destination = TrayingDestination::Tray;
-    try {
-      settings_.Refresh();
-      destination = settings_.RightClickDestination(win32::ProcessImagePath(pending.window));
-    } catch (...) {
-      // the default destination, as with no settings file
-    }
+    // Not for a click since: its press started afresh.
+    if (!pending.active || pending.resolved || pending.serial != ticket.serial) return;
     pending.event = hooks::EventFor(pending.gesture, destination);
     pending.resolved = true;
     if (pending.released) {
@@ -358,14 +465,13 @@ class HookThread {
     } else if (!hook_ && Register()) {
       Trace("hook registered again");
     }
-    settings_.Refresh();
   }
 
   HWND appWindow_;
   UINT message_;
   HMODULE library_;
   HANDLE stop_;
-  SettingsCache settings_;
+  DWORD settingsThread_;
   DWORD ownProcess_ = ::GetCurrentProcessId();
   UniqueHook hook_;
   hooks::HookWatch watch_;
@@ -394,20 +500,18 @@ LRESULT CALLBACK HookThread::MouseHookProc(int code, WPARAM wParam, LPARAM lPara
 }
 
 DWORD WINAPI HookThreadMain(void* parameter) {
-  HMODULE self = nullptr;
-  // The reference StartHookThread took for us, given back as the thread ends: the library's code
+  // The reference StartThread took for us, given back as the thread ends: the library's code
   // stays mapped while it runs, even if the program frees the library without UnregisterHooks.
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&HookThreadMain), &self);
+  const HMODULE self = ThisModule();
   {
     const std::unique_ptr<std::shared_ptr<Launch>> held(static_cast<std::shared_ptr<Launch>*>(parameter));
     Launch& launch = **held;
+    launch.hookThread = ::GetCurrentThreadId();
     MSG message;
     ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before anyone posts
     try {
       HookThread thread(launch);
       t_hookThread = &thread;
-      thread.ReadSettings();
       launch.registered = thread.Register();
       Trace(launch.registered ? "hook registered" : "hook not registered");
       ::SetEvent(launch.ready.Get());
@@ -420,18 +524,26 @@ DWORD WINAPI HookThreadMain(void* parameter) {
   ::FreeLibraryAndExitThread(self, 0);
 }
 
-// ---- The program's side: the one hook thread, started and stopped from the program's thread.
+// ---- The program's side: the one pair of threads, started and stopped from the program's thread.
 
 struct Running {
-  HANDLE thread = nullptr;
-  HANDLE stop = nullptr;
+  UniqueKernelHandle hook;
+  UniqueKernelHandle settings;
+  UniqueKernelHandle stop;
 };
 Running g_running;
 
-// Waits for the hook thread to end. Sent messages are handled meanwhile: a hook of this thread
-// further down the chain may be what the hook thread is waiting for.
-bool WaitForThread(HANDLE thread, DWORD timeoutMs) {
-  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+HMODULE ThisModule() {
+  HMODULE module = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&HookThreadMain), &module);
+  return module;
+}
+
+// Waits until `deadline` (GetTickCount64) for a thread to end. Sent messages are handled meanwhile:
+// a hook of this thread further down the chain may be what the hook thread is waiting for.
+bool WaitForThread(HANDLE thread, ULONGLONG deadline) {
+  if (thread == nullptr) return true;
   for (;;) {
     const ULONGLONG now = ::GetTickCount64();
     const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
@@ -441,6 +553,34 @@ bool WaitForThread(HANDLE thread, DWORD timeoutMs) {
     MSG message;
     ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
+}
+
+// Ends both threads, the hook thread first: its hook is what the desktop waits for. A thread that
+// does not end in time (the settings thread in a read from a dead network folder, say) ends on its
+// own later: it owns all it uses, the library's code included.
+void StopThreads(const Running& running) {
+  if (running.stop) ::SetEvent(running.stop.Get());
+  const ULONGLONG deadline = ::GetTickCount64() + kStopWaitMs;
+  WaitForThread(running.hook.Get(), deadline);
+  WaitForThread(running.settings.Get(), deadline);
+}
+
+// Starts `main` with a hold on `launch` and a reference to the library of its own, which it gives
+// back with FreeLibraryAndExitThread.
+UniqueKernelHandle StartThread(LPTHREAD_START_ROUTINE main, const std::shared_ptr<Launch>& launch, DWORD* id) {
+  auto forThread = std::make_unique<std::shared_ptr<Launch>>(launch);
+  HMODULE reference = nullptr;
+  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&HookThreadMain),
+                            &reference)) {
+    return {};
+  }
+  UniqueKernelHandle thread(::CreateThread(nullptr, 0, main, forThread.get(), 0, id));
+  if (thread) {
+    (void)forThread.release();  // the thread's now
+  } else {
+    ::FreeLibrary(reference);
+  }
+  return thread;
 }
 
 BOOL CALLBACK FindApplicationWindow(HWND window, LPARAM found) {
@@ -460,48 +600,47 @@ std::string SettingsFilePath(HMODULE library) {
   return SettingsFileIn(DataFolderOf(win32::Win32System(), programFolder));
 }
 
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&HookThreadMain), &module);
-  return module;
-}
-
-// Starts the hook thread; true once its hook is in place.
-bool StartHookThread(const std::shared_ptr<Launch>& launch) {
+// Starts the settings thread, then the hook thread; true once the hook is in place.
+bool StartThreads(const std::shared_ptr<Launch>& launch) {
   launch->stop.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   launch->ready.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  UniqueKernelHandle stop;
+  launch->settingsReady.Reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  Running running;
   HANDLE duplicate = nullptr;
-  if (!launch->stop || !launch->ready ||
+  if (!launch->stop || !launch->ready || !launch->settingsReady ||
       !::DuplicateHandle(::GetCurrentProcess(), launch->stop.Get(), ::GetCurrentProcess(), &duplicate, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
     return false;
   }
-  stop.Reset(duplicate);
-  // The thread's own reference to the library, freed by FreeLibraryAndExitThread.
-  HMODULE reference = nullptr;
-  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&HookThreadMain),
-                            &reference)) {
+  running.stop.Reset(duplicate);
+
+  // First, so that the hook thread's questions find its queue. Without it the hook still works:
+  // every right click on Minimize gets the default destination.
+  DWORD settingsThread = 0;
+  running.settings = StartThread(SettingsThreadMain, launch, &settingsThread);
+  if (running.settings) {
+    const HANDLE waits[] = {launch->settingsReady.Get(), running.settings.Get()};
+    if (::WaitForMultipleObjects(2, waits, FALSE, kStartWaitMs) == WAIT_OBJECT_0) {
+      launch->settingsThread = settingsThread;
+    }
+  }
+  if (launch->settingsThread == 0) Trace("settings thread not started");
+
+  running.hook = StartThread(HookThreadMain, launch, nullptr);
+  if (!running.hook) {
+    StopThreads(running);
     return false;
   }
-  auto* forThread = new std::shared_ptr<Launch>(launch);
-  UniqueKernelHandle thread(::CreateThread(nullptr, 0, HookThreadMain, forThread, 0, nullptr));
-  if (!thread) {
-    delete forThread;
-    ::FreeLibrary(reference);
-    return false;
-  }
-  const HANDLE waits[] = {launch->ready.Get(), thread.Get()};
+  const HANDLE waits[] = {launch->ready.Get(), running.hook.Get()};
   if (::WaitForMultipleObjects(2, waits, FALSE, kStartWaitMs) != WAIT_OBJECT_0) {
-    ::SetEvent(stop.Get());  // stuck: should it still get going, it ends at once
+    ::SetEvent(running.stop.Get());  // stuck: should it still get going, it ends at once
     return false;
   }
   if (!launch->registered) {
-    WaitForThread(thread.Get(), kStopWaitMs);
+    StopThreads(running);
     return false;
   }
-  g_running = {thread.Release(), stop.Release()};
+  g_running = std::move(running);
   return true;
 }
 
@@ -509,12 +648,8 @@ bool StartHookThread(const std::shared_ptr<Launch>& launch) {
 
 extern "C" void __stdcall UnregisterHooks() {
   const Running running = std::exchange(g_running, {});
-  if (running.thread == nullptr) return;
-  ::SetEvent(running.stop);
-  // Should it not end in time, it ends on its own later: it owns all it uses.
-  WaitForThread(running.thread, kStopWaitMs);
-  ::CloseHandle(running.thread);
-  ::CloseHandle(running.stop);
+  if (!running.hook) return;
+  StopThreads(running);
 }
 
 extern "C" unsigned char __stdcall RegisterHooks(HMODULE library) {
@@ -526,7 +661,7 @@ extern "C" unsigned char __stdcall RegisterHooks(HMODULE library) {
     if (appWindow == nullptr) return 0;
     const UINT message = ::RegisterWindowMessageW(win32::Widen(hooks::kMessageName).c_str());
     if (message == 0) return 0;
-    // Once: a hook thread that did not end in time may still trace.
+    // Once: threads that did not end in time may still trace.
     if (!TraceEnabled()) StartTrace();
 
     auto launch = std::make_shared<Launch>();
@@ -534,7 +669,7 @@ extern "C" unsigned char __stdcall RegisterHooks(HMODULE library) {
     launch->message = message;
     launch->library = library;
     launch->settingsPath = SettingsFilePath(library);
-    return StartHookThread(launch) ? 1 : 0;
+    return StartThreads(launch) ? 1 : 0;
   } catch (...) {
     return 0;
   }
@@ -544,6 +679,16 @@ extern "C" unsigned char __stdcall RegisterHooks(HMODULE library) {
 // For the tests only (never in the shipped library): unhooks behind the thread's back, as the
 // system does with a hook that took too long.
 extern "C" __declspec(dllexport) void __stdcall SimulateHookDrop() {
-  if (g_running.thread != nullptr) ::PostThreadMessageW(::GetThreadId(g_running.thread), kDropMessage, 0, 0);
+  if (g_running.hook) ::PostThreadMessageW(::GetThreadId(g_running.hook.Get()), kDropMessage, 0, 0);
+}
+
+// For the tests only: holds the settings thread in its next refresh for `ms`, as a slow network
+// folder would. True once it is held; it refreshes at least once a second.
+extern "C" __declspec(dllexport) BOOL __stdcall StallSettingsRefresh(DWORD ms) {
+  ::ResetEvent(StallStarted());
+  g_stallMs = ms;
+  if (::WaitForSingleObject(StallStarted(), kStopWaitMs) == WAIT_OBJECT_0) return TRUE;
+  g_stallMs = 0;
+  return FALSE;
 }
 #endif

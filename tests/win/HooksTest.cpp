@@ -676,5 +676,50 @@ TEST_F(HooksDropped, ADroppedHookIsNoticedAndRegisteredAgain) {
   EXPECT_EQ(Count("hook unregistered"), 1);
 }
 
+// The settings file may sit on a slow or unreachable network folder. A library built for the tests
+// holds the settings' reading in its next refresh for seconds, as such a folder would; the
+// desktop's mouse must not wait for it, and the right click that needs the settings is reported
+// once they are known.
+class HooksSlowSettings : public HooksClicks {
+ protected:
+  HooksSlowSettings() : HooksClicks("wfnhooks_testseam.dll") {}
+};
+
+TEST_F(HooksSlowSettings, ClicksGoOnWhileTheSettingsFileIsSlow) {
+  std::optional<ForeignWindow> foreign;
+  CaptionPoints points;
+  ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
+  const HWND window = foreign->Window();
+  wintest::WriteRawFile(home_.SettingsFile(), "[Default]\r\nRCMinDest=1\r\n");
+
+  using StallFn = BOOL(__stdcall*)(DWORD);
+  const auto stall =
+      reinterpret_cast<StallFn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, "StallSettingsRefresh")));
+  ASSERT_NE(stall, nullptr);
+  // Long beside the clicks below (about 1.5 s) and beside the 2 s Wine gives a stalled hook.
+  constexpr DWORD kStallMs = 6000;
+  ASSERT_TRUE(stall(kStallMs)) << "the settings were not refreshed within 5 s";
+  const auto stalled = std::chrono::steady_clock::now();
+
+  // Not ours: goes on at once.
+  const auto passing = Click(points[Part::Client], MouseButton::Left);
+  EXPECT_TRUE(passing.pressPassed && passing.releasePassed) << Describe(passing);
+  EXPECT_LT(passing.pressMs, 500) << "the press waited for the settings";
+  EXPECT_TRUE(passing.reports.empty()) << Describe(passing);
+
+  // Ours: swallowed at once, reported once the settings are known.
+  const auto right = Click(points[Part::Minimize], MouseButton::Right);
+  const long long clicksMs = MsSince(stalled);
+  EXPECT_FALSE(right.pressPassed || right.releasePassed) << Describe(right);
+  EXPECT_TRUE(right.reports.empty()) << "reported before the settings were read: " << Describe(right);
+  EXPECT_LT(clicksMs, static_cast<long long>(kStallMs)) << "the clicks waited for the settings";
+  ASSERT_TRUE(PumpUntil([] { return !g_reports.empty(); }, 3 * kStallMs)) << "the right click was never reported";
+  ASSERT_EQ(g_reports.size(), 1u);
+  EXPECT_EQ(g_reports[0].window, window);
+  EXPECT_EQ(g_reports[0].code, static_cast<LPARAM>(HookEvent::Hide));
+  std::printf("settings stalled: the left press went on after %lld ms, both clicks took %lld ms\n",
+              passing.pressMs, clicksMs);
+}
+
 }  // namespace
 }  // namespace wrenfold
