@@ -130,6 +130,7 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
                      code == HookEvent::MinimizeLeftClick || code == HookEvent::TrayAlt;
   if (!known || static_cast<std::uintptr_t>(lParam) > 0xFFFFFFFFu) return true;
 
+  const TimedScope timed("hook", [this] { return " held=" + std::to_string(trayer_.ContainerCount()); });
   auto& desktop = services_.desktop;
   // A window already held that shows up again is simply hidden again: no second way back.
   if (const int index = trayer_.IndexOfWindow(window); index >= 0) {

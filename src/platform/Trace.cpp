@@ -6,7 +6,12 @@ std::function<void(std::string_view)>& Sink() {
   static std::function<void(std::string_view)> sink;
   return sink;
 }
+bool g_timing = false;
 }  // namespace
+
+void SetTimingEnabled(bool enabled) { g_timing = enabled; }
+
+bool TimingEnabled() { return g_timing; }
 
 void SetTraceSink(std::function<void(std::string_view)> sink) { Sink() = std::move(sink); }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <concepts>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace wrenfold {
@@ -18,5 +20,36 @@ template <typename MakeLine>
 void Trace(MakeLine&& makeLine) {
   if (TraceEnabled()) Trace(std::string_view(makeLine()));
 }
+
+// Timing lines ("timing WHAT us=N ..."), for the performance scenarios: off unless asked for, as
+// they come often (every watch pass) and would make the trace itself a cost.
+void SetTimingEnabled(bool enabled);
+[[nodiscard]] bool TimingEnabled();
+
+// Times its own life; on its end writes "timing <what> us=<microseconds><details()>".
+template <typename Details>
+  requires std::invocable<Details>
+class TimedScope {
+ public:
+  TimedScope(std::string_view what, Details details)
+      : what_(what), details_(std::move(details)), start_(std::chrono::steady_clock::now()) {}
+  ~TimedScope() {
+    if (!TimingEnabled() || !TraceEnabled()) return;
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_).count();
+    try {
+      Trace("timing " + std::string(what_) + " us=" + std::to_string(us) + std::string(details_()));
+    } catch (...) {
+      // A trace line is never worth an error.
+    }
+  }
+  TimedScope(const TimedScope&) = delete;
+  TimedScope& operator=(const TimedScope&) = delete;
+
+ private:
+  std::string_view what_;
+  Details details_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 }  // namespace wrenfold

@@ -339,6 +339,7 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
 }
 
 void TTrayer::WatchWindows() {
+  const TimedScope timed("watch", [this] { return " held=" + std::to_string(ContainerCount()); });
   try {
     KeepRestoredOrder();
     for (int i = 0; i < ContainerCount();) {

@@ -33,6 +33,8 @@ void StartTrace() {
   std::FILE* file = std::fopen(path, "ab");
   if (!file) return;
   const auto pid = ::GetCurrentProcessId();
+  char timing[8] = {};
+  SetTimingEnabled(::GetEnvironmentVariableA("WRENFOLD_TIMING", timing, sizeof timing) > 0 && timing[0] == '1');
   SetTraceSink([file, pid](std::string_view line) {
     std::fprintf(file, "%lu %llu %.*s\n", static_cast<unsigned long>(pid),
                  static_cast<unsigned long long>(::GetTickCount64()), static_cast<int>(line.size()), line.data());

@@ -69,11 +69,11 @@ class Wrenfold:
         self.trace_file = test.tmp / "trace.txt"
         self.process = None
 
-    def start(self, exe_path=None, wait=True):
-        """Starts the program (from exe_path, a Windows path, when given); with wait, until it has
-        finished starting up."""
+    def start(self, exe_path=None, wait=True, env=None):
+        """Starts the program (from exe_path, a Windows path, when given; with more environment
+        variables in env); with wait, until it has finished starting up."""
         before = len(self.trace())
-        env = {"WRENFOLD_TRACE": windows_path(self.trace_file)}
+        env = {"WRENFOLD_TRACE": windows_path(self.trace_file), **(env or {})}
         self.process = self.desktop.start(exe_path or self.exe, env=env)
         if wait:
             self.wait_trace("started", after=before, timeout=30)
@@ -174,6 +174,7 @@ class ProgramCase(E2ETestCase):
     """A test with the program running in a desktop of its own, on the class's `settings`."""
     settings = {}
     sections = ""  # more of the settings file: [SpecApp0] and so on
+    environment = {}  # more environment variables for the program
 
     def setUp(self):
         super().setUp()
@@ -183,7 +184,7 @@ class ProgramCase(E2ETestCase):
         write_settings(self.sections, **self.settings)
         self.desk = self.desktop()
         self.program = Wrenfold(self, self.desk)
-        self.program.start()
+        self.program.start(env=self.environment)
 
     def tearDown(self):
         # The program's own account of a failed test, before the cleanups remove it.

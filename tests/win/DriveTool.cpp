@@ -14,6 +14,9 @@
 //                                   Return Escape (keys from xdotool do not reach Wine's menus)
 //     tray-delete HWND ID           takes another program's icon out of the notification area,
 //                                   as a restarting shell loses every icon
+//     tray-add-cost N               what the shell's NIM_ADD costs: adds N icons of a hidden window
+//                                   of its own one by one, timing each call, and deletes them;
+//                                   prints the median and the total in microseconds
 //     broadcast NAME                sends the registered message NAME to every top-level window,
 //                                   as the shell announces "TaskbarCreated"
 //     end-session PID               the end of the logon session as the system plays it to a
@@ -35,6 +38,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,6 +169,50 @@ bool TrayDelete(HWND owner, UINT id) {
   return deleted != FALSE;
 }
 
+bool TrayAddCost(int count) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = ::DefWindowProcW;
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"WfDriveTrayOwner";
+  ::RegisterClassW(&windowClass);
+  const HWND owner = ::CreateWindowExW(0, windowClass.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                       nullptr, windowClass.hInstance, nullptr);
+  LARGE_INTEGER frequency{};
+  ::QueryPerformanceFrequency(&frequency);
+  std::vector<double> costs;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = owner;
+  data.uFlags = NIF_ICON | NIF_TIP;
+  data.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+  for (int i = 0; i < count && owner != nullptr; ++i) {
+    data.uID = 1000 + static_cast<UINT>(i);
+    std::swprintf(data.szTip, std::size(data.szTip), L"cost %d", i);
+    LARGE_INTEGER before{}, after{};
+    ::QueryPerformanceCounter(&before);
+    const BOOL added = ::Shell_NotifyIconW(NIM_ADD, &data);
+    ::QueryPerformanceCounter(&after);
+    if (!added) break;
+    costs.push_back(static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart));
+  }
+  for (std::size_t i = 0; i < costs.size(); ++i) {
+    data.uID = 1000 + static_cast<UINT>(i);
+    ::Shell_NotifyIconW(NIM_DELETE, &data);
+  }
+  if (owner != nullptr) ::DestroyWindow(owner);
+  const bool ok = static_cast<int>(costs.size()) == count && count > 0;
+  double total = 0;
+  for (const double cost : costs) total += cost;
+  std::vector<double> sorted = costs;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  PrintLine("{\"action\":\"tray-add-cost\",\"added\":" + std::to_string(costs.size()) +
+            ",\"median_us\":" + std::to_string(static_cast<long long>(median)) +
+            ",\"total_us\":" + std::to_string(static_cast<long long>(total)) + ",\"ok\":" + (ok ? "true" : "false") +
+            "}");
+  return ok;
+}
+
 bool Broadcast(const wchar_t* name) {
   const UINT message = ::RegisterWindowMessageW(name);
   const BOOL sent = message != 0 && ::SendNotifyMessageW(HWND_BROADCAST, message, 0, 0);
@@ -243,6 +291,7 @@ int Usage() {
   std::fputs(
       "usage: wfdrive [--desktop NAME] ACTION...\n"
       "  post HWND MSG WPARAM LPARAM | click X Y BUTTON | keys K,K,... | tray-delete HWND ID | broadcast NAME\n"
+      "  | tray-add-cost N\n"
       "  | end-session PID | terminate PID | sleep MS\n"
       "  | wait-shown CLASS MS | wait-hidden CLASS MS\n",
       stderr);
@@ -290,6 +339,11 @@ int Run(int argc, wchar_t** argv, bool act) {
       if (!window || !id) return Usage();
       if (act) allOk &= TrayDelete(window, static_cast<UINT>(*id));
       i += 3;
+    } else if (action == L"tray-add-cost" && have(1)) {
+      const auto count = Number(argv[i + 1]);
+      if (!count || *count <= 0 || *count > 10000) return Usage();
+      if (act) allOk &= TrayAddCost(static_cast<int>(*count));
+      i += 2;
     } else if (action == L"sleep" && have(1)) {
       const auto ms = Number(argv[i + 1]);
       if (!ms || *ms < 0) return Usage();
