@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "platform/Trace.h"
+#include "win32/MessageLoop.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
 
@@ -31,24 +32,35 @@ struct HookTraits {
 using UniqueHook = UniqueHandle<HHOOK, HookTraits>;
 
 // A message box with Yes and No takes no Esc: the dialog code turns Esc into IDCANCEL, which such
-// a box ignores. Our question's box is caught as it first activates and hears IDCANCEL as No.
-WNDPROC questionProc = nullptr;
-HWND questionBox = nullptr;
+// a box ignores. Our question's box is caught as it first activates and hears IDCANCEL as No. The
+// box's own procedure is kept on the box itself, so a question asked while another is up (from the
+// tray menu, say) leaves the first one's alone.
+constexpr wchar_t kQuestionProcProperty[] = L"Wrenfold.QuestionProc";
 
 LRESULT CALLBACK QuestionProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  const auto original = reinterpret_cast<WNDPROC>(::GetPropW(window, kQuestionProcProperty));
   if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) wParam = MAKEWPARAM(IDNO, HIWORD(wParam));
-  return ::CallWindowProcW(questionProc, window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    ::RemovePropW(window, kQuestionProcProperty);
+  }
+  return ::CallWindowProcW(original, window, message, wParam, lParam);
+}
+
+// Only a Yes/No message box not caught yet: another box of ours (the error box) keeps its own Esc.
+bool IsUncaughtQuestionBox(HWND window) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  return std::wstring_view(name) == L"#32770" && ::GetDlgItem(window, IDYES) && ::GetDlgItem(window, IDNO) &&
+         !::GetPropW(window, kQuestionProcProperty);
 }
 
 LRESULT CALLBACK CatchQuestionBox(int code, WPARAM wParam, LPARAM lParam) noexcept {
-  if (code == HCBT_ACTIVATE && questionBox == nullptr) {
-    const HWND window = reinterpret_cast<HWND>(wParam);
-    wchar_t name[16] = {};
-    ::GetClassNameW(window, name, 16);
-    if (std::wstring_view(name) == L"#32770") {
-      questionBox = window;
-      questionProc = reinterpret_cast<WNDPROC>(
-          ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuestionProc)));
+  const HWND window = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_ACTIVATE && IsUncaughtQuestionBox(window)) {
+    const LONG_PTR original = ::GetWindowLongPtrW(window, GWLP_WNDPROC);
+    if (::SetPropW(window, kQuestionProcProperty, reinterpret_cast<HANDLE>(original))) {
+      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuestionProc));
     }
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -78,14 +90,17 @@ void Win32Shell::ShowHelpTopic(const std::string& helpFile, int context) {
 }
 
 bool Win32Shell::AskError(const std::u16string& text) {
-  questionBox = nullptr;
-  questionProc = nullptr;
+  // Modal to all of our windows, as our other dialogs are: the settings window behind it takes
+  // no second Help, no Save, and cannot come in front of it.
+  HWND previous = ::GetActiveWindow();
   int answer = 0;
   {
+    ModalScope modal;
     const UniqueHook hook(::SetWindowsHookExW(WH_CBT, &CatchQuestionBox, nullptr, ::GetCurrentThreadId()));
-    answer = ::MessageBoxW(owner_, AsWide(text), L"Error", MB_YESNO | MB_ICONERROR | MB_DEFBUTTON1 | MB_TASKMODAL);
+    answer = ::MessageBoxW(owner_, AsWide(text), L"Error", MB_YESNO | MB_ICONERROR | MB_DEFBUTTON1 | MB_APPLMODAL);
   }
-  questionBox = nullptr;
+  // The box gave the keyboard to its hidden owner: the window the question came from takes it back.
+  if (previous && ::IsWindowVisible(previous)) ::SetForegroundWindow(previous);
   return answer == IDYES;
 }
 

@@ -115,7 +115,7 @@ def _run_probe(args, desktop, timeout):
     return done
 
 
-_LIST_COMMANDS = ("windows", "children", "tray-icons", "items")
+_LIST_COMMANDS = ("windows", "children", "tray-icons", "tools", "items")
 
 
 def probe(*args, desktop=None, timeout=None):
@@ -499,6 +499,11 @@ class WineDesktop:
         """The items of a list view (index, text, description, selected, image, rect), a header or a
         tab control (index, rect)."""
         return self.probe("items", hwnd)
+
+    def tools(self, tooltip):
+        """The tools of a tooltip control: window, id, text (empty when the program gives it on
+        request) and rect, where the pointer brings that tip."""
+        return self.probe("tools", tooltip)
 
     def tray_icons(self):
         """The icons of the desktop's notification area, as the shell reports them: tip (the tooltip

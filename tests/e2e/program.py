@@ -94,11 +94,12 @@ class Wrenfold:
         texts = [text for _, _, text in self.trace()]
         return [t for t in texts if pattern is None or re.search(pattern, t)]
 
-    def wait_trace(self, pattern, after=0, timeout=10):
-        """The first trace entry from position `after` on whose text matches; waits for it."""
+    def wait_trace(self, pattern, after=0, timeout=10, interval=0.2):
+        """The first trace entry (pid, tick, text) from position `after` on whose text matches; waits
+        for it, looking every `interval` seconds."""
         def seen():
             return next((entry for entry in self.trace()[after:] if re.search(pattern, entry[2])), None)
-        return wait_for(seen, timeout, 0.2, f"the program's trace never showed {pattern!r}")
+        return wait_for(seen, timeout, interval, f"the program's trace never showed {pattern!r}")
 
     # its windows
 

@@ -68,16 +68,31 @@ class Splash(E2ETestCase):
         self.program = Wrenfold(self, self.desk)
 
     def test_the_splash_shows_as_the_tray_icon_appears_and_is_gone_after_a_second(self):
+        # The trace is a file, far quicker to watch than the shell's icon list; its ticks are the
+        # program's own clock, so what it says about intervals does not depend on when we looked.
+        last_miss = time.monotonic()
         self.program.start(wait=False)
-        # The trace is read from a file: far quicker to watch than the shell's icon list.
-        def icon_added():
-            return any(t.startswith("tray add id=1 ok") for t in self.program.trace_texts())
-        wait_for(icon_added, 60, 0.02, "the main tray icon never came")
-        icon_seen = time.monotonic()
-        _, _, shown = self.program.wait_trace(r"^splash shown ", timeout=5)
-        taken_after = time.monotonic() - icon_seen
+
+        def icon_and_splash():
+            nonlocal last_miss
+            entries = self.program.trace()
+            icon = next((e for e in entries if e[2].startswith("tray add id=1 ok")), None)
+            splash = next((e for e in entries if e[2].startswith("splash shown ")), None)
+            if icon and splash:
+                return icon, splash
+            last_miss = time.monotonic()
+            return None
+        (_, icon_tick, _), (_, shown_tick, shown) = wait_for(icon_and_splash, 60, 0.02,
+                                                             "the tray icon or the splash never came")
         first = harness.screenshot(SCREENSHOTS / "splash-screen.png")
-        self.assertLess(taken_after, 0.5, "the screenshot came too late after the tray icon")
+        # The splash came after the last look that missed it, and the picture was taken before the
+        # screenshot returned.
+        shot_after_splash = time.monotonic() - last_miss
+        icon_to_splash = (shown_tick - icon_tick) / 1000
+        self.assertGreaterEqual(icon_to_splash, 0, "the splash came before the tray icon")
+        self.assertLess(icon_to_splash + shot_after_splash, 0.5,
+                        f"the screenshot came too late after the tray icon: the splash {icon_to_splash:.3f} s after "
+                        f"it, the picture at most {shot_after_splash:.3f} s after the splash")
         self.assertEqual(self.program.trace_texts(r"^splash gone$"), [], "the splash went before the screenshot")
 
         left, top, right, bottom = map(int, shown.split(" ")[2].split(","))
@@ -85,7 +100,11 @@ class Splash(E2ETestCase):
         box = (x, y, right - left, bottom - top)
         splash = crop(first, box, "splash.png")
 
-        wait_for(lambda: time.monotonic() - icon_seen >= 2.0, 5, 0.05)
+        _, gone_tick, _ = self.program.wait_trace(r"^splash gone$", timeout=10, interval=0.05)
+        # About a second on the screen, and gone two seconds after the tray icon came.
+        self.assertGreaterEqual(gone_tick - shown_tick, 990, "the splash went early")
+        self.assertLess(gone_tick - shown_tick, 1500, "the splash stayed well over a second")
+        self.assertLessEqual(gone_tick - icon_tick, 2000, "the splash was there two seconds after the tray icon")
         self.assertEqual(len(self.program.trace_texts(r"^splash gone$")), 1)
         self.assertIsNone(self.desk.find("TfSplash", timeout=0), "the splash window still exists")
         after = crop(harness.screenshot(SCREENSHOTS / "splash-gone-screen.png"), box, "splash-gone.png")
@@ -113,20 +132,44 @@ class About(ProgramCase):
         self.program.close_menu()
         self.assertTrue(self.desk.window(about["hwnd"])["visible"])
 
+        # The splash is topmost, over the same middle of the screen.
+        self.program.wait_trace(r"^splash gone$")
         left, top, right, bottom = about["rect"]
         shot = harness.screenshot(SCREENSHOTS / "about-screen.png")
         x, y = self.desk.to_screen(left, top)
         to_docs(crop(shot, (x, y, right - left, bottom - top), "about.png"))
 
-        # The pointer resting on the maker's logo brings its tooltip. The logo (115 x 41) ends 5 pixels
-        # inside the client area's bottom right corner; the frame is a few pixels wide at most.
-        self.desk.move_to(right - 4 - 5 - 57, bottom - 4 - 5 - 20)
-        tip = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "tooltips_class32"
-                                     and w["pid"] == about["pid"]), None), 10, 0.3, "no tooltip over the logo")
-        # Another process cannot read the tip's text; the tooltip control tells its length.
-        self.assertEqual(self.desk.send(tip["hwnd"], WM_GETTEXTLENGTH)["result"], len("Visit our website"))
+        # The maker's logo has a tooltip: its place is the tooltip control's tool over the about window.
+        tooltip = next((w for w in self.desk.windows(hidden=True) if w["class"] == "tooltips_class32"
+                        and w["owner"] == about["hwnd"]), None)
+        self.assertIsNotNone(tooltip, "the about window has no tooltip")
+        tools = self.desk.tools(tooltip["hwnd"])
+        self.assertEqual([(t["window"], t["text"]) for t in tools], [(about["hwnd"], "Visit our website")])
+        logo_left, logo_top, logo_right, logo_bottom = tools[0]["rect"]
+        client_left, client_top, client_right, client_bottom = about["client"]
+        self.assertTrue((client_left + client_right) / 2 < logo_left < logo_right <= client_right
+                        and (client_top + client_bottom) / 2 < logo_top < logo_bottom <= client_bottom,
+                        f"the logo's tip {tools[0]['rect']} is not in the bottom right corner of {about['client']}")
 
-        # Esc and Enter do nothing: the window has no button.
+        # The pointer resting on the logo brings the tip. A tip goes by itself after some seconds, and a
+        # look can take that long on a busy machine: each try moves the pointer again, which brings it back.
+        def tip_shows(attempt):
+            self.desk.move_to((logo_left + logo_right) // 2 + attempt, (logo_top + logo_bottom) // 2)
+            try:
+                return wait_for(lambda: self.desk.window(tooltip["hwnd"])["visible"], 4, 0.1)
+            except harness.WaitTimeout:
+                return False
+        self.assertTrue(any(tip_shows(attempt) for attempt in range(3)), "no tooltip over the logo")
+        # Another process cannot read the shown tip's text; the tooltip control tells its length.
+        self.assertEqual(self.desk.send(tooltip["hwnd"], WM_GETTEXTLENGTH)["result"], len("Visit our website"))
+
+        # Esc and Enter do nothing: the window has no button. The keys go to the window in front, which
+        # the menu has left to the application window: a click on the caption brings the about window.
+        caption = self.desk.hittest(about["hwnd"], harness.HTCAPTION)
+        self.assertIsNotNone(caption, "the about window has no caption")
+        self.desk.click(*caption)
+        wait_for(lambda: self.desk.foreground().get("hwnd") == about["hwnd"], 10, 0.2,
+                 "the about window is not in front: the keys would go elsewhere")
         self.desk.keys("escape", "return")
         self.assertTrue(holds(lambda: self.desk.window(about["hwnd"])["visible"], 1.0), "a key closed the window")
 
@@ -152,7 +195,11 @@ class HelpWithoutTheFile(ProgramCase):
                      / "Quillmoor" / "QuillmoorUtilities.chm")
         self.assertFalse(help_file.exists())
         self.program.wait_trace(r"^splash gone$")
-        windows_before = sorted((w["class"], w["title"]) for w in self.desk.windows())
+        pid = self.program.app_window()["pid"]
+
+        def our_windows():
+            return sorted((w["class"], w["title"]) for w in self.desk.windows() if w["pid"] == pid)
+        windows_before = our_windows()
 
         items = self.program.open_menu_by_message()
         before = len(self.program.trace())
@@ -174,7 +221,7 @@ class HelpWithoutTheFile(ProgramCase):
         traced = self.program.trace_texts()[before:]
         self.assertEqual([t for t in traced if t.startswith("help question")], ["help question", "help question no"])
         self.assertEqual([t for t in traced if t.startswith(("shell open", "help topic"))], [])
-        self.assertEqual(sorted((w["class"], w["title"]) for w in self.desk.windows()), windows_before)
+        self.assertEqual(our_windows(), windows_before)
 
         # And the program goes on as before.
         items = self.program.open_menu_by_message()
@@ -183,8 +230,11 @@ class HelpWithoutTheFile(ProgramCase):
 
 
 class SettingsWindowHelp(ProgramCase):
+    def question_boxes(self):
+        return [w for w in self.desk.windows() if w["class"] == "#32770" and w["title"] == "Error"]
+
     def question_box(self):
-        boxes = [w for w in self.desk.windows() if w["class"] == "#32770" and w["title"] == "Error"]
+        boxes = self.question_boxes()
         return boxes[0] if len(boxes) == 1 else None
 
     def answer_no(self, box):
@@ -199,20 +249,35 @@ class SettingsWindowHelp(ProgramCase):
         window = self.program.options_window()
         self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), "the settings window did not open")
         wait_for(lambda: self.desk.foreground().get("hwnd") == window["hwnd"], 10, 0.2, "the window is not in front")
+        help_button = next(c for c in self.desk.children(window["hwnd"]) if c["class"] == "Button"
+                           and c["text"] == "Help")
+        left, top, right, bottom = help_button["rect"]
+        help_point = ((left + right) // 2, (top + bottom) // 2)
 
         # F1, with the keyboard on the Common page's first option: that control has no topic of its
         # own, the page it lies on has.
         before = len(self.program.trace())
         self.desk.keys("0x70")  # VK_F1
-        self.answer_no(wait_for(self.question_box, 10, 0.3, "F1 asked nothing"))
+        box = wait_for(self.question_box, 10, 0.3, "F1 asked nothing")
+        wait_for(lambda: self.desk.foreground().get("hwnd") == box["hwnd"], 10, 0.2, "the question is not in front")
+
+        # The question is modal to all of the program's windows: the settings window behind it takes
+        # no input, its Help button asks nothing more, and it does not come in front of the question.
+        self.assertFalse(self.desk.window(window["hwnd"])["enabled"], "the settings window takes input")
+        self.desk.click(*help_point)
+        self.assertTrue(holds(lambda: len(self.question_boxes()) == 1, 1.5), "a second question came")
+        self.assertEqual(self.desk.foreground().get("hwnd"), box["hwnd"], "the question went behind")
+
+        self.answer_no(box)
         self.program.wait_trace(r"^help question no$", after=before)
+        # Answered: the settings window takes input again, and has the keyboard back.
+        self.assertTrue(self.desk.window(window["hwnd"])["enabled"], "the settings window stayed disabled")
+        wait_for(lambda: self.desk.foreground().get("hwnd") == window["hwnd"], 10, 0.2,
+                 "the settings window did not get the keyboard back")
         self.assertEqual(self.program.trace_texts()[before:].count("context help 530"), 1)
 
         # The Help button.
-        help_button = next(c for c in self.desk.children(window["hwnd"]) if c["class"] == "Button"
-                           and c["text"] == "Help")
-        left, top, right, bottom = help_button["rect"]
-        self.desk.click((left + right) // 2, (top + bottom) // 2)
+        self.desk.click(*help_point)
         self.answer_no(wait_for(self.question_box, 10, 0.3, "the Help button asked nothing"))
         self.assertTrue(holds(lambda: self.question_box() is None, 1.5), "a second question came")
         traced = self.program.trace_texts()[before:]

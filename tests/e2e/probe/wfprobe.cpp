@@ -8,6 +8,7 @@
 //   wfprobe find --class C [--title T] [--title-contains T] [--pid P] [--timeout S]
 //   wfprobe hittest HWND CODE
 //   wfprobe tray-icons
+//   wfprobe tools HWND      (the tools of a tooltip control, with their texts and rectangles)
 //   wfprobe items HWND      (the items of a list view, header or tab control, with their rectangles)
 //   wfprobe keys KEY...
 //   wfprobe type TEXT       (characters as typed, to whatever has the keyboard)
@@ -157,6 +158,7 @@ JsonObject Describe(HWND window) {
       .Text("class", ClassOf(window))
       .Text("title", TitleOf(window))
       .Bool("visible", ::IsWindowVisible(window))
+      .Bool("enabled", ::IsWindowEnabled(window))
       .Bool("iconic", ::IsIconic(window))
       .Raw("rect", RectJson(rect))
       .Raw("client", RectJson(ClientRectOnScreen(window)))
@@ -467,6 +469,57 @@ class ProcessHandle {
   HANDLE handle_;
 };
 
+// One tool of a tooltip control: the window it belongs to, its id, its text (empty when given by
+// callback) and its rectangle on the screen.
+struct Tool {
+  HWND window;
+  UINT_PTR id;
+  std::wstring text;
+  RECT rect;
+};
+
+// The tools of another program's tooltip control. Such a control answers only into memory of its
+// own process: the questions go there and the answers are read back.
+std::optional<std::vector<Tool>> ToolsOf(HWND tooltip) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(tooltip, &pid);
+  const ProcessHandle owner(pid);
+  if (!owner.Get()) {
+    std::fprintf(stderr, "wfprobe: cannot open the process of the tooltip (error %lu)\n", ::GetLastError());
+    return std::nullopt;
+  }
+  constexpr std::size_t kTextChars = 1024;  // far more than a tip may hold
+  const RemoteBuffer remote(owner.Get(), sizeof(TTTOOLINFOW) + kTextChars * sizeof(wchar_t));
+  if (!remote.Address()) return std::nullopt;
+  wchar_t* const remoteText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(TTTOOLINFOW));
+
+  std::vector<Tool> tools;
+  DWORD_PTR count = 0;
+  if (!::SendMessageTimeoutW(tooltip, TTM_GETTOOLCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) return tools;
+  for (DWORD_PTR index = 0; index < count; ++index) {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.lpszText = remoteText;
+    const std::wstring blank(kTextChars, L'\0');
+    if (!remote.Write(0, &info, sizeof info) ||
+        !remote.Write(sizeof info, blank.data(), blank.size() * sizeof(wchar_t)))
+      return std::nullopt;
+    DWORD_PTR found = 0;
+    if (!::SendMessageTimeoutW(tooltip, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(remote.Address()),
+                               SMTO_ABORTIFHUNG, 2000, &found) ||
+        !found)
+      continue;
+    std::wstring text(kTextChars, L'\0');
+    if (!remote.Read(0, &info, sizeof info) || !remote.Read(sizeof info, text.data(), text.size() * sizeof(wchar_t)))
+      continue;
+    text.resize(info.lpszText == remoteText ? std::wcslen(text.c_str()) : 0);
+    RECT rect = info.rect;
+    ::MapWindowPoints(info.hwnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    tools.push_back({info.hwnd, info.uId, std::move(text), rect});
+  }
+  return tools;
+}
+
 // The icons of the notification area, each with its tooltip and its rectangle on the screen. The
 // shell keeps one tooltip tool per icon, over the icon's own rectangle: asking the tooltips says
 // where the shell draws and hit-tests each icon, whatever its size and order.
@@ -475,50 +528,38 @@ int TrayIconsCommand() {
   if (!tray || !::IsWindowVisible(tray)) return kExitNotFound;
   DWORD shellPid = 0;
   ::GetWindowThreadProcessId(tray, &shellPid);
-  const ProcessHandle shell(shellPid);
-  if (!shell.Get()) {
-    std::fprintf(stderr, "wfprobe: cannot open the shell's process (error %lu)\n", ::GetLastError());
-    return kExitNotFound;
-  }
-  constexpr std::size_t kTextChars = 1024;  // far more than a tip may hold
-  const RemoteBuffer remote(shell.Get(), sizeof(TTTOOLINFOW) + kTextChars * sizeof(wchar_t));
-  if (!remote.Address()) return kExitNotFound;
-  wchar_t* const remoteText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(TTTOOLINFOW));
-
   for (HWND tooltip : TopLevelWindows()) {
     DWORD pid = 0;
     ::GetWindowThreadProcessId(tooltip, &pid);
     if (pid != shellPid || ClassOf(tooltip) != TOOLTIPS_CLASSW) continue;
-    DWORD_PTR count = 0;
-    if (!::SendMessageTimeoutW(tooltip, TTM_GETTOOLCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count)) continue;
-    for (DWORD_PTR index = 0; index < count; ++index) {
-      TTTOOLINFOW info{};
-      info.cbSize = sizeof info;
-      info.lpszText = remoteText;
-      const std::wstring blank(kTextChars, L'\0');
-      if (!remote.Write(0, &info, sizeof info) ||
-          !remote.Write(sizeof info, blank.data(), blank.size() * sizeof(wchar_t)))
-        return kExitNotFound;
-      DWORD_PTR found = 0;
-      if (!::SendMessageTimeoutW(tooltip, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(remote.Address()),
-                                 SMTO_ABORTIFHUNG, 2000, &found) ||
-          !found)
-        continue;
-      std::wstring text(kTextChars, L'\0');
-      if (!remote.Read(0, &info, sizeof info) || !remote.Read(sizeof info, text.data(), text.size() * sizeof(wchar_t)))
-        continue;
+    const auto tools = ToolsOf(tooltip);
+    if (!tools) return kExitNotFound;
+    for (const Tool& tool : *tools) {
       // Only tools over the notification area; a tip given by callback has no text to read here.
-      if (info.hwnd != tray && !::IsChild(tray, info.hwnd)) continue;
-      text.resize(info.lpszText == remoteText ? std::wcslen(text.c_str()) : 0);
-      RECT rect = info.rect;
-      ::MapWindowPoints(info.hwnd, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-      if (rect.right <= rect.left || rect.bottom <= rect.top) continue;
+      if (tool.window != tray && !::IsChild(tray, tool.window)) continue;
+      if (tool.rect.right <= tool.rect.left || tool.rect.bottom <= tool.rect.top) continue;
       JsonObject()
-          .Text("tip", text)
-          .Raw("rect", RectJson(rect))
-          .Int("id", static_cast<long long>(info.uId))
+          .Text("tip", tool.text)
+          .Raw("rect", RectJson(tool.rect))
+          .Int("id", static_cast<long long>(tool.id))
           .Print();
     }
+  }
+  return kExitOk;
+}
+
+// The tools of a tooltip control: where the pointer brings which tip.
+int ToolsCommand(HWND tooltip) {
+  if (ClassOf(tooltip) != TOOLTIPS_CLASSW) return kExitUsage;
+  const auto tools = ToolsOf(tooltip);
+  if (!tools) return kExitNotFound;
+  for (const Tool& tool : *tools) {
+    JsonObject()
+        .Int("window", HandleNumber(tool.window))
+        .Int("id", static_cast<long long>(tool.id))
+        .Text("text", tool.text)
+        .Raw("rect", RectJson(tool.rect))
+        .Print();
   }
   return kExitOk;
 }
@@ -680,7 +721,8 @@ int TypeCommand(std::wstring_view text) {
 int Usage() {
   std::fputs(
       "usage: wfprobe [--desktop NAME] windows [--all] | find --class C [--title T] [--title-contains T] [--pid P] [--timeout S]\n"
-      "     | hittest HWND CODE | children HWND | tray-icons | items HWND | keys KEY... | type TEXT | cursor [X Y [--timeout S]]\n"
+      "     | hittest HWND CODE | children HWND | tray-icons | tools HWND | items HWND\n"
+      "     | keys KEY... | type TEXT | cursor [X Y [--timeout S]]\n"
       "     | foreground\n"
       "     | post|send HWND MSG WPARAM LPARAM\n"
       "     | wait-gone HWND [--timeout S] | wait-visible HWND 0|1 [--timeout S] | drive-type PATH\n"
@@ -715,6 +757,11 @@ int Run(int argc, wchar_t** argv) {
     return window ? ListChildren(window) : Usage();
   }
   if (command == L"tray-icons" && argc == 2) return TrayIconsCommand();
+  if (command == L"tools" && argc == 3) {
+    HWND window = WindowArg(argv[2]);
+    const int status = window ? ToolsCommand(window) : kExitUsage;
+    return status == kExitUsage ? Usage() : status;
+  }
   if (command == L"type" && argc == 3) return TypeCommand(argv[2]);
   if (command == L"items" && argc == 3) {
     HWND window = WindowArg(argv[2]);
