@@ -115,7 +115,7 @@ def _run_probe(args, desktop, timeout):
     return done
 
 
-_LIST_COMMANDS = ("windows", "children", "tray-icons", "tools", "items")
+_LIST_COMMANDS = ("windows", "children", "tray-icons", "tools", "items", "icon-pixels")
 
 
 def probe(*args, desktop=None, timeout=None):
@@ -496,14 +496,25 @@ class WineDesktop:
         return self.probe("children", hwnd)
 
     def items(self, hwnd):
-        """The items of a list view (index, text, description, selected, image, rect), a header or a
-        tab control (index, rect)."""
+        """The items of a list view (index, text, description, selected, image, rect, icon: the
+        rectangle of its picture, background: the list's colour as a COLORREF), a header or a tab
+        control (index, rect)."""
         return self.probe("items", hwnd)
 
     def tools(self, tooltip):
         """The tools of a tooltip control: window, id, text (empty when the program gives it on
         request) and rect, where the pointer brings that tip."""
         return self.probe("tools", tooltip)
+
+    def icon_pixels(self, side, background, *sources):
+        """Icons as a list of small pictures shows them: each source's first icon ("application": the
+        system's generic one) drawn side x side pixels over the background colour (a COLORREF), as
+        raw RGB bytes, by source."""
+        drawn = {d["source"]: bytes.fromhex(d["rgb"]) for d in self.probe("icon-pixels", side, background, *sources)}
+        missing = [s for s in sources if s not in drawn]
+        if missing:
+            raise ProbeError(f"no icon to draw for {missing}")
+        return drawn
 
     def tray_icons(self):
         """The icons of the desktop's notification area, as the shell reports them: tip (the tooltip

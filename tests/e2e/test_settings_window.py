@@ -124,7 +124,7 @@ class SettingsWindowCase(ProgramCase):
         left, top, right, bottom = control["rect"]
         x, y = self.desk.to_screen(left, top)
         return subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}",
-                               "+repage", "rgb:-"], check=True, timeout=60, capture_output=True).stdout
+                               "+repage", "-depth", "8", "rgb:-"], check=True, timeout=60, capture_output=True).stdout
 
     def wait_hidden(self, window):
         self.assertTrue(self.desk.wait_visible(window["hwnd"], False, 10), "the settings window stayed open")

@@ -4,6 +4,7 @@ hooks then do with a right click on Minimize. Screenshots of the page and the di
 with WF_UPDATE_DOCS=1."""
 
 import configparser
+import subprocess
 import unittest
 
 import harness
@@ -62,6 +63,22 @@ def file_description(windows_path):
     return data[at:end].decode("utf-16-le")
 
 
+def mismatch(picture, width, reference, side):
+    """How far a side x side picture is from the place that matches it best within a larger one
+    `width` pixels wide (both raw RGB): the mean difference of a colour channel there, 0 to 255."""
+    height = len(picture) // (3 * width)
+    best = None
+    for dy in range(height - side + 1):
+        for dx in range(width - side + 1):
+            total = 0
+            for y in range(side):
+                at = ((dy + y) * width + dx) * 3
+                row = reference[y * side * 3:(y + 1) * side * 3]
+                total += sum(abs(a - b) for a, b in zip(picture[at:at + side * 3], row))
+            best = total if best is None else min(best, total)
+    return best / (side * side * 3)
+
+
 class SpecialSettingsCase(sw.SettingsWindowCase):
     def special_page(self, window):
         """Shows the page "Special settings" by a click on its tab; returns its list view and buttons."""
@@ -79,6 +96,32 @@ class SpecialSettingsCase(sw.SettingsWindowCase):
 
     def entries(self, listview):
         return self.desk.items(listview["hwnd"])
+
+    def shown_picture(self, entry):
+        """The entry's picture as the screen shows it, raw RGB with 8 bits a channel."""
+        left, top, right, bottom = entry["icon"]
+        x, y = self.desk.to_screen(left, top)
+        return subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}",
+                               "+repage", "-depth", "8", "rgb:-"], check=True, timeout=60, capture_output=True).stdout
+
+    def assert_own_icons(self, entries, programs):
+        """Each entry shows its program's own icon: of the icons it could show (every program's, the
+        system's generic one), the picture on the screen is nearest its own by far."""
+        left, top, right, bottom = entries[0]["icon"]
+        width, side = right - left, min(right - left, bottom - top)
+        self.assertGreater(side, 0, f"no picture for {entries[0]['text']}")
+        icons = self.desk.icon_pixels(side, entries[0]["background"], *programs, "application")
+        for entry, own in zip(entries, programs):
+            mismatches = {}
+
+            def shows_own():
+                shown = self.shown_picture(entry)
+                mismatches.update({source: mismatch(shown, width, icon, side) for source, icon in icons.items()})
+                return all(2 * mismatches[own] < value for source, value in mismatches.items() if source != own)
+            try:
+                wait_for(shows_own, 10, 0.5)
+            except harness.WaitTimeout:
+                self.fail(f"{entry['text']} does not show the icon of {own}: mismatches {mismatches}")
 
     def dialog_window(self, visible=True):
         return self.dialog(DIALOG_CLASS, visible=visible)
@@ -194,7 +237,7 @@ class TwoEntries(SpecialSettingsCase):
         entries = self.entries(listview)
         self.assertEqual([(e["text"], e["description"]) for e in entries],
                          [("notepad.exe", "Text editor"), ("regedit.exe", "Registry editor")])
-        self.assertNotEqual(entries[0]["image"], entries[1]["image"])
+        self.assert_own_icons(entries, (NOTEPAD, REGEDIT))
         self.desk.click(*middle(entries[1]["rect"]))
         wait_for(lambda: self.entries(listview)[1]["selected"], 5, 0.2, "the entry was not selected")
         self.screenshot(window, f"settings-special{self.suffix}.png")

@@ -56,7 +56,7 @@ TEST_F(VerInfoTest, OutcomesForResourcesOfEveryShape) {
   const FixedFileInfo fixed{0xFEEF04BD, 0x10000};
   struct Case {
     const char* what;
-    VersionNode root;
+    std::vector<std::byte> block;
     std::string outcome;  // the description, or the failure's message
   };
   const auto strings = [](std::u16string key, std::vector<std::pair<std::u16string, std::u16string>> values) {
@@ -68,33 +68,51 @@ TEST_F(VerInfoTest, OutcomesForResourcesOfEveryShape) {
     return VersionNode{u"VarFileInfo", {}, false, {VersionNode{u"Translation", std::move(bytes)}}};
   };
   const std::vector<std::byte> first{std::byte{0x09}, std::byte{0x04}, std::byte{0xE4}, std::byte{0x04}};
+  const auto sound = fake::BuildVersionBlock(
+      {u"VS_VERSION_INFO", fake::Bytes(fixed), false,
+       {strings(u"040904E4", {{u"FileDescription", u"Editor"}}), translations(first)}});
+  // The sound block with its root node spoilt: the text still lies in it, the fixed record cannot
+  // be found.
+  const auto rootLength = [&](std::size_t length) {
+    auto bytes = sound;
+    bytes[0] = static_cast<std::byte>(length & 0xFF);
+    bytes[1] = static_cast<std::byte>(length >> 8);
+    return bytes;
+  };
+  auto unnamed = sound;  // a root name that runs to the end without its zero
+  std::fill(unnamed.begin() + 6, unnamed.end(), std::byte{0x41});
+  const std::string cantRead(kCantReadFixedInfo);
   const Case cases[] = {
-      {"description under the first translation",
-       {u"VS_VERSION_INFO", fake::Bytes(fixed), false, {strings(u"040904E4", {{u"FileDescription", u"Editor"}}),
-                                                         translations(first)}},
-       "Editor"},
+      {"description under the first translation", sound, "Editor"},
       {"only the second translation has one",
-       {u"VS_VERSION_INFO", fake::Bytes(fixed), false,
-        {strings(u"040904E4", {{u"CompanyName", u"X"}}), strings(u"040704B0", {{u"FileDescription", u"Second"}}),
-         translations({std::byte{0x09}, std::byte{0x04}, std::byte{0xE4}, std::byte{0x04}, std::byte{0x07},
-                       std::byte{0x04}, std::byte{0xB0}, std::byte{0x04}})}},
+       fake::BuildVersionBlock(
+           {u"VS_VERSION_INFO", fake::Bytes(fixed), false,
+            {strings(u"040904E4", {{u"CompanyName", u"X"}}), strings(u"040704B0", {{u"FileDescription", u"Second"}}),
+             translations({std::byte{0x09}, std::byte{0x04}, std::byte{0xE4}, std::byte{0x04}, std::byte{0x07},
+                           std::byte{0x04}, std::byte{0xB0}, std::byte{0x04}})}}),
        ""},
       {"a fixed record of 40 bytes",
-       {u"VS_VERSION_INFO", std::vector<std::byte>(40), false,
-        {strings(u"040904E4", {{u"FileDescription", u"Editor"}}), translations(first)}},
+       fake::BuildVersionBlock({u"VS_VERSION_INFO", std::vector<std::byte>(40), false,
+                                {strings(u"040904E4", {{u"FileDescription", u"Editor"}}), translations(first)}}),
        std::string(kFixedInfoWrongSize)},
       {"no fixed record at all",
-       {u"VS_VERSION_INFO", {}, false, {strings(u"040904E4", {{u"FileDescription", u"Editor"}}), translations(first)}},
+       fake::BuildVersionBlock({u"VS_VERSION_INFO", {}, false,
+                                {strings(u"040904E4", {{u"FileDescription", u"Editor"}}), translations(first)}}),
        std::string(kFixedInfoWrongSize)},
-      {"no translation table", {u"VS_VERSION_INFO", fake::Bytes(fixed), false, {}}, std::string(kNoSuchTranslation)},
+      {"a root longer than the block", rootLength(sound.size() + 4), cantRead},
+      {"a root shorter than its own header", rootLength(4), cantRead},
+      {"a root name without its end", unnamed, cantRead},
+      {"a block shorter than a header", std::vector<std::byte>(sound.begin(), sound.begin() + 5), cantRead},
+      {"no translation table", fake::BuildVersionBlock({u"VS_VERSION_INFO", fake::Bytes(fixed), false, {}}),
+       std::string(kNoSuchTranslation)},
       {"a table of 3 bytes has no entry",
-       {u"VS_VERSION_INFO", fake::Bytes(fixed), false,
-        {translations({std::byte{0x09}, std::byte{0x04}, std::byte{0xE4}})}},
+       fake::BuildVersionBlock({u"VS_VERSION_INFO", fake::Bytes(fixed), false,
+                                {translations({std::byte{0x09}, std::byte{0x04}, std::byte{0xE4}})}}),
        std::string(kNoSuchTranslation)},
   };
   for (const auto& c : cases) {
     FakeVersionResources resources;
-    resources.Add("C:\\app.exe", fake::BuildVersionBlock(c.root));
+    resources.Add("C:\\app.exe", c.block);
     std::string outcome;
     try {
       outcome = text.WideToAnsi(GetFileDescription(resources, text, u"C:\\app.exe"));
@@ -148,7 +166,7 @@ TEST(VersionBlockQuery, DamagedBlocksAnswerOnlyFromTheirOwnBytes) {
                                   u"\\StringFileInfo\\040904E4", u"\\\\\\", u"\\Nothing\\Here"};
   const auto check = [&](const std::vector<std::byte>& bytes, const std::string& what) {
     // A copy of exactly this size, so that a read past it is a read outside the allocation.
-    const std::unique_ptr<std::byte[]> exact(new std::byte[bytes.size() + 1]);
+    const std::unique_ptr<std::byte[]> exact(new std::byte[bytes.size()]);
     std::copy(bytes.begin(), bytes.end(), exact.get());
     const std::span<const std::byte> block(exact.get(), bytes.size());
     for (const auto& path : paths) {

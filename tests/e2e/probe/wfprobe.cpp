@@ -10,6 +10,7 @@
 //   wfprobe tray-icons
 //   wfprobe tools HWND      (the tools of a tooltip control, with their texts and rectangles)
 //   wfprobe items HWND      (the items of a list view, header or tab control, with their rectangles)
+//   wfprobe icon-pixels SIDE BACKGROUND FILE|application...   (icons as a list shows them, as RGB)
 //   wfprobe keys KEY...
 //   wfprobe type TEXT       (characters as typed, to whatever has the keyboard)
 //   wfprobe cursor [X Y [--timeout S]]
@@ -29,9 +30,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -607,6 +610,10 @@ int ItemsCommand(HWND control) {
   };
   DWORD_PTR count = 0;
   if (cls == WC_LISTVIEWW) {
+    // What lies under the items' pictures: their transparent parts show it.
+    DWORD_PTR background = CLR_NONE;
+    ::SendMessageTimeoutW(control, LVM_GETBKCOLOR, 0, 0, SMTO_ABORTIFHUNG, 2000, &background);
+    if (background == CLR_NONE) background = ::GetSysColor(COLOR_WINDOW);
     ::SendMessageTimeoutW(control, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
     for (int i = 0; i < static_cast<int>(count); ++i) {
       LVITEMW item{};
@@ -617,6 +624,7 @@ int ItemsCommand(HWND control) {
       send(LVM_GETITEMW, 0);
       if (!remote.Read(0, &item, sizeof item)) return kExitNotFound;
       const auto rect = rectOf(LVM_GETITEMRECT, static_cast<WPARAM>(i), LVIR_LABEL);
+      const auto icon = rectOf(LVM_GETITEMRECT, static_cast<WPARAM>(i), LVIR_ICON);
       JsonObject()
           .Int("index", i)
           .Text("text", textOf(i, 0))
@@ -624,6 +632,8 @@ int ItemsCommand(HWND control) {
           .Bool("selected", (item.state & LVIS_SELECTED) != 0)
           .Int("image", item.iImage)
           .Raw("rect", RectJson(rect.value_or(RECT{})))
+          .Raw("icon", RectJson(icon.value_or(RECT{})))
+          .Int("background", static_cast<long long>(background))
           .Print();
     }
     return kExitOk;
@@ -634,6 +644,65 @@ int ItemsCommand(HWND control) {
   for (int i = 0; i < static_cast<int>(count); ++i) {
     const auto rect = rectOf(header ? HDM_GETITEMRECT : TCM_GETITEMRECT, static_cast<WPARAM>(i), 0);
     JsonObject().Int("index", i).Raw("rect", RectJson(rect.value_or(RECT{}))).Print();
+  }
+  return kExitOk;
+}
+
+// Icons as a list of small pictures shows them, for the tests to compare with the screen: each
+// file's first icon at SIDE x SIDE pixels ("application": the system's generic one) over a
+// background of colour BACKGROUND (a COLORREF), its pixels as hex RGB, top row first.
+std::optional<std::string> IconPixels(std::wstring_view source, int side, COLORREF background) {
+  const auto destroy = [](HICON icon) { ::DestroyIcon(icon); };
+  std::unique_ptr<std::remove_pointer_t<HICON>, decltype(destroy)> extracted(nullptr, destroy);
+  HICON icon = nullptr;
+  if (source == L"application") {
+    icon = ::LoadIconW(nullptr, IDI_APPLICATION);  // shared: not ours to destroy
+  } else {
+    HICON found = nullptr;
+    UINT id = 0;
+    const std::wstring file(source);
+    if (::PrivateExtractIconsW(file.c_str(), 0, side, side, &found, &id, 1, 0) == 1) extracted.reset(found);
+    icon = extracted.get();
+  }
+  if (!icon) return std::nullopt;
+
+  const auto deleteDc = [](HDC dc) { ::DeleteDC(dc); };
+  const auto deleteObject = [](HGDIOBJ object) { ::DeleteObject(object); };
+  const std::unique_ptr<std::remove_pointer_t<HDC>, decltype(deleteDc)> dc(::CreateCompatibleDC(nullptr), deleteDc);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = side;
+  info.bmiHeader.biHeight = -side;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const std::unique_ptr<void, decltype(deleteObject)> bitmap(
+      ::CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0), deleteObject);
+  const std::unique_ptr<void, decltype(deleteObject)> brush(::CreateSolidBrush(background), deleteObject);
+  if (!dc || !bitmap || !bits || !brush) return std::nullopt;
+  const HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
+  const RECT all{0, 0, side, side};
+  ::FillRect(dc.get(), &all, static_cast<HBRUSH>(brush.get()));
+  const bool drawn = ::DrawIconEx(dc.get(), 0, 0, icon, side, side, 0, nullptr, DI_NORMAL) != FALSE;
+  ::GdiFlush();
+  ::SelectObject(dc.get(), old);
+  if (!drawn) return std::nullopt;
+  std::string hex;
+  const auto* pixel = static_cast<const std::uint8_t*>(bits);  // blue, green, red, unused
+  for (int i = 0; i < side * side; ++i, pixel += 4) {
+    char rgb[7];
+    std::snprintf(rgb, sizeof rgb, "%02x%02x%02x", pixel[2], pixel[1], pixel[0]);
+    hex += rgb;
+  }
+  return hex;
+}
+
+int IconPixelsCommand(int side, COLORREF background, int count, wchar_t** sources) {
+  for (int i = 0; i < count; ++i) {
+    const auto hex = IconPixels(sources[i], side, background);
+    if (!hex) return kExitNotFound;
+    JsonObject().Text("source", sources[i]).Int("side", side).Raw("rgb", "\"" + *hex + "\"").Print();
   }
   return kExitOk;
 }
@@ -723,6 +792,7 @@ int Usage() {
       "usage: wfprobe [--desktop NAME] windows [--all] | find --class C [--title T] [--title-contains T] [--pid P] [--timeout S]\n"
       "     | hittest HWND CODE | children HWND | tray-icons | tools HWND | items HWND\n"
       "     | keys KEY... | type TEXT | cursor [X Y [--timeout S]]\n"
+      "     | icon-pixels SIDE BACKGROUND FILE|application...\n"
       "     | foreground\n"
       "     | post|send HWND MSG WPARAM LPARAM\n"
       "     | wait-gone HWND [--timeout S] | wait-visible HWND 0|1 [--timeout S] | drive-type PATH\n"
@@ -767,6 +837,12 @@ int Run(int argc, wchar_t** argv) {
     HWND window = WindowArg(argv[2]);
     const int status = window ? ItemsCommand(window) : kExitUsage;
     return status == kExitUsage ? Usage() : status;
+  }
+  if (command == L"icon-pixels" && argc >= 5) {
+    const auto side = Number(argv[2]);
+    const auto background = Number(argv[3]);
+    if (!side || *side < 1 || *side > 256 || !background || *background < 0 || *background > 0xFFFFFF) return Usage();
+    return IconPixelsCommand(static_cast<int>(*side), static_cast<COLORREF>(*background), argc - 4, argv + 4);
   }
   if (command == L"keys" && argc >= 3) {
     const int status = KeysCommand(argc - 2, argv + 2);
