@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "app/HookEvents.h"
 #include "platform/Trace.h"
 #include "win32/Artwork.h"
@@ -163,7 +165,8 @@ bool OptionsWindow::MenuItemEnabled(MenuItemId id) const {
 }
 
 void OptionsWindow::BringLastActivePopupForward() {
-  HWND popup = ::GetLastActivePopup(app_.Handle());
+  HWND popup = std::exchange(popupBeforeMenu_, nullptr);
+  if (popup == nullptr) popup = ::GetLastActivePopup(app_.Handle());
   if (popup && popup != app_.Handle() && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup)) {
     ::SetForegroundWindow(popup);
   }
@@ -249,9 +252,11 @@ void OptionsWindow::CloseAsMainWindow() { ::PostQuitMessage(0); }
 
 void OptionsWindow::OpenMenuAtCursor() {
   // The menu closes properly on a click elsewhere only when our application is in front.
+  popupBeforeMenu_ = ::GetLastActivePopup(app_.Handle());
   ::SetForegroundWindow(app_.Handle());
   ProcessWaitingMessages();
   logic_->PopupMenu1Popup();
+  popupBeforeMenu_ = nullptr;
   UniqueMenu presented(PresentedMenu());
   POINT at{};
   ::GetCursorPos(&at);

@@ -119,6 +119,9 @@ class OptionsWindow final : public Window, public IOptionsView {
   UINT taskbarCreated_ = 0;
   OptionsControls controls_;
   HWND lastFocus_ = nullptr;  // where the keyboard was when the window was last left
+  // The pop-up last active as the tray menu was asked for, before the menu's opening puts the
+  // application window in front.
+  HWND popupBeforeMenu_ = nullptr;
   win32::SpecialSettingsDialog* specialDialog_ = nullptr;
 };
 

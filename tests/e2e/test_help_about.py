@@ -131,6 +131,9 @@ class About(ProgramCase):
         self.assertIn(ABOUT + "[off]", items)
         self.program.close_menu()
         self.assertTrue(self.desk.window(about["hwnd"])["visible"])
+        # The menu's opening brought the open window forward, and it stays in front after.
+        wait_for(lambda: self.desk.foreground().get("hwnd") == about["hwnd"], 10, 0.2,
+                 "the menu did not bring the about window forward")
 
         # The splash is topmost, over the same middle of the screen.
         self.program.wait_trace(r"^splash gone$")
@@ -163,11 +166,7 @@ class About(ProgramCase):
         # Another process cannot read the shown tip's text; the tooltip control tells its length.
         self.assertEqual(self.desk.send(tooltip["hwnd"], WM_GETTEXTLENGTH)["result"], len("Visit our website"))
 
-        # Esc and Enter do nothing: the window has no button. The keys go to the window in front, which
-        # the menu has left to the application window: a click on the caption brings the about window.
-        caption = self.desk.hittest(about["hwnd"], harness.HTCAPTION)
-        self.assertIsNotNone(caption, "the about window has no caption")
-        self.desk.click(*caption)
+        # Esc and Enter do nothing: the window has no button. The keys go to the window in front.
         wait_for(lambda: self.desk.foreground().get("hwnd") == about["hwnd"], 10, 0.2,
                  "the about window is not in front: the keys would go elsewhere")
         self.desk.keys("escape", "return")
