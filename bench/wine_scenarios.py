@@ -122,6 +122,10 @@ class Clicks(BulkCase):
         _, tick, text = self.program.wait_trace(r"^put away window=", after=before, timeout=30)
         _, timed_tick, _ = self.program.wait_trace(r"^timing hook ", after=before)
         program_us = timings(self.program, "hook", before)[-1][0]
+        hide_us, parts = timings(self.program, "hide-request", before)[-1]
+        shell = timings(self.program, "tray-icon", before)
+        extra = {"shell_us": shell[-1][0], "icon_us": int(shell[-1][1]["icon"])} if shell else {}
+        self.parts.append({"hide_request_us": hide_us, **{k: int(v) for k, v in parts.items()}, **extra})
         return tick - start, program_us, int(text.split("=")[1])
 
     def icon_click(self, hwnd):
@@ -144,6 +148,7 @@ class Clicks(BulkCase):
         return [h for h in held if (self.desk.window(h) or {}).get("title") in tips]
 
     def test_clicks_against_held_windows(self):
+        self.parts = []
         count = OPTIONS.count
         windows = self.start_test_windows(count=count)
         top = windows[0]
@@ -180,6 +185,7 @@ class Clicks(BulkCase):
             program_many.append(us)
 
         record("click_series", series)
+        record("hide_request_parts", self.parts)
         record("right_click_1_held_ms", statistics.median(away_few))
         record("right_click_1_held_program_us", statistics.median(program_few))
         record("icon_click_1_held_ms", statistics.median(back_few))

@@ -131,6 +131,11 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
   if (!known || static_cast<std::uintptr_t>(lParam) > 0xFFFFFFFFu) return true;
 
   const TimedScope timed("hook", [this] { return " held=" + std::to_string(trayer_.ContainerCount()); });
+  struct RequestClock {
+    explicit RequestClock(TTrayer& trayer) : trayer(trayer) { trayer.RequestStarted = std::chrono::steady_clock::now(); }
+    ~RequestClock() { trayer.RequestStarted = {}; }
+    TTrayer& trayer;
+  } const requestClock(trayer_);
   auto& desktop = services_.desktop;
   // A window already held that shows up again is simply hidden again: no second way back.
   if (const int index = trayer_.IndexOfWindow(window); index >= 0) {

@@ -78,12 +78,26 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, st
 
 void TTrayer::PutAway(TWndContainer& container) {
   if (container.Held || (desktop_->Style(container.Window) & style::Child)) return;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
   if (!MakeWayBack(container)) return;
+  const auto wayBack = Clock::now();
   // Recorded before anything is hidden: should we die from here on, the next start shows it.
   if (journal_) journal_->Holding(container);
+  const auto journal = Clock::now();
   Animate(container.Window, true);
   container.Held = true;
   HideAgain(container, true, OwnerDiffers(container));
+  if (TimingEnabled()) {
+    const auto us = [](auto from, auto to) {
+      return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
+    };
+    const auto hidden = Clock::now();
+    const auto requested = RequestStarted == Clock::time_point{} ? start : RequestStarted;
+    Trace("timing hide-request us=" + us(requested, hidden) + " before=" + us(requested, start) +
+          " way_back=" + us(start, wayBack) + " journal=" + us(wayBack, journal) + " hide=" + us(journal, hidden) +
+          " held=" + std::to_string(ContainerCount()));
+  }
 }
 
 void TTrayer::HideAgain(TWndContainer& container, bool window, bool owner) {

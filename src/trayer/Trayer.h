@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,6 +152,9 @@ class TTrayer {
   // Whether the main tray menu can be opened: without it an entry there is no way back, and a
   // window is not hidden behind one. Always reachable when not set.
   std::function<bool()> MenuReachable;
+  // When the request being served came in (a hook report, say): the time to the hide request is
+  // measured from it when timing lines are asked for.
+  std::chrono::steady_clock::time_point RequestStarted{};
   // Exists only while a bulk command runs, in the platform's enumeration order.
   std::vector<WindowId> CandidateList;
 

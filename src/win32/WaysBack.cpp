@@ -3,9 +3,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <climits>
 #include <vector>
 
+#include "platform/Trace.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
@@ -156,9 +159,19 @@ Win32WaysBack::~Win32WaysBack() = default;
 std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
                                                           TrayIconEvents events) {
   const UINT id = LowestFreeId(registry_->icons, kFirstIconId, UINT_MAX);
-  auto icon = std::make_unique<Icon>(registry_, id, callbackMessage_, notify_, owner_, AssociatedIcon(exePath),
+  const auto start = std::chrono::steady_clock::now();
+  auto picture = AssociatedIcon(exePath);
+  const auto extracted = std::chrono::steady_clock::now();
+  auto icon = std::make_unique<Icon>(registry_, id, callbackMessage_, notify_, owner_, std::move(picture),
                                      std::move(events));
-  if (!icon->Add(tooltip)) return nullptr;
+  const bool added = icon->Add(tooltip);
+  if (TimingEnabled()) {
+    const auto us = [](auto from, auto to) {
+      return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
+    };
+    Trace("timing tray-icon icon=" + us(start, extracted) + " us=" + us(extracted, std::chrono::steady_clock::now()));
+  }
+  if (!added) return nullptr;
   registry_->icons[id] = icon.get();
   return icon;
 }
