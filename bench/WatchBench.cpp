@@ -13,6 +13,7 @@ class NullDesktop final : public IDesktop {
  public:
   bool IsWindow(WindowId) const override { return true; }
   bool IsVisible(WindowId) const override { return hidden_ ? false : true; }
+  Presence PresenceOf(WindowId) const override { return hidden_ ? Presence::Hidden : Presence::Shown; }
   bool IsIconic(WindowId) const override { return false; }
   std::uint32_t Style(WindowId) const override { return 0; }
   std::uint32_t ExStyle(WindowId) const override { return 0; }

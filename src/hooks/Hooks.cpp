@@ -121,8 +121,9 @@ class ReadTellingFiles final : public IFileSystem {
     lastRead = read.status;
     return read;
   }
-  [[nodiscard]] bool ReplaceContents(const std::string& path, std::string_view contents) override {
-    return files_.ReplaceContents(path, contents);
+  [[nodiscard]] bool ReplaceContents(const std::string& path, std::string_view contents,
+                                     Durability durability) override {
+    return files_.ReplaceContents(path, contents, durability);
   }
   [[nodiscard]] std::optional<std::int64_t> FileSize(const std::string& path) override { return files_.FileSize(path); }
 

@@ -45,6 +45,9 @@ inline constexpr unsigned Close = 0xF060;     // SC_CLOSE
 inline constexpr unsigned Restore = 0xF120;   // SC_RESTORE
 }  // namespace syscommand
 
+// Whether a top-level window exists and shows, told at once.
+enum class Presence { Gone, Hidden, Shown };
+
 // The window services the trayer needs. No call waits on another program: a hung window never
 // holds the program up.
 class IDesktop {
@@ -53,6 +56,9 @@ class IDesktop {
 
   [[nodiscard]] virtual bool IsWindow(WindowId window) const = 0;
   [[nodiscard]] virtual bool IsVisible(WindowId window) const = 0;
+  // For a top-level window, IsWindow and IsVisible in one question: the watch asks it of every
+  // held window twice a second, and another program's window costs a round trip per question.
+  [[nodiscard]] virtual Presence PresenceOf(WindowId window) const = 0;
   [[nodiscard]] virtual bool IsIconic(WindowId window) const = 0;
   [[nodiscard]] virtual std::uint32_t Style(WindowId window) const = 0;
   [[nodiscard]] virtual std::uint32_t ExStyle(WindowId window) const = 0;

@@ -116,7 +116,10 @@ void HoldJournal::Released(WindowId window) {
 void HoldJournal::Write() {
   // While we run, the containers are the truth; a journal we cannot write only costs the
   // recovery after a crash, so the window is still put away.
-  if (!files_.ReplaceContents(path_, FormatJournal(records_))) Trace("journal write failed");
+  // It has to outlive our process, not the machine: a machine that stops takes every window with it.
+  if (!files_.ReplaceContents(path_, FormatJournal(records_), IFileSystem::Durability::Process)) {
+    Trace("journal write failed");
+  }
 }
 
 int HoldJournal::Replay() {

@@ -78,7 +78,7 @@ IniDocument LoadForWriting(IFileSystem& files, const std::string& path) {
 }
 
 void Store(IFileSystem& files, const std::string& path, const IniDocument& doc) {
-  if (!files.ReplaceContents(path, doc.Serialize())) throw Error(Substitute(kUnableToWrite, path));
+  if (!files.ReplaceContents(path, doc.Serialize(), IFileSystem::Durability::Disk)) throw Error(Substitute(kUnableToWrite, path));
 }
 
 void WriteDefaultKey(IFileSystem& files, const std::string& path, std::string_view key) {

@@ -36,10 +36,23 @@ void TTrayer::Observe(TWndContainer& container) {
   if (container.OwnerHidePending && !desktop_->IsVisible(container.Owner)) container.OwnerHidePending = false;
 }
 
+TTrayer::Seen TTrayer::Look(TWndContainer& container, bool owner) {
+  Seen seen;
+  seen.window = desktop_->PresenceOf(container.Window);
+  if (seen.window == Presence::Gone) return seen;
+  if (container.WindowHidePending && seen.window == Presence::Hidden) container.WindowHidePending = false;
+  seen.windowShown = !container.WindowHidePending && seen.window == Presence::Shown;
+  if (owner && OwnerDiffers(container)) {
+    const Presence presence = desktop_->PresenceOf(container.Owner);
+    if (container.OwnerHidePending && presence == Presence::Hidden) container.OwnerHidePending = false;
+    seen.ownerShown = !container.OwnerHidePending && presence == Presence::Shown;
+  }
+  return seen;
+}
+
 bool TTrayer::CameBackOrGone(TWndContainer& container) {
-  if (!desktop_->IsWindow(container.Window)) return true;
-  Observe(container);
-  return !container.WindowHidePending && desktop_->IsVisible(container.Window);
+  const Seen seen = Look(container, false);
+  return seen.window == Presence::Gone || seen.windowShown;
 }
 
 bool TTrayer::IsOwnerOfHeld(WindowId window) const {
@@ -78,25 +91,40 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, st
 
 void TTrayer::PutAway(TWndContainer& container) {
   if (container.Held || (desktop_->Style(container.Window) & style::Child)) return;
+  // An entry in a menu that cannot be opened is no way back.
+  if (container.Destination == TrayingDestination::Hide && MenuReachable && !MenuReachable()) {
+    Trace([&] { return "no menu to hide behind window=" + std::to_string(container.Window.value); });
+    return;
+  }
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  if (!MakeWayBack(container)) return;
-  const auto wayBack = Clock::now();
   // Recorded before anything is hidden: should we die from here on, the next start shows it.
   if (journal_) journal_->Holding(container);
   const auto journal = Clock::now();
   Animate(container.Window, true);
-  container.Held = true;
+  // The hide is asked for first: it lands whenever the window's program gets to it, and the
+  // shell's icon costs more than everything else here together. The window must not stay hidden
+  // without its way back, so one that gets none is shown again: the later request wins.
   HideAgain(container, true, OwnerDiffers(container));
+  const auto hidden = Clock::now();
+  if (!MakeWayBack(container)) {
+    if (OwnerDiffers(container) && desktop_->IsWindow(container.Owner)) {
+      desktop_->Show(container.Owner, ShowCommand::ShowNoActivate);
+    }
+    desktop_->Show(container.Window, ShowCommand::Show);
+    if (journal_) journal_->Released(container.Window);
+    Trace([&] { return "no way back; shown again window=" + std::to_string(container.Window.value); });
+    return;
+  }
+  container.Held = true;
   if (TimingEnabled()) {
     const auto us = [](auto from, auto to) {
       return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
     };
-    const auto hidden = Clock::now();
     const auto requested = RequestStarted == Clock::time_point{} ? start : RequestStarted;
     Trace("timing hide-request us=" + us(requested, hidden) + " before=" + us(requested, start) +
-          " way_back=" + us(start, wayBack) + " journal=" + us(wayBack, journal) + " hide=" + us(journal, hidden) +
-          " held=" + std::to_string(ContainerCount()));
+          " journal=" + us(start, journal) + " hide=" + us(journal, hidden) + " way_back=" +
+          us(hidden, Clock::now()) + " held=" + std::to_string(ContainerCount()));
   }
 }
 
@@ -125,11 +153,6 @@ bool TTrayer::MakeWayBack(TWndContainer& container) {
     container.WindowIcon->Container = self;
     container.WindowIcon->Port = std::move(port);
     return true;
-  }
-  // An entry in a menu that cannot be opened is no way back.
-  if (MenuReachable && !MenuReachable()) {
-    Trace([&] { return "no menu to hide behind window=" + std::to_string(container.Window.value); });
-    return false;
   }
   auto port = waysBack_->AddMenuEntry(container.ExePath, container.Title, [this, self] { EntryClick(*self); });
   if (!port) return false;
@@ -358,18 +381,17 @@ void TTrayer::WatchWindows() {
     KeepRestoredOrder();
     for (int i = 0; i < ContainerCount();) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
-      if (!desktop_->IsWindow(container.Window)) {
+      // Showing while our hide is still on its way is no coming back.
+      const Seen seen = Look(container, true);
+      if (seen.window == Presence::Gone) {
         // Closed while held: its way back goes, and an owner hidden with it comes back.
         Trace([&] { return "watch dropped window=" + std::to_string(container.Window.value); });
         BringBack(container);
         DropContainer(i);
         continue;
       }
-      Observe(container);
-      // Showing while our hide is still on its way is no coming back.
-      const bool windowShown = !container.WindowHidePending && desktop_->IsVisible(container.Window);
-      const bool ownerShown = OwnerDiffers(container) && !container.OwnerHidePending &&
-                              desktop_->IsWindow(container.Owner) && desktop_->IsVisible(container.Owner);
+      const bool windowShown = seen.windowShown;
+      const bool ownerShown = seen.ownerShown;
       if (!windowShown && !ownerShown) {
         ++i;
         continue;

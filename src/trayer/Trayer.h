@@ -171,6 +171,15 @@ class TTrayer {
   [[nodiscard]] bool CameBackOrGone(TWndContainer& container);
   // Clears the pending marks of hides that have landed.
   void Observe(TWndContainer& container);
+  // One look at a held window (and, when asked, its owner): whether it exists, and whether it, or
+  // the owner hidden with it, shows without a hide of ours on its way. Clears the pending marks
+  // of hides that have landed.
+  struct Seen {
+    Presence window = Presence::Gone;
+    bool windowShown = false;
+    bool ownerShown = false;
+  };
+  [[nodiscard]] Seen Look(TWndContainer& container, bool owner);
   [[nodiscard]] bool OwnerDiffers(const TWndContainer& container) const {
     return container.Owner && container.Owner != container.Window;
   }

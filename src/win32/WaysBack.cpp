@@ -27,7 +27,7 @@ UniqueIcon AssociatedIcon(const std::string& exePath) {
 }
 
 // The executable's icon at small-icon size on the inactive caption colour, for a menu item.
-UniqueBitmap MenuBitmap(const std::string& exePath) {
+UniqueBitmap MenuBitmap(HICON icon) {
   const int width = ::GetSystemMetrics(SM_CXSMICON);
   const int height = ::GetSystemMetrics(SM_CYSMICON);
   UniqueBitmap bitmap;
@@ -41,8 +41,7 @@ UniqueBitmap MenuBitmap(const std::string& exePath) {
     const ScopedSelectObject selected(dc.Get(), bitmap.Get());
     const RECT all{0, 0, width, height};
     ::FillRect(dc.Get(), &all, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
-    const UniqueIcon icon = AssociatedIcon(exePath);
-    if (icon) ::DrawIconEx(dc.Get(), 0, 0, icon.Get(), width, height, 0, nullptr, DI_NORMAL);
+    if (icon) ::DrawIconEx(dc.Get(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
   }
   return bitmap;
 }
@@ -74,7 +73,7 @@ std::wstring MenuCaption(std::u16string_view text) {
 class Win32WaysBack::Icon final : public ITrayIconPort {
  public:
   Icon(const std::shared_ptr<Registry>& registry, UINT id, UINT callbackMessage, TrayIcon::NotifyFunction notify,
-       HWND owner, UniqueIcon icon, TrayIconEvents events)
+       HWND owner, std::shared_ptr<const UniqueIcon> icon, TrayIconEvents events)
       : registry_(registry), owner_(owner), icon_(std::move(icon)), tray_(id, callbackMessage, notify),
         events_(std::move(events)) {}
   Icon(const Icon&) = delete;
@@ -83,10 +82,10 @@ class Win32WaysBack::Icon final : public ITrayIconPort {
     if (const auto registry = registry_.lock()) registry->icons.erase(tray_.Id());
   }
 
-  [[nodiscard]] bool Add(const std::u16string& tooltip) { return tray_.Show(owner_, icon_.Get(), AsWide(tooltip)); }
+  [[nodiscard]] bool Add(const std::u16string& tooltip) { return tray_.Show(owner_, icon_->Get(), AsWide(tooltip)); }
   void SetTooltip(const std::u16string& text) override {
     // A refused update leaves the old tooltip; the icon itself still brings the window back.
-    (void)tray_.Show(owner_, icon_.Get(), AsWide(text));
+    (void)tray_.Show(owner_, icon_->Get(), AsWide(text));
   }
   void Restore() { tray_.Restore(); }
   void RetryIfRefused() { tray_.RetryIfRefused(); }
@@ -95,14 +94,14 @@ class Win32WaysBack::Icon final : public ITrayIconPort {
  private:
   std::weak_ptr<Registry> registry_;
   HWND owner_;
-  UniqueIcon icon_;
+  std::shared_ptr<const UniqueIcon> icon_;  // shared by the windows of one executable
   TrayIcon tray_;  // after icon_: the shell lets go of the icon before it is destroyed
   TrayIconEvents events_;
 };
 
 class Win32WaysBack::Entry final : public IMenuEntryPort {
  public:
-  Entry(const std::shared_ptr<Registry>& registry, HMENU menu, UINT id, UniqueBitmap bitmap,
+  Entry(const std::shared_ptr<Registry>& registry, HMENU menu, UINT id, std::shared_ptr<const UniqueBitmap> bitmap,
         std::function<void()> click)
       : registry_(registry), menu_(menu), id_(id), bitmap_(std::move(bitmap)), click_(std::move(click)) {}
   Entry(const Entry&) = delete;
@@ -126,7 +125,7 @@ class Win32WaysBack::Entry final : public IMenuEntryPort {
     item.fType = MFT_STRING;
     item.wID = id_;
     item.dwTypeData = text.data();
-    item.hbmpItem = bitmap_.Get();
+    item.hbmpItem = bitmap_->Get();
     return ::InsertMenuItemW(menu_, 0, TRUE, &item) != FALSE;
   }
   void SetCaption(const std::u16string& text) override {
@@ -143,7 +142,7 @@ class Win32WaysBack::Entry final : public IMenuEntryPort {
   std::weak_ptr<Registry> registry_;
   HMENU menu_;
   UINT id_;
-  UniqueBitmap bitmap_;  // the menu only borrows it: freed after the item is gone
+  std::shared_ptr<const UniqueBitmap> bitmap_;  // the menu only borrows it: freed after the last item using it
   std::function<void()> click_;
 };
 
@@ -160,7 +159,7 @@ std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const std::string& exe
                                                           TrayIconEvents events) {
   const UINT id = LowestFreeId(registry_->icons, kFirstIconId, UINT_MAX);
   const auto start = std::chrono::steady_clock::now();
-  auto picture = AssociatedIcon(exePath);
+  auto picture = IconOf(exePath);
   const auto extracted = std::chrono::steady_clock::now();
   auto icon = std::make_unique<Icon>(registry_, id, callbackMessage_, notify_, owner_, std::move(picture),
                                      std::move(events));
@@ -180,10 +179,26 @@ std::unique_ptr<IMenuEntryPort> Win32WaysBack::AddMenuEntry(const std::string& e
                                                             std::function<void()> click) {
   const UINT id = LowestFreeId(registry_->entries, kFirstCommandId, kLastCommandId);
   if (id == 0) return nullptr;
-  auto entry = std::make_unique<Entry>(registry_, menu_, id, MenuBitmap(exePath), std::move(click));
+  auto entry = std::make_unique<Entry>(registry_, menu_, id, BitmapOf(exePath), std::move(click));
   if (!entry->Insert(caption)) return nullptr;
   registry_->entries[id] = entry.get();
   return entry;
+}
+
+std::shared_ptr<const UniqueIcon> Win32WaysBack::IconOf(const std::string& exePath) {
+  std::erase_if(icons_, [](const auto& cached) { return cached.second.expired(); });
+  if (auto shared = icons_[exePath].lock()) return shared;
+  auto made = std::make_shared<const UniqueIcon>(AssociatedIcon(exePath));
+  icons_[exePath] = made;
+  return made;
+}
+
+std::shared_ptr<const UniqueBitmap> Win32WaysBack::BitmapOf(const std::string& exePath) {
+  std::erase_if(bitmaps_, [](const auto& cached) { return cached.second.expired(); });
+  if (auto shared = bitmaps_[exePath].lock()) return shared;
+  auto made = std::make_shared<const UniqueBitmap>(MenuBitmap(IconOf(exePath)->Get()));
+  bitmaps_[exePath] = made;
+  return made;
 }
 
 bool Win32WaysBack::HandleTrayCallback(WPARAM iconId, LPARAM mouseMessage) {

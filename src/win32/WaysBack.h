@@ -4,9 +4,11 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/Desktop.h"
 #include "win32/TrayIcon.h"
+#include "win32/UniqueHandle.h"
 
 namespace wrenfold::win32 {
 
@@ -51,12 +53,19 @@ class Win32WaysBack final : public IWaysBack {
     std::map<UINT, Entry*> entries;
   };
 
+  // The executable's icon, and its picture for menu entries: made once, shared by the windows of
+  // that executable, and gone with the last of them.
+  [[nodiscard]] std::shared_ptr<const UniqueIcon> IconOf(const std::string& exePath);
+  [[nodiscard]] std::shared_ptr<const UniqueBitmap> BitmapOf(const std::string& exePath);
+
   HWND owner_;
   UINT callbackMessage_;
   HMENU menu_;
   TrayIcon::NotifyFunction notify_;
   // Shared with the icons and entries, which may outlive us.
   std::shared_ptr<Registry> registry_;
+  std::map<std::string, std::weak_ptr<const UniqueIcon>> icons_;
+  std::map<std::string, std::weak_ptr<const UniqueBitmap>> bitmaps_;
 };
 
 }  // namespace wrenfold::win32

@@ -23,6 +23,15 @@ bool Win32Desktop::IsWindow(WindowId window) const { return ::IsWindow(ToHwnd(wi
 
 bool Win32Desktop::IsVisible(WindowId window) const { return ::IsWindowVisible(ToHwnd(window)) != FALSE; }
 
+Presence Win32Desktop::PresenceOf(WindowId window) const {
+  // The style alone: a top-level window's parent is the desktop, which always shows. Under Wine
+  // this is one cheap question where IsWindow and IsWindowVisible are two dear ones.
+  ::SetLastError(ERROR_SUCCESS);
+  const auto style = ::GetWindowLongPtrW(ToHwnd(window), GWL_STYLE);
+  if (style == 0 && ::GetLastError() == ERROR_INVALID_WINDOW_HANDLE) return Presence::Gone;
+  return (style & WS_VISIBLE) ? Presence::Shown : Presence::Hidden;
+}
+
 bool Win32Desktop::IsIconic(WindowId window) const { return ::IsIconic(ToHwnd(window)) != FALSE; }
 
 std::uint32_t Win32Desktop::Style(WindowId window) const {

@@ -15,6 +15,7 @@ class Win32Desktop final : public IDesktop {
  public:
   [[nodiscard]] bool IsWindow(WindowId window) const override;
   [[nodiscard]] bool IsVisible(WindowId window) const override;
+  [[nodiscard]] Presence PresenceOf(WindowId window) const override;
   [[nodiscard]] bool IsIconic(WindowId window) const override;
   [[nodiscard]] std::uint32_t Style(WindowId window) const override;
   [[nodiscard]] std::uint32_t ExStyle(WindowId window) const override;

@@ -28,7 +28,7 @@ IFileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path, std::
   return result;
 }
 
-bool Win32FileSystem::ReplaceContents(const std::string& path, std::string_view contents) {
+bool Win32FileSystem::ReplaceContents(const std::string& path, std::string_view contents, Durability durability) {
   // A read-only file is the user's way of saying "leave it"; not every file system refuses
   // the rename over it, so ask first.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -48,15 +48,18 @@ bool Win32FileSystem::ReplaceContents(const std::string& path, std::string_view 
       written = ::WriteFile(file.Get(), contents.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
       done += wrote;
     }
-    // The data must be on disk before the rename makes it the settings file.
-    written = written && ::FlushFileBuffers(file.Get());
+    // The data must be on disk before the rename makes it the settings file. What only has to
+    // outlive us is safe once written: the system holds it whatever becomes of our process.
+    const bool flush = durability == Durability::Disk;
+    written = written && (!flush || ::FlushFileBuffers(file.Get()));
     if (!written) {
       file.Reset();
       ::DeleteFileA(temporary.c_str());
       return false;
     }
   }
-  if (!::MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  const DWORD through = durability == Durability::Disk ? MOVEFILE_WRITE_THROUGH : 0;
+  if (!::MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | through)) {
     ::DeleteFileA(temporary.c_str());
     return false;
   }

@@ -32,6 +32,11 @@ bool FakeDesktop::IsVisible(WindowId window) const {
   return w && w->visible;
 }
 
+Presence FakeDesktop::PresenceOf(WindowId window) const {
+  if (!IsWindow(window)) return Presence::Gone;
+  return IsVisible(window) ? Presence::Shown : Presence::Hidden;
+}
+
 bool FakeDesktop::IsIconic(WindowId window) const {
   const auto* w = Find(window);
   return w && w->iconic;

@@ -34,6 +34,7 @@ class FakeDesktop final : public IDesktop {
 
   [[nodiscard]] bool IsWindow(WindowId window) const override { return windows_.count(window.value) > 0; }
   [[nodiscard]] bool IsVisible(WindowId window) const override;
+  [[nodiscard]] Presence PresenceOf(WindowId window) const override;
   [[nodiscard]] bool IsIconic(WindowId window) const override;
   [[nodiscard]] std::uint32_t Style(WindowId window) const override;
   [[nodiscard]] std::uint32_t ExStyle(WindowId window) const override;

@@ -9,10 +9,11 @@ IFileSystem::ReadResult FakeFileSystem::ReadFile(const std::string& path, std::s
   return {ReadStatus::Ok, found->second.substr(0, limit)};
 }
 
-bool FakeFileSystem::ReplaceContents(const std::string& path, std::string_view contents) {
+bool FakeFileSystem::ReplaceContents(const std::string& path, std::string_view contents, Durability durability) {
   if (failWrites.count(path)) return false;
   ++writes;
   files[path] = std::string(contents);
+  this->durability[path] = durability;
   return true;
 }
 

@@ -240,6 +240,8 @@ TEST_F(JournalTest, AWindowIsRecordedBeforeItIsHiddenAndForgottenOnceItIsBack) {
   const auto records = ParseJournal(files.files.at(kPath));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0], (HeldRecord{dialog, owner, 40, 40000, "My Dialog", TrayingDestination::Hide}));
+  // Only our process's end must be survived: every window goes with the machine.
+  EXPECT_EQ(files.durability.at(kPath), IFileSystem::Durability::Process);
 
   desktop.calls.clear();
   trayer.RestoreWindow(dialog);
@@ -248,11 +250,14 @@ TEST_F(JournalTest, AWindowIsRecordedBeforeItIsHiddenAndForgottenOnceItIsBack) {
   EXPECT_EQ(files.files.at(kPath), "");
 }
 
-TEST_F(JournalTest, AWindowThatGetsNoWayBackIsNeverRecorded) {
+TEST_F(JournalTest, AWindowThatGetsNoWayBackIsForgottenOnceItIsShownAgain) {
   trayer.SetJournal(&journal);
   ways.refuseIcons = true;
-  trayer.TrayWindow(desktop.Add({.title = u"Report"}), TrayingDestination::Tray);
-  EXPECT_EQ(files.writes, 0);
+  const auto window = desktop.Add({.title = u"Report"});
+  trayer.TrayWindow(window, TrayingDestination::Tray);
+  EXPECT_TRUE(desktop.IsVisible(window));
+  EXPECT_EQ(files.files.at(kPath), "");
+  EXPECT_TRUE(journal.Records().empty());
 }
 
 TEST_F(JournalTest, StartUpShowsOnlyTheVeryWindowsAnEarlierRunLeftHidden) {

@@ -144,6 +144,7 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
             "DontShowCancelConf=0\r\nDontShowPopupsConf=0\r\nDontShowCloseAllConf=0\r\n"
             "[SpecApp0]\r\nAppName=b.exe\r\nAppFullName=\r\nImageIndex=-1\r\nAppDescription=\r\nUseWrenfold=0\r\n"
             "RCMinDest=0\r\nShowInAltTab=0\r\nReplMinWithTray=0\r\nHideByRC=0\r\nShowOnFocusSteal=1\r\n");
+  EXPECT_EQ(files.durability.at(kSettings), IFileSystem::Durability::Disk);  // the user's settings outlive the machine
   EXPECT_EQ(system.links.count(kShortcut), 0u);
   EXPECT_LT(At("delete " + kShortcut), At("hide settings window"));
   EXPECT_FALSE(view.visible);

@@ -52,14 +52,19 @@ TEST_F(TrayerTest, TrayWindowRefusesWhatItCannotPutAwayAndLeavesNothingBehind) {
   const auto child = desktop.Add({.style = style::Child | style::Visible, .owner = window});
   EXPECT_EQ(trayer.TrayWindow(child, TrayingDestination::Tray), kNoSuccess);
 
-  // The shell refuses the icon: the window must not be hidden, or the user could not get it back.
+  // The shell refuses the icon (the menu its entry): the hide, asked for first, is followed by a
+  // show, so the window must not stay hidden, or the user could not get it back; the later
+  // request wins, also with a program that gets to them late.
   ways.refuseIcons = true;
   ways.refuseEntries = true;
   const auto other = Window(u"Other");
+  desktop.Hang(other);
   TakeCalls();
   EXPECT_EQ(trayer.TrayWindow(other, TrayingDestination::Tray), kNoSuccess);
   EXPECT_EQ(trayer.TrayWindow(other, TrayingDestination::Hide), kNoSuccess);
-  EXPECT_TRUE(TakeCalls().empty());
+  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"hide " + Hex(other), "show " + Hex(other), "hide " + Hex(other),
+                                                   "show " + Hex(other)}));
+  desktop.Pump(other);
   EXPECT_TRUE(desktop.IsVisible(other));
   EXPECT_EQ(trayer.ContainerCount(), 1);
   EXPECT_FALSE(trayer.HoldsWindow(child) || trayer.HoldsWindow(other));

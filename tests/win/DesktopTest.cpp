@@ -223,9 +223,15 @@ TEST(Win32Desktop, AnswersAboutWindowsOfThisProcess) {
   ::ShowWindow(main.Handle(), SW_MINIMIZE);
   EXPECT_TRUE(desktop.IsIconic(main.Id()));
   const WindowId gone = other.Id();
+  EXPECT_EQ(desktop.PresenceOf(gone), Presence::Shown);
+  ::ShowWindow(other.Handle(), SW_HIDE);
+  EXPECT_EQ(desktop.PresenceOf(gone), Presence::Hidden);
+  ::SetWindowLongPtrW(other.Handle(), GWL_STYLE, 0);  // a style of nothing at all is still a window
+  EXPECT_EQ(desktop.PresenceOf(gone), Presence::Hidden);
   other.Destroy();
   EXPECT_FALSE(desktop.IsWindow(gone));
   EXPECT_FALSE(desktop.IsVisible(gone));
+  EXPECT_EQ(desktop.PresenceOf(gone), Presence::Gone);
   EXPECT_EQ(desktop.WindowRect(gone), Rect{});
 }
 
@@ -237,7 +243,8 @@ TEST(Win32Desktop, RequestsReachAWindowOfAnotherProcess) {
   EXPECT_EQ(desktop.Title(window), u"Wrenfold test window");
 
   const auto settles = [&](bool visible, bool iconic) {
-    return PumpUntil([&] { return desktop.IsVisible(window) == visible && desktop.IsIconic(window) == iconic; }, 3000);
+    return PumpUntil([&] { return desktop.IsVisible(window) == visible && desktop.IsIconic(window) == iconic; }, 3000) &&
+           desktop.PresenceOf(window) == (visible ? Presence::Shown : Presence::Hidden);
   };
   desktop.PostSysCommand(window, syscommand::Minimize);
   EXPECT_TRUE(settles(true, true)) << "minimize";
@@ -255,6 +262,7 @@ TEST(Win32Desktop, RequestsReachAWindowOfAnotherProcess) {
   EXPECT_TRUE(settles(true, false)) << "restore";
   desktop.PostSysCommand(window, syscommand::Close);
   EXPECT_TRUE(PumpUntil([&] { return !desktop.IsWindow(window); }, 3000)) << "close";
+  EXPECT_EQ(desktop.PresenceOf(window), Presence::Gone);
 }
 
 TEST(Win32Desktop, NothingWaitsOnAHungWindow) {
@@ -609,7 +617,7 @@ TEST_F(WaysBackTest, MenuEntriesGoOnTopShowTitlesLiterallyAndTakeTheirClicks) {
     EXPECT_GT(background, 0) << "no background colour";
     EXPECT_LT(background, info.bmWidth * info.bmHeight) << "no icon drawn";
   }
-  EXPECT_NE(bitmaps[0], bitmaps[1]);
+  EXPECT_EQ(bitmaps[0], bitmaps[1]) << "two pictures of one program's icon";
 
   ::SendMessageW(owner_, WM_COMMAND, olderId, 0);
   EXPECT_TRUE(waysBack_->HandleMenuCommand(newerId));
@@ -619,17 +627,35 @@ TEST_F(WaysBackTest, MenuEntriesGoOnTopShowTitlesLiterallyAndTakeTheirClicks) {
   newer->SetCaption(u"Tom & Jerry && Co");
   EXPECT_EQ(MenuString(menu_, 0), L"Tom && Jerry &&&& Co");
 
-  // Taken out by id, wherever it stands now; its bitmap goes with it.
+  // Taken out by id, wherever it stands now; the picture goes with the last entry using it.
   older.reset();
   ASSERT_EQ(::GetMenuItemCount(menu_), 4);
   EXPECT_EQ(::GetMenuItemID(menu_, 0), newerId);
   EXPECT_EQ(MenuString(menu_, 1), L"Settings");
   EXPECT_FALSE(waysBack_->HandleMenuCommand(olderId));
   BITMAP info{};
-  EXPECT_EQ(::GetObjectW(bitmaps[1], sizeof info, &info), 0) << "the bitmap was not freed";
+  EXPECT_NE(::GetObjectW(bitmaps[1], sizeof info, &info), 0) << "the picture went while an entry still shows it";
   newer.reset();
   ASSERT_EQ(::GetMenuItemCount(menu_), 3);
   EXPECT_EQ(MenuString(menu_, 0), L"Settings");
+  EXPECT_EQ(::GetObjectW(bitmaps[1], sizeof info, &info), 0) << "the picture was not freed";
+
+  // Another program's entry has a picture of its own.
+  wchar_t windows[MAX_PATH + 1] = {};
+  ::GetWindowsDirectoryW(windows, MAX_PATH);
+  auto first = waysBack_->AddMenuEntry(exe_, u"notepad", [] {});
+  auto second = waysBack_->AddMenuEntry(win32::Narrow(windows) + "\\regedit.exe", u"regedit", [] {});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  HBITMAP pictures[2] = {};
+  for (int position = 0; position < 2; ++position) {
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(::GetMenuItemInfoW(menu_, static_cast<UINT>(position), TRUE, &item));
+    pictures[position] = item.hbmpItem;
+  }
+  EXPECT_NE(pictures[0], pictures[1]);
   EXPECT_EQ(clicked.size(), 2u);
 }
 

@@ -9,6 +9,7 @@ namespace {
 
 using wintest::ReadRawFile;
 using wintest::WriteRawFile;
+using Durability = IFileSystem::Durability;
 
 TEST(Win32FileSystem, ReadsWholeFilesUpToTheLimit) {
   wintest::TempFolder folder;
@@ -27,16 +28,19 @@ TEST(Win32FileSystem, ReadsWholeFilesUpToTheLimit) {
 }
 
 TEST(Win32FileSystem, ReplacesAFileInOneStep) {
-  wintest::TempFolder folder;
-  win32::Win32FileSystem files;
-  const auto path = folder.Path("wrenfold.ini");
-  ASSERT_TRUE(files.ReplaceContents(path, "first\r\n"));
-  EXPECT_EQ(ReadRawFile(path), "first\r\n");
-  ASSERT_TRUE(files.ReplaceContents(path, "second"));
-  EXPECT_EQ(ReadRawFile(path), "second");
-  ASSERT_TRUE(files.ReplaceContents(path, ""));
-  EXPECT_EQ(files.FileSize(path), 0);
-  EXPECT_EQ(ReadRawFile(path + ".new"), "<missing>");  // nothing left beside it
+  for (const auto durability : {Durability::Disk, Durability::Process}) {
+    SCOPED_TRACE(durability == Durability::Disk ? "on disk" : "outliving the process");
+    wintest::TempFolder folder;
+    win32::Win32FileSystem files;
+    const auto path = folder.Path("wrenfold.ini");
+    ASSERT_TRUE(files.ReplaceContents(path, "first\r\n", durability));
+    EXPECT_EQ(ReadRawFile(path), "first\r\n");
+    ASSERT_TRUE(files.ReplaceContents(path, "second", durability));
+    EXPECT_EQ(ReadRawFile(path), "second");
+    ASSERT_TRUE(files.ReplaceContents(path, "", durability));
+    EXPECT_EQ(files.FileSize(path), 0);
+    EXPECT_EQ(ReadRawFile(path + ".new"), "<missing>");  // nothing left beside it
+  }
 }
 
 TEST(Win32FileSystem, ARefusedWriteLeavesTheOldFileAndNothingBesideIt) {
@@ -45,11 +49,11 @@ TEST(Win32FileSystem, ARefusedWriteLeavesTheOldFileAndNothingBesideIt) {
   const auto path = folder.Path("locked.ini");
   WriteRawFile(path, "old");
   ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(files.ReplaceContents(path, "new"));
+  EXPECT_FALSE(files.ReplaceContents(path, "new", Durability::Disk));
   EXPECT_EQ(ReadRawFile(path), "old");
   EXPECT_EQ(ReadRawFile(path + ".new"), "<missing>");
 
-  EXPECT_FALSE(files.ReplaceContents(folder.Path("missing\\wrenfold.ini"), "new"));
+  EXPECT_FALSE(files.ReplaceContents(folder.Path("missing\\wrenfold.ini"), "new", Durability::Disk));
 }
 
 TEST(Win32FileSystem, FileSize) {

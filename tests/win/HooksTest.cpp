@@ -537,6 +537,11 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
   const HWND window = foreign->Window();
   const POINT minimize = points[Part::Minimize];
+  // Under Wine a key counts as held only once the thread in front has read it: that must be a
+  // thread that reads its input, not this one, which is about to stop reading.
+  ::SetForegroundWindow(window);
+  PumpUntil([&] { return ::GetForegroundWindow() == window; }, 5000);
+  ASSERT_EQ(::GetForegroundWindow(), window) << "the foreign window did not come to the front";
   PumpFor(50);
   MSG stale;
   while (::PeekMessageW(&stale, nullptr, 0, 0, PM_REMOVE)) {
@@ -545,6 +550,7 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   // Under Wine a stalled hook holds each of the press and the release for 2 s.
   constexpr long long kPromptMs = 3000;
   long long minimizedAfterMs = -1;
+  bool ctrlHeld = false;
   bool restored = false;
   std::string userFailure;
   const HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -555,7 +561,7 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
     SendKey(VK_CONTROL, false);
     // The key's state reaches the desktop's key table a moment after SendInput returns; the hook
     // reads that table, so the press waits until Ctrl shows as held there.
-    (void)WaitUntil([] { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }, 5000);
+    ctrlHeld = WaitUntil([] { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }, 5000);
     const auto start = std::chrono::steady_clock::now();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
@@ -588,6 +594,7 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   user.join();
   ::CloseHandle(done);
 
+  EXPECT_TRUE(ctrlHeld) << "Ctrl never showed as held";
   EXPECT_GE(minimizedAfterMs, 0) << "the Ctrl + left click did not minimize the window";
   EXPECT_LT(minimizedAfterMs, kPromptMs) << "the window's click waited for the busy thread";
   ASSERT_TRUE(restored) << "the window did not come back with its Minimize button where it was";
