@@ -176,7 +176,11 @@ bool Program::QueryEndSession() {
 }
 
 void Program::EndSession(bool ending) {
-  if (ending) mainWindow_.RemoveTrayIcon();
+  if (!ending) return;
+  mainWindow_.RemoveTrayIcon();
+  // From our answer on, the process may be ended at any moment, before the loop gets to the
+  // clean-up: every window comes back now.
+  trayer_.Dispose();
 }
 
 void Program::TearDown() {

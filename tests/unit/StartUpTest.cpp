@@ -242,13 +242,19 @@ TEST_F(StartUpTest, EveryWayOutReleasesTheHooksExactlyOnce) {
   }
 }
 
-TEST_F(StartUpTest, SessionEndReleasesTheHooksBeforeAnswering) {
+TEST_F(StartUpTest, SessionEndReleasesTheHooksBeforeAnsweringAndShowsTheWindowsBeforeItEnds) {
   ASSERT_TRUE(program.StartUp());
+  const auto held = desktop.Add({.title = u"Report"});
+  ASSERT_EQ(trayer.TrayWindow(held, TrayingDestination::Tray), held);
   EXPECT_TRUE(program.QueryEndSession());
   EXPECT_TRUE(program.State().SessionEnding);
   EXPECT_EQ(hooks.unregisterCalls, 1);
+  // Once told the session ends, the process may be ended at any moment: the windows come back
+  // before the answer, not later with the clean-up.
   program.EndSession(true);
   EXPECT_FALSE(view.trayIcon);
+  EXPECT_TRUE(desktop.IsVisible(held));
+  EXPECT_EQ(trayer.ContainerCount(), 0);
 }
 
 TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
