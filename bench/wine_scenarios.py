@@ -79,7 +79,7 @@ def wineserver_pids():
     for entry in Path("/proc").iterdir():
         if entry.name.isdigit():
             try:
-                if (entry / "comm").read_text().strip() == "wineserver":
+                if (entry / "comm").read_text().strip().startswith("wineserver"):
                     pids.append(int(entry.name))
             except OSError:
                 pass
@@ -113,20 +113,35 @@ class Clicks(BulkCase):
 
     environment = TIMING
 
+    def window_event(self, event, hwnd, since):
+        """When the test window logged `event` ("hidden", "shown") at `since` or later, by its clock."""
+        def seen():
+            if not self.log.exists():
+                return None
+            for line in self.log.read_text().splitlines():
+                words = dict(w.split("=", 1) for w in line.split(" ")[1:] if "=" in w)
+                if line.startswith(event + " ") and int(words["window"]) == hwnd and int(words["at"]) >= since:
+                    return int(words["at"])
+            return None
+        return wait_for(seen, 30, 0.05, f"window {hwnd} never logged {event!r}")
+
     def right_click(self, point):
-        """Right-clicks there; returns (end-to-end ms, program's microseconds, the window put away)."""
+        """Right-clicks there; returns (ms until the window hid, the program's microseconds from the
+        hooks report to the end of its handling, the window put away)."""
         before = len(self.program.trace())
         self.desk.move_to(*point)
         start = now_ms()
         self.desk.click_here(button=3)
         _, tick, text = self.program.wait_trace(r"^put away window=", after=before, timeout=30)
+        hidden = self.window_event("hidden", int(text.split("=")[1]), int(start))
         _, timed_tick, _ = self.program.wait_trace(r"^timing hook ", after=before)
         program_us = timings(self.program, "hook", before)[-1][0]
         hide_us, parts = timings(self.program, "hide-request", before)[-1]
         shell = timings(self.program, "tray-icon", before)
         extra = {"shell_us": shell[-1][0], "icon_us": int(shell[-1][1]["icon"])} if shell else {}
         self.parts.append({"hide_request_us": hide_us, **{k: int(v) for k, v in parts.items()}, **extra})
-        return tick - start, program_us, int(text.split("=")[1])
+        self.hide_request_us.append(hide_us)
+        return hidden - start, program_us, int(text.split("=")[1])
 
     def icon_click(self, hwnd):
         """Clicks the icon of a held window; returns the end-to-end ms until it is brought back."""
@@ -136,9 +151,8 @@ class Clicks(BulkCase):
         self.desk.move_to(*point)
         start = now_ms()
         self.desk.click_here()
-        _, tick, _ = self.program.wait_trace(f"^brought back window={hwnd}$", after=before, timeout=30)
-        self.assertTrue(self.desk.wait_visible(hwnd, True, 10))
-        return tick - start
+        self.program.wait_trace(f"^brought back window={hwnd}$", after=before, timeout=30)
+        return self.window_event("shown", hwnd, int(start)) - start
 
     def shown_icon_windows(self, held):
         """Held windows whose icon the notification area shows inside the desktop now."""
@@ -149,13 +163,20 @@ class Clicks(BulkCase):
 
     def test_clicks_against_held_windows(self):
         self.parts = []
+        self.hide_request_us = []
         count = OPTIONS.count
-        windows = self.start_test_windows(count=count)
+        # The windows log when they hide and show: what the user sees, by their own clock.
+        self.log = self.tmp / "windows.log"
+        self.desk.start(harness.bin_dir() / "wftestwindow.exe", "40", "40", "--count", count,
+                        "--log", harness.windows_path(self.log))
+        windows = wait_for(lambda: (lambda found: found if len(found) == count else None)(
+            [w for w in self.desk.windows() if w["class"] == TEST_WINDOW]), 60, 0.3, "the test windows did not show")
         top = windows[0]
         point = self.desk.hittest(top["hwnd"], harness.HTMINBUTTON)
 
         # One window held: it goes away and comes back again.
         away_few, program_few, back_few = [], [], []
+        self.hide_request_us = []
         for _ in range(OPTIONS.rounds):
             ms, us, hwnd = self.right_click(point)
             self.assertTrue(self.desk.wait_visible(hwnd, False, 10))
@@ -163,6 +184,7 @@ class Clicks(BulkCase):
             program_few.append(us)
             back_few.append(self.icon_click(hwnd))
 
+        hide_few = self.hide_request_us
         # Held one after another, up to `count`.
         series = []
         for held in range(count):
@@ -176,6 +198,7 @@ class Clicks(BulkCase):
         candidates = self.shown_icon_windows(held)
         self.assertTrue(candidates, "no held window's icon is inside the desktop")
         away_many, program_many, back_many = [], [], []
+        self.hide_request_us = []
         for round_ in range(OPTIONS.rounds):
             hwnd = candidates[round_ % len(candidates)]
             back_many.append(self.icon_click(hwnd))
@@ -184,8 +207,14 @@ class Clicks(BulkCase):
             away_many.append(ms)
             program_many.append(us)
 
+        # The watch's passes with all of them held.
+        before = len(self.program.trace())
+        wait_for(lambda: len(timings(self.program, "watch", before)) >= 20, 30, 0.5, "the watch does not run")
+        record("watch_pass_us_many_held", statistics.median(us for us, _ in timings(self.program, "watch", before)))
         record("click_series", series)
         record("hide_request_parts", self.parts)
+        record("right_click_1_held_hide_request_us", statistics.median(hide_few))
+        record("right_click_many_held_hide_request_us", statistics.median(self.hide_request_us))
         record("right_click_1_held_ms", statistics.median(away_few))
         record("right_click_1_held_program_us", statistics.median(program_few))
         record("icon_click_1_held_ms", statistics.median(back_few))
@@ -198,20 +227,30 @@ class Clicks(BulkCase):
 class Bulk(BulkCase):
     """The commands over all windows, the shell's own cost of an icon, and the idle cost."""
 
-    environment = TIMING
+    # No timing lines here: they would be the idle cost measured.
+
+    def settled(self):
+        """Waits until every test window shows and the front stays where it is: Restore all's shows
+        land one by one, each taking the front, and would close a menu opened meanwhile."""
+        wait_for(lambda: len([w for w in self.desk.windows() if w["class"] == TEST_WINDOW]) == OPTIONS.count,
+                 120, 0.5, "the test windows did not all come back")
+        front = self.desk.foreground().get("hwnd")
+        while not harness.holds(lambda: self.desk.foreground().get("hwnd") == front, 1.5):
+            front = self.desk.foreground().get("hwnd")
 
     def command_ms(self, caption):
         before = self.run_command(caption)
         _, done, _ = self.wait_done(before, timeout=600)
         start = next(tick for _, tick, text in self.program.trace()[before:] if re.match(r"^command \d+$", text))
+        if caption == RESTORE_ALL:
+            self.settled()
         return done - start
 
     def idle(self, label):
         """CPU and memory of the program and the wineserver over the idle time, nothing happening."""
         pids = self.program.process.unix_pids()
         servers = wineserver_pids()
-        before = len(self.program.trace())
-        time.sleep(2)  # what the last command set going settles first
+        time.sleep(5)  # what the last command or start set going settles first
         cpu, server = process_times(pids), process_times(servers)
         start = time.monotonic()
         time.sleep(OPTIONS.idle)
@@ -219,9 +258,6 @@ class Bulk(BulkCase):
         record(f"idle_cpu_percent_{label}", round(100 * (process_times(pids) - cpu) / elapsed, 3))
         record(f"idle_wineserver_cpu_percent_{label}", round(100 * (process_times(servers) - server) / elapsed, 3))
         record(f"rss_kib_{label}", resident_kib(pids))
-        passes = [us for us, _ in timings(self.program, "watch", before)]
-        if passes:
-            record(f"watch_pass_us_{label}", statistics.median(passes))
 
     def test_bulk_and_idle(self):
         count = OPTIONS.count
@@ -256,6 +292,7 @@ def main():
     parser.add_argument("--only", default=None, help="StartUp, Clicks or Bulk")
     args = parser.parse_args()
     OPTIONS.rounds, OPTIONS.idle, OPTIONS.count = args.rounds, args.idle, args.count
+    RESULTS["idle_seconds"] = args.idle
     loader = unittest.TestLoader()
     suite = unittest.TestSuite()
     for case in (StartUp, Clicks, Bulk):

@@ -215,6 +215,27 @@ HANDLE StallStarted() {
 // ---- The settings thread: every read of the settings file, and the lookup of a window's
 // executable, away from the hook.
 
+// A library thread's loop until `stop` is set: window messages dispatched, its timer (every
+// kWatchPeriodMs) and its thread messages handed on. Sent messages, a hook's calls among them, are
+// handled inside PeekMessage.
+template <typename OnTimer, typename OnThreadMessage>
+void RunUntilStopped(HANDLE stop, OnTimer onTimer, OnThreadMessage onThreadMessage) {
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, kWatchPeriodMs, nullptr);
+  while (::MsgWaitForMultipleObjectsEx(1, &stop, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.hwnd != nullptr) {
+        ::DispatchMessageW(&message);
+      } else if (message.message == WM_TIMER && message.wParam == timer) {
+        onTimer();
+      } else {
+        onThreadMessage(message);
+      }
+    }
+  }
+  ::KillTimer(nullptr, timer);
+}
+
 class SettingsThread {
  public:
   explicit SettingsThread(const Launch& launch)
@@ -223,20 +244,11 @@ class SettingsThread {
   // The thread's loop, until UnregisterHooks sets the stop event.
   void Run() {
     Refresh();  // at once: the first question should find the settings read
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, kWatchPeriodMs, nullptr);
-    while (::MsgWaitForMultipleObjectsEx(1, &stop_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
-      MSG message;
-      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.hwnd != nullptr) {
-          ::DispatchMessageW(&message);
-        } else if (message.message == WM_TIMER && message.wParam == timer) {
-          Refresh();
-        } else if (message.message == kResolveRequest) {
-          Answer(reinterpret_cast<HWND>(message.wParam), static_cast<UINT_PTR>(message.lParam));
-        }
+    RunUntilStopped(stop_, [this] { Refresh(); }, [this](const MSG& message) {
+      if (message.message == kResolveRequest) {
+        Answer(reinterpret_cast<HWND>(message.wParam), static_cast<UINT_PTR>(message.lParam));
       }
-    }
-    ::KillTimer(nullptr, timer);
+    });
   }
 
  private:
@@ -322,25 +334,15 @@ class HookThread {
 
   // The thread's loop, until UnregisterHooks sets the stop event.
   void Run() {
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, kWatchPeriodMs, nullptr);
-    while (::MsgWaitForMultipleObjectsEx(1, &stop_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
-      MSG message;
-      // Sent messages, the hook's calls among them, are handled inside PeekMessage.
-      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.hwnd != nullptr) {
-          ::DispatchMessageW(&message);
-        } else if (message.message == WM_TIMER && message.wParam == timer) {
-          OnTimer();
-        } else if (message.message == kResolveAnswer) {
-          OnAnswer(Ticket::Unpack(message.wParam), static_cast<TrayingDestination>(message.lParam));
+    RunUntilStopped(stop_, [this] { OnTimer(); }, [this](const MSG& message) {
+      if (message.message == kResolveAnswer) {
+        OnAnswer(Ticket::Unpack(message.wParam), static_cast<TrayingDestination>(message.lParam));
 #if defined(WF_HOOKS_TEST_SEAM)
-        } else if (message.message == kDropMessage) {
-          ::UnhookWindowsHookEx(hook_.Get());  // the handle stays, stale, as after the system's drop
+      } else if (message.message == kDropMessage) {
+        ::UnhookWindowsHookEx(hook_.Get());  // the handle stays, stale, as after the system's drop
 #endif
-        }
       }
-    }
-    ::KillTimer(nullptr, timer);
+    });
     hook_.Reset();
     Trace("hook unregistered");
   }

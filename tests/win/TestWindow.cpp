@@ -13,7 +13,8 @@
 //                    each spell (T in GetTickCount64), and "lbuttondown window=HWND time=T
 //                    latency=MS" for each left press in a client area, T being the press's time
 //                    stamp (GetMessageTime, the low 32 bits of the same clock) and MS how long the
-//                    press took from that stamp to the window
+//                    press took from that stamp to the window; "hidden window=HWND at=T" and
+//                    "shown window=HWND at=T" as a window is hidden or shown
 //
 // Messages another process may post to a window:
 //   WM_APP      the thread stops pumping for good (a hung window) and the program ends on its own
@@ -92,9 +93,16 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       if (wParam > 0) ::Sleep(static_cast<DWORD>(wParam));
       busyArmed = true;
       return 0;
-    case WM_SHOWWINDOW:
+    case WM_SHOWWINDOW: {
+      // When the window went or came, by its own clock: what the user sees, for the timings.
+      char line[96];
+      std::snprintf(line, sizeof line, "%s window=%llu at=%llu", wParam ? "shown" : "hidden",
+                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)),
+                    static_cast<unsigned long long>(::GetTickCount64()));
+      Log(line);
       if (!wParam && reshowAfter > 0) ::SetTimer(window, kReshowTimer, static_cast<UINT>(reshowAfter), nullptr);
       break;
+    }
     case WM_TIMER:
       if (wParam == kReshowTimer) {
         ::KillTimer(window, kReshowTimer);
