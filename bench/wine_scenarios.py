@@ -189,7 +189,8 @@ class Clicks(BulkCase):
         series = []
         for held in range(count):
             ms, us, _ = self.right_click(point)
-            series.append({"held_before": held, "e2e_ms": ms, "program_us": us})
+            series.append({"held_before": held, "e2e_ms": ms, "program_us": us,
+                           "hide_request_us": self.hide_request_us[-1]})
         wait_for(lambda: not [w for w in self.desk.windows() if w["class"] == TEST_WINDOW], 60, 0.5,
                  "test windows stayed visible")
 
