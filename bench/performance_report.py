@@ -55,7 +55,7 @@ def plot(series, out_path):
         return (left + (width - left - right) * x / x_max, height - bottom - (height - top - bottom) * y / y_max)
 
     mvg = [f"viewbox 0 0 {width} {height}", "fill white", f"rectangle 0,0 {width},{height}",
-           "font-family DejaVu Sans", "font-size 12", "stroke #cccccc", "stroke-width 1"]
+           "font-family 'DejaVu Sans'", "font-size 12", "stroke #cccccc", "stroke-width 1"]
     for i in range(0, int(y_max / step) + 1):
         _, y = px(0, i * step)
         mvg.append(f"line {left},{y:.1f} {width - right},{y:.1f}")
@@ -63,7 +63,8 @@ def plot(series, out_path):
     for i in range(0, int(y_max / step) + 1):
         _, y = px(0, i * step)
         mvg.append(f"text {left - 40},{y + 4:.1f} '{i * step:g}'")
-    for x in range(0, x_max + 1, max(1, x_max // 8 // 25 * 25 or 1)):
+    x_step = next(s for s in (1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000) if x_max / s <= 8)
+    for x in range(0, x_max + 1, x_step):
         px_x, _ = px(x, 0)
         mvg.append(f"text {px_x - 8:.1f},{height - bottom + 18} '{x}'")
     mvg.append(f"text {left + 140},{height - 18} 'windows held before the click'")
@@ -77,7 +78,7 @@ def plot(series, out_path):
     mvg += ["fill none", "stroke #d62728", "stroke-width 1.5", f"polyline {line}", "stroke none"]
     legend_x = width - right - 300
     mvg += ["fill #1f77b4", f"circle {legend_x},{top + 6} {legend_x + 3},{top + 6}", "fill #333333",
-            f"text {legend_x + 10},{top + 10} 'end to end (xdotool click to the program)'",
+            f"text {legend_x + 10},{top + 10} 'end to end: xdotool click until the window hid'",
             "stroke #d62728", "stroke-width 2", f"line {legend_x - 4},{top + 24} {legend_x + 4},{top + 24}",
             "stroke none", "fill #333333", f"text {legend_x + 10},{top + 28} 'program: hook report to hide request'"]
     mvg_path = out_path.with_suffix(".mvg")
@@ -86,6 +87,28 @@ def plot(series, out_path):
         subprocess.run(["convert", f"mvg:{mvg_path}", str(out_path)], check=True, capture_output=True, timeout=60)
     finally:
         mvg_path.unlink(missing_ok=True)
+
+
+def targets(wine, many):
+    """Rows of the targets table: what was aimed at, what was measured, whether it was met."""
+    hide_1, hide_n = wine["right_click_1_held_hide_request_us"], wine["right_click_many_held_hide_request_us"]
+    e2e_1, e2e_n = wine["right_click_1_held_ms"], wine["right_click_many_held_ms"]
+    shell = wine["shell_nim_add_per_icon_ms"]
+    bound = max(15.0, 1.2 * shell)
+    rows = [
+        ("program, hook report to hide request: under 2 ms",
+         f"{fmt_us(hide_1)} with 1 held, {fmt_us(hide_n)} with {many}", max(hide_1, hide_n) < 2000),
+        (f"... and within 10 % with 1 and {many} held", ratio(hide_n, hide_1), hide_n <= 1.1 * hide_1),
+        (f"right click until hidden with {many} held within 10 % of 1 held", ratio(e2e_n, e2e_1), e2e_n <= 1.1 * e2e_1),
+        (f"idle CPU with {many} held under 0.05 % of a core", f"{wine['idle_cpu_percent_many_held']:.3f} %",
+         wine["idle_cpu_percent_many_held"] < 0.05),
+        (f"\"Minimize all windows to tray\" under 15 ms a window or within 1.2x of NIM_ADD ({fmt_ms(shell)})",
+         f"{fmt_ms(wine['minimize_all_per_window_ms'])} ({ratio(wine['minimize_all_per_window_ms'], shell)} of NIM_ADD)",
+         wine["minimize_all_per_window_ms"] <= bound),
+        (f"resident memory with {many} held under 1.2x that with none",
+         ratio(wine["rss_kib_many_held"], wine["rss_kib_0_held"]), wine["rss_kib_many_held"] < 1.2 * wine["rss_kib_0_held"]),
+    ]
+    return [f"| {what} | {measured} | {'yes' if met else '**no**'} |" for what, measured, met in rows]
 
 
 def main(core_json, wine_json, docs):
@@ -113,7 +136,14 @@ def main(core_json, wine_json, docs):
         "",
         "Program times are the program's own, from its trace (`WRENFOLD_TIMING=1`: microseconds from the "
         "high-resolution clock). End-to-end times run from the start of xdotool's click, the pointer already "
-        "in place, to the program's trace line; Wine's tick count and the harness run on the same clock.",
+        "in place, until the window itself logs that it hid or showed (the test windows log it from their "
+        "window procedure, by Wine's tick count, which runs on the harness's clock).",
+        "",
+        "## Against the targets",
+        "",
+        "| target | measured | met |",
+        "|---|---|---|",
+        *targets(wine, many),
         "",
         "## Start-up (Wine)",
         "",
@@ -164,6 +194,15 @@ def main(core_json, wine_json, docs):
         f"| resident memory of the program's process | {wine['rss_kib_0_held'] / 1024:.1f} MiB | "
         f"{wine['rss_kib_many_held'] / 1024:.1f} MiB ({ratio(wine['rss_kib_many_held'], wine['rss_kib_0_held'])}) | "
         "`... --only Bulk` |",
+        "",
+        "Idle is not free with windows held, under Wine: every half second the watch asks each held window "
+        "one question (its style: is it visible again, is it minimized), and Wine answers each such question "
+        "about another program's window with a round trip to the wineserver "
+        f"(about {wine['watch_pass_us_many_held'] / many:.1f} µs a window here). Nothing could be waited on "
+        "instead: under Wine an out-of-context `SetWinEventHook` reports no window being shown or hidden, and "
+        "`RegisterShellHookWindow` fails. With no window held the watch asks nothing. The 0-held wineserver "
+        f"figure is taken with the {many} test windows on the screen, before they are put away: it is the "
+        "desktop's cost with them showing, not Wrenfold's.",
         "",
         f"## The commands over all windows, {many} windows of one program (Wine)",
         "",

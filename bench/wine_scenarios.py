@@ -184,7 +184,7 @@ class Clicks(BulkCase):
             program_few.append(us)
             back_few.append(self.icon_click(hwnd))
 
-        hide_few = self.hide_request_us
+        hide_few = list(self.hide_request_us)  # the series below adds to the list
         # Held one after another, up to `count`.
         series = []
         for held in range(count):

@@ -125,6 +125,9 @@ class ReadTellingFiles final : public IFileSystem {
                                      Durability durability) override {
     return files_.ReplaceContents(path, contents, durability);
   }
+  [[nodiscard]] bool AppendContents(const std::string& path, std::string_view text) override {
+    return files_.AppendContents(path, text);
+  }
   [[nodiscard]] std::optional<std::int64_t> FileSize(const std::string& path) override { return files_.FileSize(path); }
 
   ReadStatus lastRead = ReadStatus::Ok;

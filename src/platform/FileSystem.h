@@ -33,6 +33,11 @@ class IFileSystem {
   [[nodiscard]] virtual bool ReplaceContents(const std::string& path, std::string_view contents,
                                              Durability durability) = 0;
 
+  // Adds `text` at the end of the file, creating it if need be, in one write that outlives our
+  // process (no flush). False when any of it could not be written: what the file holds is then
+  // unknown, and the caller replaces it as a whole.
+  [[nodiscard]] virtual bool AppendContents(const std::string& path, std::string_view text) = 0;
+
   // Size in bytes, or nothing when the file does not exist or cannot be asked.
   [[nodiscard]] virtual std::optional<std::int64_t> FileSize(const std::string& path) = 0;
 };

@@ -15,6 +15,10 @@ constexpr std::string_view kHeader =
     "shows them again.\r\n";
 // The journal is a handful of lines; anything this large is not ours.
 constexpr std::size_t kReadLimit = 4u << 20;
+// A window back is noted by this and its handle.
+constexpr std::string_view kReleasePrefix = "- ";
+// Lines about windows already back that may stay before the file is written afresh, beyond one per held window.
+constexpr std::size_t kSlackLines = 64;
 
 std::string HexOf(std::uint64_t value) {
   char text[24];
@@ -66,18 +70,22 @@ bool ParseLine(std::string_view line, HeldRecord& record) {
 
 }  // namespace
 
+std::string FormatRecord(const HeldRecord& record) {
+  // A class name with a line break cannot be written back as it is; such a window is recorded
+  // without it and simply not recognised later, which leaves it alone.
+  std::string className = record.ClassName;
+  std::replace_if(className.begin(), className.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+  return HexOf(record.Window.value) + " " + HexOf(record.Owner.value) + " " + std::to_string(record.ProcessId) + " " +
+         std::to_string(record.ProcessCreated) + " " + std::to_string(static_cast<unsigned>(record.Destination)) + " " +
+         className + "\r\n";
+}
+
+std::string FormatRelease(WindowId window) { return std::string(kReleasePrefix) + HexOf(window.value) + "\r\n"; }
+
 std::string FormatJournal(const std::vector<HeldRecord>& records) {
   if (records.empty()) return {};
   std::string text(kHeader);
-  for (const auto& record : records) {
-    // A class name with a line break cannot be written back as it is; such a window is recorded
-    // without it and simply not recognised later, which leaves it alone.
-    std::string className = record.ClassName;
-    std::replace_if(className.begin(), className.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-    text += HexOf(record.Window.value) + " " + HexOf(record.Owner.value) + " " + std::to_string(record.ProcessId) +
-            " " + std::to_string(record.ProcessCreated) + " " +
-            std::to_string(static_cast<unsigned>(record.Destination)) + " " + className + "\r\n";
-  }
+  for (const auto& record : records) text += FormatRecord(record);
   return text;
 }
 
@@ -89,8 +97,19 @@ std::vector<HeldRecord> ParseJournal(std::string_view text) {
     text.remove_prefix(std::min(end + 1, text.size()));
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == ';') continue;
+    // Lines count in their order: a later line about a window overrides what an earlier one said.
+    if (line.starts_with(kReleasePrefix)) {
+      std::uint64_t window = 0;
+      if (ParseNumber(line.substr(kReleasePrefix.size()), window, 16)) {
+        std::erase_if(records, [&](const HeldRecord& held) { return held.Window.value == window; });
+      }
+      continue;
+    }
     HeldRecord record;
-    if (ParseLine(line, record)) records.push_back(std::move(record));
+    if (ParseLine(line, record)) {
+      std::erase_if(records, [&](const HeldRecord& held) { return held.Window == record.Window; });
+      records.push_back(std::move(record));
+    }
   }
   return records;
 }
@@ -104,26 +123,54 @@ void HoldJournal::Holding(const TWndContainer& container) {
   record.ClassName = desktop_.ClassName(container.Window);
   record.Destination = container.Destination;
   std::erase_if(records_, [&](const HeldRecord& held) { return held.Window == container.Window; });
-  records_.push_back(std::move(record));
-  Write();
+  records_.push_back(record);
+  Append(FormatRecord(record));
 }
 
 void HoldJournal::Released(WindowId window) {
   const auto removed = std::erase_if(records_, [&](const HeldRecord& held) { return held.Window == window; });
-  if (removed > 0) Write();
+  if (removed == 0) return;
+  // Once nothing is held, and whenever the lines of windows long back outnumber the rest, the
+  // file is written afresh; otherwise a line says the window is back.
+  if (records_.empty() || lines_ > 2 * records_.size() + kSlackLines) {
+    Write();
+  } else {
+    Append(FormatRelease(window));
+  }
+}
+
+void HoldJournal::Append(const std::string& line) {
+  // One line added costs the same whatever the number of windows held. It comes after what the
+  // file is known to hold, or the file is written whole.
+  if (!known_) {
+    Write();
+    return;
+  }
+  if (files_.AppendContents(path_, lines_ == 0 ? std::string(kHeader) + line : line)) {
+    ++lines_;
+    return;
+  }
+  Trace("journal append failed");
+  Write();  // part of the line may be there: the file is written whole, so no later line joins it
 }
 
 void HoldJournal::Write() {
   // While we run, the containers are the truth; a journal we cannot write only costs the
   // recovery after a crash, so the window is still put away.
   // It has to outlive our process, not the machine: a machine that stops takes every window with it.
-  if (!files_.ReplaceContents(path_, FormatJournal(records_), IFileSystem::Durability::Process)) {
-    Trace("journal write failed");
-  }
+  known_ = files_.ReplaceContents(path_, FormatJournal(records_), IFileSystem::Durability::Process);
+  lines_ = records_.size();
+  if (!known_) Trace("journal write failed");
 }
 
 int HoldJournal::Replay() {
   const auto read = files_.ReadFile(path_, kReadLimit);
+  const bool nothing = read.status == IFileSystem::ReadStatus::Missing ||
+                       (read.status == IFileSystem::ReadStatus::Ok && read.contents.empty());
+  if (nothing) {
+    known_ = true;
+    lines_ = 0;
+  }
   if (read.status != IFileSystem::ReadStatus::Ok || read.contents.empty()) return 0;
   int shown = 0;
   for (const auto& record : ParseJournal(read.contents)) {

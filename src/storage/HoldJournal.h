@@ -25,13 +25,18 @@ struct HeldRecord {
   friend bool operator==(const HeldRecord&, const HeldRecord&) = default;
 };
 
-// The journal's text: a comment line, then one line per window. Reading skips whatever is not
-// a well-formed line, so a damaged file costs only its damaged lines.
+// The journal's text: a comment line, then a line per window put away and a line ("- " and its
+// handle) per window back, in their order; a later line about a window overrides an earlier one.
+// Reading skips whatever is not a well-formed line, so a damaged file costs only its damaged lines.
 [[nodiscard]] std::string FormatJournal(const std::vector<HeldRecord>& records);
+[[nodiscard]] std::string FormatRecord(const HeldRecord& record);
+[[nodiscard]] std::string FormatRelease(WindowId window);
 [[nodiscard]] std::vector<HeldRecord> ParseJournal(std::string_view text);
 
-// The windows held right now, on disk. Each change replaces the whole file in one step, before a
-// window is hidden and after it is back.
+// The windows held right now, on disk: a line is added before a window is hidden and after it is
+// back, so that a change costs the same with one window held or a thousand. The file is written
+// afresh, in one step, at start-up, when nothing is held any more, when the lines of windows back
+// outnumber the held ones, and when an addition failed.
 class HoldJournal final : public IHoldJournal {
  public:
   HoldJournal(IFileSystem& files, IDesktop& desktop, std::string path)
@@ -49,12 +54,15 @@ class HoldJournal final : public IHoldJournal {
   [[nodiscard]] int Replay();
 
  private:
+  void Append(const std::string& line);
   void Write();
 
   IFileSystem& files_;
   IDesktop& desktop_;
   std::string path_;
   std::vector<HeldRecord> records_;
+  bool known_ = false;     // the file holds what we last wrote; until start-up's replay, whatever it held
+  std::size_t lines_ = 0;  // window lines in the file
 };
 
 }  // namespace wrenfold

@@ -66,6 +66,21 @@ bool Win32FileSystem::ReplaceContents(const std::string& path, std::string_view 
   return true;
 }
 
+bool Win32FileSystem::AppendContents(const std::string& path, std::string_view text) {
+  if (text.size() > MAXDWORD) return false;
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());  // read-only: left alone, as above
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    return false;
+  }
+  // With only the right to append, every write goes to the end of the file, wherever it is by then.
+  UniqueKernelHandle file(::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  const auto size = static_cast<DWORD>(text.size());
+  DWORD wrote = 0;
+  return ::WriteFile(file.Get(), text.data(), size, &wrote, nullptr) && wrote == size;
+}
+
 std::optional<std::int64_t> Win32FileSystem::FileSize(const std::string& path) {
   // Asks the directory, not the file: a file we may not open still has a size.
   WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -17,6 +17,17 @@ bool FakeFileSystem::ReplaceContents(const std::string& path, std::string_view c
   return true;
 }
 
+bool FakeFileSystem::AppendContents(const std::string& path, std::string_view text) {
+  if (failWrites.count(path)) return false;
+  if (failAppends.count(path)) {
+    files[path] += std::string(text.substr(0, text.size() / 2));
+    return false;
+  }
+  ++appends;
+  files[path] += std::string(text);
+  return true;
+}
+
 std::optional<std::int64_t> FakeFileSystem::FileSize(const std::string& path) {
   const auto found = files.find(path);
   if (found == files.end() || failReads.count(path)) return std::nullopt;

@@ -317,6 +317,67 @@ TEST_F(JournalTest, NoJournalMeansNothingToDoAndNothingWritten) {
   EXPECT_EQ(files.writes, 0);
 }
 
+TEST_F(JournalTest, EachChangeAddsALineWhateverTheNumberHeldAndTheFileStaysSmall) {
+  ASSERT_EQ(journal.Replay(), 0);  // no journal yet: what the file holds is known
+  trayer.SetJournal(&journal);
+  std::vector<WindowId> windows;
+  for (int i = 0; i < 40; ++i) {
+    windows.push_back(desktop.Add({.className = "Edit", .title = u"W", .processId = 40}));
+    trayer.TrayWindow(windows.back(), TrayingDestination::Tray);
+  }
+  EXPECT_EQ(files.writes, 0);
+  EXPECT_EQ(files.appends, 40);
+  EXPECT_EQ(ParseJournal(files.files.at(kPath)), journal.Records());
+
+  // Windows coming and going for a long time: the file holds what is held, and never grows past
+  // a bound however long it runs.
+  std::size_t longest = 0;
+  for (int round = 0; round < 500; ++round) {
+    const auto window = windows[static_cast<std::size_t>(round % 40)];
+    trayer.RestoreWindow(window);
+    desktop.Show(window, ShowCommand::Show);
+    trayer.TrayWindow(window, TrayingDestination::Hide);
+    longest = std::max(longest, files.files.at(kPath).size());
+    ASSERT_EQ(ParseJournal(files.files.at(kPath)), journal.Records()) << round;
+  }
+  EXPECT_EQ(journal.Records().size(), 40u);
+  EXPECT_GT(files.writes, 0);
+  EXPECT_LT(longest, 4 * FormatJournal(journal.Records()).size());
+
+  for (const auto window : windows) trayer.RestoreWindow(window);
+  EXPECT_EQ(files.files.at(kPath), "");
+}
+
+TEST_F(JournalTest, AFailedAdditionWritesTheFileWhole) {
+  ASSERT_EQ(journal.Replay(), 0);
+  trayer.SetJournal(&journal);
+  const auto first = desktop.Add({.className = "Edit", .title = u"A", .processId = 40});
+  const auto second = desktop.Add({.className = "Edit", .title = u"B", .processId = 40});
+  const auto third = desktop.Add({.className = "Edit", .title = u"C", .processId = 40});
+  trayer.TrayWindow(first, TrayingDestination::Tray);
+  files.failAppends.insert(kPath);  // half a line gets there
+  trayer.TrayWindow(second, TrayingDestination::Tray);
+  EXPECT_EQ(files.writes, 1);
+  files.failAppends.clear();
+  trayer.TrayWindow(third, TrayingDestination::Tray);  // and no later line joins the half one
+  const auto records = ParseJournal(files.files.at(kPath));
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records, journal.Records());
+}
+
+TEST_F(JournalTest, AJournalThatCouldNotBeReadAtStartUpIsWrittenWholeAtTheFirstChange) {
+  const auto stale = desktop.Add({.className = "Edit", .visible = false, .processId = 40});
+  files.files[kPath] = FormatJournal({{stale, {}, 40, 40000, "Edit", TrayingDestination::Tray}});
+  files.failReads.insert(kPath);
+  EXPECT_EQ(journal.Replay(), 0);
+  files.failReads.clear();
+  trayer.SetJournal(&journal);
+  const auto window = desktop.Add({.className = "Edit", .title = u"New", .processId = 40});
+  trayer.TrayWindow(window, TrayingDestination::Tray);
+  EXPECT_EQ(files.appends, 0);
+  EXPECT_EQ(ParseJournal(files.files.at(kPath)), journal.Records());
+}
+
 TEST(JournalText, ReadsBackWhatItWritesAndSkipsWhatIsDamaged) {
   const std::vector<HeldRecord> records = {
       {WindowId{0x1A2B}, WindowId{0}, 7, 133000000000000000ull, "Notepad", TrayingDestination::Tray},
@@ -343,6 +404,11 @@ TEST(JournalText, ReadsBackWhatItWritesAndSkipsWhatIsDamaged) {
     EXPECT_EQ(ParseJournal(line + "\r\n" + text), records) << line;
     EXPECT_EQ(ParseJournal(text + line), records) << line;
   }
+  // A window back, and put away again: the later line holds.
+  const auto back = text + FormatRelease(WindowId{0x1A2B});
+  EXPECT_EQ(ParseJournal(back), std::vector<HeldRecord>{records[1]});
+  EXPECT_EQ(ParseJournal(back + FormatRecord(records[0])), (std::vector<HeldRecord>{records[1], records[0]}));
+  EXPECT_EQ(ParseJournal(text + "- 1A2BX\r\n- \r\n-1A2B\r\n"), records);  // damaged, so no window is let go
   // Line ends of any kind, and a class name with a line break written so that it still reads.
   EXPECT_EQ(ParseJournal("1A2B 0 7 5 0 Edit\n2 0 7 5 1 X").size(), 2u);
   const auto broken = ParseJournal(FormatJournal({{WindowId{1}, {}, 7, 5, "A\r\nB", TrayingDestination::Tray}}));

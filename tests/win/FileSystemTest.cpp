@@ -56,6 +56,23 @@ TEST(Win32FileSystem, ARefusedWriteLeavesTheOldFileAndNothingBesideIt) {
   EXPECT_FALSE(files.ReplaceContents(folder.Path("missing\\wrenfold.ini"), "new", Durability::Disk));
 }
 
+TEST(Win32FileSystem, AppendsAtTheEndCreatingTheFileIfNeeded) {
+  wintest::TempFolder folder;
+  win32::Win32FileSystem files;
+  const auto path = folder.Path("wrenfold.journal");
+  ASSERT_TRUE(files.AppendContents(path, "one\r\n"));
+  ASSERT_TRUE(files.AppendContents(path, "two\r\n"));
+  EXPECT_EQ(ReadRawFile(path), "one\r\ntwo\r\n");
+  ASSERT_TRUE(files.ReplaceContents(path, "", Durability::Process));
+  ASSERT_TRUE(files.AppendContents(path, "three"));
+  EXPECT_EQ(ReadRawFile(path), "three");
+
+  ASSERT_TRUE(::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(files.AppendContents(path, "four"));
+  EXPECT_EQ(ReadRawFile(path), "three");
+  EXPECT_FALSE(files.AppendContents(folder.Path("missing\\wrenfold.journal"), "x"));
+}
+
 TEST(Win32FileSystem, FileSize) {
   wintest::TempFolder folder;
   win32::Win32FileSystem files;
