@@ -76,7 +76,7 @@ def plot(series, out_path):
         mvg.append(f"circle {cx:.1f},{cy:.1f} {cx + 2:.1f},{cy:.1f}")
     line = " ".join(f"{px(x, y)[0]:.1f},{px(x, y)[1]:.1f}" for x, y in zip(xs, program))
     mvg += ["fill none", "stroke #d62728", "stroke-width 1.5", f"polyline {line}", "stroke none"]
-    legend_x = width - right - 300
+    legend_x = width - right - 330
     mvg += ["fill #1f77b4", f"circle {legend_x},{top + 6} {legend_x + 3},{top + 6}", "fill #333333",
             f"text {legend_x + 10},{top + 10} 'end to end: xdotool click until the window hid'",
             "stroke #d62728", "stroke-width 2", f"line {legend_x - 4},{top + 24} {legend_x + 4},{top + 24}",
@@ -98,8 +98,9 @@ def targets(wine, many):
     rows = [
         ("program, hook report to hide request: under 2 ms",
          f"{fmt_us(hide_1)} with 1 held, {fmt_us(hide_n)} with {many}", max(hide_1, hide_n) < 2000),
-        (f"... and within 10 % with 1 and {many} held", ratio(hide_n, hide_1), hide_n <= 1.1 * hide_1),
-        (f"right click until hidden with {many} held within 10 % of 1 held", ratio(e2e_n, e2e_1), e2e_n <= 1.1 * e2e_1),
+        (f"... and with {many} held no more than 10 % above 1 held", ratio(hide_n, hide_1), hide_n <= 1.1 * hide_1),
+        (f"right click until hidden with {many} held no more than 10 % above 1 held", ratio(e2e_n, e2e_1),
+         e2e_n <= 1.1 * e2e_1),
         (f"idle CPU with {many} held under 0.05 % of a core", f"{wine['idle_cpu_percent_many_held']:.3f} %",
          wine["idle_cpu_percent_many_held"] < 0.05),
         (f"\"Minimize all windows to tray\" under 15 ms a window or within 1.2x of NIM_ADD ({fmt_ms(shell)})",
