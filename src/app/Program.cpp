@@ -180,6 +180,14 @@ void Program::EndSession(bool ending) {
   mainWindow_.RemoveTrayIcon();
   // From our answer on, the process may be ended at any moment, before the loop gets to the
   // clean-up: every window comes back now.
+  if (TrayerBusy) {
+    // Told while an operation of the trayer (the clean-up's among them) waited on the shell: the
+    // list is that operation's to change. Every held window is asked to show; the operation
+    // finishes its own work if we live on, and the journal covers the rest if we do not.
+    trayer_.ShowAllNow();
+    Trace("session end during a trayer operation; held windows asked to show");
+    return;
+  }
   trayer_.Dispose();
 }
 

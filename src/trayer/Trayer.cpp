@@ -189,13 +189,18 @@ bool TTrayer::BringBack(TWndContainer& container) {
 }
 
 void TTrayer::DropContainer(int index) {
-  const WindowId window = containers_[static_cast<std::size_t>(index)]->Window;
+  // Out of the list first, then gone: removing its icon waits on the shell, and whatever is
+  // handled meanwhile finds the list whole.
+  auto dropped = std::move(containers_[static_cast<std::size_t>(index)]);
   containers_.erase(containers_.begin() + index);
+  const WindowId window = dropped->Window;
+  dropped.reset();
   if (journal_) journal_->Released(window);
 }
 
 void TTrayer::ShowAllNow() noexcept {
   for (const auto& container : containers_) {
+    if (!container) continue;
     try {
       if (OwnerDiffers(*container) && desktop_->IsWindow(container->Owner)) {
         desktop_->Show(container->Owner, ShowCommand::Show);

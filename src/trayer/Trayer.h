@@ -16,7 +16,10 @@
 namespace wrenfold {
 
 // Raised by every trayer operation while it changes the list of held windows, so that the watch
-// never runs in the middle of one. Program-wide, on the user-interface thread only.
+// never runs in the middle of one. Program-wide, on the user-interface thread only. While the
+// thread waits on the shell inside such an operation, messages sent by other programs (the shell's
+// icon callbacks, the session's end) are handled: those that would change the list wait until the
+// operation is over.
 inline bool TrayerBusy = false;
 
 // Raises TrayerBusy for a scope and puts back what it found on every way out, so that an

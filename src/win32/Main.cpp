@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -96,7 +97,27 @@ void ShowHeldWindowsBeforeDying() {
   Trace("died of an error; held windows asked to show");
 }
 
-LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS*) {
+// What died and where, as module and offset, for the trace.
+void TraceException(const EXCEPTION_POINTERS* pointers) {
+  if (!pointers || !pointers->ExceptionRecord) return;
+  const auto* record = pointers->ExceptionRecord;
+  const void* address = record->ExceptionAddress;
+  HMODULE module = nullptr;
+  char name[MAX_PATH] = "?";
+  if (::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(address), &module)) {
+    ::GetModuleFileNameA(module, name, sizeof name);
+  }
+  char line[MAX_PATH + 96];
+  std::snprintf(line, sizeof line, "exception code=%08lX thread=%lu at=%s+%llX", record->ExceptionCode,
+                ::GetCurrentThreadId(), name,
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address) -
+                                                reinterpret_cast<std::uintptr_t>(module)));
+  Trace(line);
+}
+
+LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* pointers) {
+  TraceException(pointers);
   ShowHeldWindowsBeforeDying();
   return EXCEPTION_CONTINUE_SEARCH;
 }

@@ -6,6 +6,7 @@
 
 #include "app/HookEvents.h"
 #include "platform/Trace.h"
+#include "trayer/Trayer.h"
 #include "win32/Artwork.h"
 #include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
@@ -293,6 +294,13 @@ void OptionsWindow::RunCommand(MenuItemId id) {
 
 LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!logic_) return Window::OnMessage(message, wParam, lParam);
+  const bool fromShell = message == kTrayCallback || (message == taskbarCreated_ && taskbarCreated_ != 0);
+  if (fromShell && TrayerBusy && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+    // Sent by the shell while an operation of the trayer waits on it: an icon's click or a new
+    // notification area changes what that operation is working on, so it comes after it.
+    ::PostMessageW(Handle(), message, wParam, lParam);
+    return 0;
+  }
   if (message == taskbarCreated_ && taskbarCreated_ != 0) {
     // The shell made a new notification area: every icon of ours goes back into it.
     trayIcon_.Restore();

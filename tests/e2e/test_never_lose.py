@@ -327,7 +327,8 @@ class SessionEnd(NeverLoseCase):
                 answers = drive(self.desk, *actions)
                 queries = [a for a in answers if a["action"] == "end-session" and a["message"] == 0x11]
                 self.assertTrue(queries and all(a["answer"] in (1, None) for a in queries), answers)
-                self.assertTrue(self.program.process.wait_exit(20), "the program did not end")
+                self.assertTrue(self.program.process.wait_exit(20),
+                                f"the program did not end: {answers}\ntrace:\n{self.trace_excerpt()}")
                 hidden = self.still_hidden({"in the tray": tray, "behind an entry": entry}, 10)
                 self.assertEqual(hidden, [], f"hidden after the session end: {answers}\n"
                                              f"trace:\n{self.trace_excerpt()}")

@@ -173,13 +173,15 @@ namespace {
 
 class IconPort final : public ITrayIconPort {
  public:
-  IconPort(std::vector<std::shared_ptr<FakeWaysBack::Icon>>& icons, std::shared_ptr<FakeWaysBack::Icon> icon)
-      : icons_(icons), icon_(std::move(icon)) {}
-  ~IconPort() override { icons_.erase(std::find(icons_.begin(), icons_.end(), icon_)); }
+  IconPort(FakeWaysBack& ways, std::shared_ptr<FakeWaysBack::Icon> icon) : ways_(ways), icon_(std::move(icon)) {}
+  ~IconPort() override {
+    ways_.icons.erase(std::find(ways_.icons.begin(), ways_.icons.end(), icon_));
+    ways_.ShellAsked();
+  }
   void SetTooltip(const std::u16string& text) override { icon_->tooltip = text; }
 
  private:
-  std::vector<std::shared_ptr<FakeWaysBack::Icon>>& icons_;
+  FakeWaysBack& ways_;
   std::shared_ptr<FakeWaysBack::Icon> icon_;
 };
 
@@ -203,7 +205,8 @@ std::unique_ptr<ITrayIconPort> FakeWaysBack::AddTrayIcon(const std::string& exeP
   if (refuseIcons) return nullptr;
   auto icon = std::make_shared<Icon>(Icon{exePath, tooltip, std::move(events)});
   icons.push_back(icon);
-  return std::make_unique<IconPort>(icons, icon);
+  ShellAsked();
+  return std::make_unique<IconPort>(*this, icon);
 }
 
 std::unique_ptr<IMenuEntryPort> FakeWaysBack::AddMenuEntry(const std::string& exePath, const std::u16string& caption,

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Desktop.h"
@@ -119,6 +121,12 @@ class FakeWaysBack final : public IWaysBack {
   std::vector<std::shared_ptr<Entry>> entries;  // as they stand in the menu, top first
   bool refuseIcons = false;
   bool refuseEntries = false;
+  // Runs once, the next time an icon is added or removed: what other programs send us while we
+  // wait on the shell (the session's end, say) is handled right there.
+  std::function<void()> whileTheShellAnswers;
+  void ShellAsked() {
+    if (auto sent = std::exchange(whileTheShellAnswers, nullptr)) sent();
+  }
   std::vector<std::string>* calls = nullptr;    // when set, "icon ..." and "entry ..." are logged
 };
 

@@ -257,6 +257,41 @@ TEST_F(StartUpTest, SessionEndReleasesTheHooksBeforeAnsweringAndShowsTheWindowsB
   EXPECT_EQ(trayer.ContainerCount(), 0);
 }
 
+TEST_F(StartUpTest, TheSessionsEndToldWhileTheTrayerWaitsOnTheShellBringsEveryWindowBack) {
+  // The end of the session is sent to us, and handled, while we wait on the shell: in the middle
+  // of the clean-up removing icons, or of a put-away adding one.
+  struct Case {
+    const char* what;
+    std::function<void(Rig&, std::vector<WindowId>&)> run;
+  };
+  const Case cases[] = {
+      {"while the clean-up removes an icon", [](Rig& t, std::vector<WindowId>&) { t.program.TearDown(); }},
+      {"while Restore all removes an icon", [](Rig& t, std::vector<WindowId>&) { t.trayer.RestoreAll(); }},
+      {"while an icon is added",
+       [](Rig& t, std::vector<WindowId>& windows) {
+         windows.push_back(t.desktop.Add({.title = u"Last"}));
+         (void)t.trayer.TrayWindow(windows.back(), TrayingDestination::Tray);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig t;
+    ASSERT_TRUE(t.program.StartUp());
+    std::vector<WindowId> windows;
+    for (const char16_t* title : {u"One", u"Two", u"Three"}) {
+      windows.push_back(t.desktop.Add({.title = title}));
+      ASSERT_EQ(t.trayer.TrayWindow(windows.back(), TrayingDestination::Tray), windows.back());
+    }
+    t.waysBack.whileTheShellAnswers = [&t] {
+      EXPECT_TRUE(t.program.QueryEndSession());
+      t.program.EndSession(true);
+    };
+    c.run(t, windows);
+    EXPECT_FALSE(t.waysBack.whileTheShellAnswers) << "the session did not end";
+    for (const auto window : windows) EXPECT_TRUE(t.desktop.IsVisible(window)) << window.value;
+  }
+}
+
 TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
   ASSERT_TRUE(program.StartUp());
   view.visible = true;
