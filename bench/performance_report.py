@@ -45,7 +45,7 @@ def plot(series, out_path):
     width, height, left, right, top, bottom = 760, 420, 70, 20, 40, 60
     xs = [p["held_before"] for p in series]
     e2e = [p["e2e_ms"] for p in series]
-    program = [p.get("hide_request_us", p["program_us"]) / 1000 for p in series]
+    program = [p["hide_request_us"] / 1000 for p in series]
     x_max = max(xs) or 1
     y_max = max(max(e2e), max(program)) * 1.1 or 1
     step = next(s for s in (1, 2, 5, 10, 20, 25, 50, 100, 200, 500) if y_max / s <= 8)

@@ -165,13 +165,12 @@ void HoldJournal::Write() {
 
 int HoldJournal::Replay() {
   const auto read = files_.ReadFile(path_, kReadLimit);
-  const bool nothing = read.status == IFileSystem::ReadStatus::Missing ||
-                       (read.status == IFileSystem::ReadStatus::Ok && read.contents.empty());
-  if (nothing) {
+  if (read.status == IFileSystem::ReadStatus::Failed) return 0;  // known_ stays false: the first change writes it whole
+  if (read.contents.empty()) {  // none, or empty: lines can be added to it as it is
     known_ = true;
     lines_ = 0;
+    return 0;
   }
-  if (read.status != IFileSystem::ReadStatus::Ok || read.contents.empty()) return 0;
   int shown = 0;
   for (const auto& record : ParseJournal(read.contents)) {
     const WindowId window = record.Window;

@@ -294,14 +294,14 @@ void OptionsWindow::RunCommand(MenuItemId id) {
 
 LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!logic_) return Window::OnMessage(message, wParam, lParam);
-  const bool fromShell = message == kTrayCallback || (message == taskbarCreated_ && taskbarCreated_ != 0);
-  if (fromShell && TrayerBusy && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+  const bool taskbarCreated = message == taskbarCreated_ && taskbarCreated_ != 0;
+  if ((message == kTrayCallback || taskbarCreated) && TrayerBusy && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
     // Sent by the shell while an operation of the trayer waits on it: an icon's click or a new
     // notification area changes what that operation is working on, so it comes after it.
     ::PostMessageW(Handle(), message, wParam, lParam);
     return 0;
   }
-  if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+  if (taskbarCreated) {
     // The shell made a new notification area: every icon of ours goes back into it.
     trayIcon_.Restore();
     waysBack_->RestoreIcons();

@@ -8,6 +8,18 @@
 
 namespace wrenfold::win32 {
 
+namespace {
+
+// A read-only file is the user's way of saying "leave it"; not every file system refuses a rename
+// over it, nor (run with enough rights) an append to it, so it is asked first.
+bool LeftAlone(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0;
+}
+
+}  // namespace
+
 IFileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path, std::size_t limit) {
   UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -29,12 +41,7 @@ IFileSystem::ReadResult Win32FileSystem::ReadFile(const std::string& path, std::
 }
 
 bool Win32FileSystem::ReplaceContents(const std::string& path, std::string_view contents, Durability durability) {
-  // A read-only file is the user's way of saying "leave it"; not every file system refuses
-  // the rename over it, so ask first.
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-    return false;
-  }
+  if (LeftAlone(path)) return false;
   const std::string temporary = path + ".new";
   {
     UniqueKernelHandle file(
@@ -67,11 +74,7 @@ bool Win32FileSystem::ReplaceContents(const std::string& path, std::string_view 
 }
 
 bool Win32FileSystem::AppendContents(const std::string& path, std::string_view text) {
-  if (text.size() > MAXDWORD) return false;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());  // read-only: left alone, as above
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-    return false;
-  }
+  if (text.size() > MAXDWORD || LeftAlone(path)) return false;
   // With only the right to append, every write goes to the end of the file, wherever it is by then.
   UniqueKernelHandle file(::CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                         FILE_ATTRIBUTE_NORMAL, nullptr));
