@@ -8,6 +8,12 @@
 namespace wrenfold {
 namespace {
 
+// Every request is taken at once.
+class Taken final : public IReceipt {
+ public:
+  ReceiptState State() const override { return ReceiptState::TakenHidden; }
+};
+
 // Every window exists, is hidden, has no owner and belongs to one of 1,000 applications.
 class NullDesktop final : public IDesktop {
  public:
@@ -33,6 +39,7 @@ class NullDesktop final : public IDesktop {
   std::uint32_t CurrentProcessId() const override { return 0xFFFF; }
   WindowId Foreground() const override { return {}; }
   void Show(WindowId, ShowCommand) override {}
+  std::unique_ptr<IReceipt> RequestReceipt(WindowId) override { return std::make_unique<Taken>(); }
   void PostSysCommand(WindowId, unsigned) override {}
   void SetForeground(WindowId) override {}
   void AnimateCaption(WindowId, const Rect&, const Rect&) override {}

@@ -139,7 +139,7 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
   auto& desktop = services_.desktop;
   // A window already held that shows up again is simply hidden again: no second way back.
   if (const int index = trayer_.IndexOfWindow(window); index >= 0) {
-    trayer_.HideAgain(*trayer_.ContainerAt(index), true, false);
+    trayer_.HideAgain(*trayer_.ContainerAt(index), HeldPart::Window);
     return true;
   }
   const auto exe = ExePathOfWindow(desktop, window);

@@ -48,6 +48,21 @@ inline constexpr unsigned Restore = 0xF120;   // SC_RESTORE
 // Whether a top-level window exists and shows, told at once.
 enum class Presence { Gone, Hidden, Shown };
 
+// Whether a window's thread has taken the requests made to it before the receipt was asked for.
+// Another program takes them when its thread next pumps; a busy or hung one does not answer.
+enum class ReceiptState {
+  Waiting,        // no answer yet
+  TakenHidden,    // taken; the window was hidden as the answer came
+  TakenShown,     // taken; the window showed as the answer came
+  Unavailable,    // the question could not be asked
+};
+
+class IReceipt {
+ public:
+  virtual ~IReceipt() = default;
+  [[nodiscard]] virtual ReceiptState State() const = 0;
+};
+
 // The window services the trayer needs. No call waits on another program: a hung window never
 // holds the program up.
 class IDesktop {
@@ -87,6 +102,9 @@ class IDesktop {
 
   // Requests to a window; fire-and-forget.
   virtual void Show(WindowId window, ShowCommand command) = 0;
+  // Asks to be told once the window's thread has taken the requests made to it so far. Nothing
+  // waits: the answer is read from the receipt whenever it is wanted.
+  [[nodiscard]] virtual std::unique_ptr<IReceipt> RequestReceipt(WindowId window) = 0;
   virtual void PostSysCommand(WindowId window, unsigned command) = 0;
   virtual void SetForeground(WindowId window) = 0;
   // The caption zoom between two rectangles, on behalf of the window.

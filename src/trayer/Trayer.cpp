@@ -11,6 +11,9 @@ namespace {
 
 // How long, in watch passes, Restore all keeps the window put away last in front.
 constexpr int kRestoredOrderPasses = 6;
+// Receipts asked for one hide before it counts as landed although the window showed at each
+// answer.
+constexpr int kReceiptsPerHide = 3;
 
 }  // namespace
 
@@ -31,28 +34,51 @@ TWndContainer* TTrayer::ContainerAt(int index) const {
   return containers_[static_cast<std::size_t>(index)].get();
 }
 
-void TTrayer::Observe(TWndContainer& container) {
-  if (container.WindowHidePending && !desktop_->IsVisible(container.Window)) container.WindowHidePending = false;
-  if (container.OwnerHidePending && !desktop_->IsVisible(container.Owner)) container.OwnerHidePending = false;
+int TTrayer::IndexOfContainer(const TWndContainer& container) const {
+  for (std::size_t i = 0; i < containers_.size(); ++i) {
+    if (containers_[i].get() == &container) return static_cast<int>(i);
+  }
+  return -1;
 }
 
-TTrayer::Seen TTrayer::Look(TWndContainer& container, bool owner) {
-  Seen seen;
-  seen.window = desktop_->PresenceOf(container.Window);
-  if (seen.window == Presence::Gone) return seen;
-  if (container.WindowHidePending && seen.window == Presence::Hidden) container.WindowHidePending = false;
-  seen.windowShown = !container.WindowHidePending && seen.window == Presence::Shown;
-  if (owner && OwnerDiffers(container)) {
-    const Presence presence = desktop_->PresenceOf(container.Owner);
-    if (container.OwnerHidePending && presence == Presence::Hidden) container.OwnerHidePending = false;
-    seen.ownerShown = !container.OwnerHidePending && presence == Presence::Shown;
+bool TTrayer::HideLanded(HideOnItsWay& hide, WindowId window, Presence now) {
+  if (!hide) return true;
+  switch (hide.receipt->State()) {
+    case ReceiptState::Waiting:
+      return false;
+    case ReceiptState::TakenHidden:
+      break;
+    case ReceiptState::TakenShown:
+      // Shown again the moment the hide was taken, or the answer came before the hide: ask
+      // again, and after a few answers like this one, the hide has landed.
+      if (hide.asked >= kReceiptsPerHide) break;
+      ++hide.asked;
+      hide.receipt = desktop_->RequestReceipt(window);
+      return false;
+    case ReceiptState::Unavailable:
+      if (now != Presence::Hidden) return false;
+      break;
   }
-  return seen;
+  hide.receipt.reset();
+  return true;
+}
+
+TTrayer::HeldLook TTrayer::LookAt(TWndContainer& container, bool withOwner) {
+  HeldLook look;
+  look.window = desktop_->PresenceOf(container.Window);
+  if (look.window == Presence::Gone) return look;
+  look.windowCameBack =
+      HideLanded(container.WindowHide, container.Window, look.window) && look.window == Presence::Shown;
+  if (withOwner && OwnerDiffers(container)) {
+    const Presence owner = desktop_->PresenceOf(container.Owner);
+    look.ownerCameBack = HideLanded(container.OwnerHide, container.Owner, owner) && owner == Presence::Shown;
+  }
+  return look;
 }
 
 bool TTrayer::CameBackOrGone(TWndContainer& container) {
-  const Seen seen = Look(container, false);
-  return seen.window == Presence::Gone || seen.windowShown;
+  const HeldLook look = LookAt(container, false);
+  return look.window == Presence::Gone || look.windowCameBack;
 }
 
 bool TTrayer::IsOwnerOfHeld(WindowId window) const {
@@ -76,7 +102,6 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, st
   container->Title = ReadWindowTitle(*desktop_, window);
   container->ExePath = std::move(exePath);
   container->Destination = destination;
-  container->Trayer = this;
   containers_.push_back(std::move(container));
   const int index = ContainerCount() - 1;
   PutAway(*containers_.back());
@@ -105,7 +130,7 @@ void TTrayer::PutAway(TWndContainer& container) {
   // The hide is asked for first: it lands whenever the window's program gets to it, and the
   // shell's icon costs more than everything else here together. The window must not stay hidden
   // without its way back, so one that gets none is shown again: the later request wins.
-  HideAgain(container, true, OwnerDiffers(container));
+  HideAgain(container, OwnerDiffers(container) ? HeldPart::WindowAndOwner : HeldPart::Window);
   const auto hidden = Clock::now();
   if (!MakeWayBack(container)) {
     if (OwnerDiffers(container) && desktop_->IsWindow(container.Owner)) {
@@ -128,17 +153,15 @@ void TTrayer::PutAway(TWndContainer& container) {
   }
 }
 
-void TTrayer::HideAgain(TWndContainer& container, bool window, bool owner) {
-  if (window) {
-    desktop_->Show(container.Window, ShowCommand::Hide);
-    container.WindowHidePending = true;
-  }
-  if (owner) {
-    desktop_->Show(container.Owner, ShowCommand::Hide);
-    container.OwnerHidePending = true;
-  }
-  // A window of a thread that is not busy may have taken it already.
-  Observe(container);
+void TTrayer::HideAgain(TWndContainer& container, HeldPart part) {
+  // Each hide gets a receipt of its own: only its answer says that this hide has landed.
+  const auto hide = [this](WindowId window, HideOnItsWay& onItsWay) {
+    desktop_->Show(window, ShowCommand::Hide);
+    onItsWay.receipt = desktop_->RequestReceipt(window);
+    onItsWay.asked = 1;
+  };
+  if (part != HeldPart::Owner) hide(container.Window, container.WindowHide);
+  if (part != HeldPart::Window) hide(container.Owner, container.OwnerHide);
 }
 
 bool TTrayer::MakeWayBack(TWndContainer& container) {
@@ -171,7 +194,7 @@ bool TTrayer::BringBack(TWndContainer& container) {
     // The window came back (or went) by itself; the owner we hid with it must not stay hidden
     // with nothing left to bring it back.
     const bool ownerHidden = OwnerDiffers(container) && desktop_->IsWindow(container.Owner) &&
-                             (container.OwnerHidePending || !desktop_->IsVisible(container.Owner));
+                             (container.OwnerHide || !desktop_->IsVisible(container.Owner));
     // Without activation: the front stays with whatever the user works in.
     if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::ShowNoActivate);
     return false;
@@ -216,11 +239,20 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
   BusyScope busy;
   const int index = IndexOfWindow(window);
   if (index < 0) return kNoSuccess;
-  auto& container = *containers_[static_cast<std::size_t>(index)];
-  if (container.Held) BringBack(container);
-  DropContainer(index);
-  Trace([&] { return "brought back window=" + std::to_string(window.value); });
+  RestoreContainer(*containers_[static_cast<std::size_t>(index)]);
   return IndexOfWindow(window) < 0 ? window : kNoSuccess;
+}
+
+void TTrayer::RestoreContainer(TWndContainer& container) {
+  BusyScope busy;
+  if (IndexOfContainer(container) < 0) return;
+  const WindowId window = container.Window;
+  if (container.Held) BringBack(container);
+  // Looked for again: nothing changes the list meanwhile, but the container is dropped by what
+  // it is, not by where it was.
+  const int index = IndexOfContainer(container);
+  if (index >= 0) DropContainer(index);
+  Trace([&] { return "brought back window=" + std::to_string(window.value); });
 }
 
 void TTrayer::RestoreAll() {
@@ -264,22 +296,24 @@ void TTrayer::Dispose() {
 }
 
 void TTrayer::RefreshTitle(TWndContainer& container) {
+  // Setting a tooltip waits on the shell: whatever is sent to us meanwhile waits for us.
+  BusyScope busy;
   if (!container.Held) return;
   auto title = ReadWindowTitle(*desktop_, container.Window);
   if (title == container.Title) return;
+  container.Title = title;
   if (container.WindowIcon) container.WindowIcon->Port->SetTooltip(title);
   if (container.MenuEntry) container.MenuEntry->Port->SetCaption(title);
-  container.Title = std::move(title);
 }
 
 void TTrayer::RefreshContainers() {
+  BusyScope busy;
   for (bool restored = true; restored;) {
     restored = false;
-    const int count = ContainerCount();
-    for (int i = 0; i < count && i < ContainerCount(); ++i) {
+    for (int i = 0; i < ContainerCount(); ++i) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
       if (CameBackOrGone(container)) {
-        RestoreWindow(container.Window);
+        RestoreContainer(container);
         restored = true;
         break;
       }
@@ -290,12 +324,14 @@ void TTrayer::RefreshContainers() {
 
 void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
   BusyScope busy;
-  if (button == MouseButton::Left) RestoreWindow(container.Window);
+  if (button == MouseButton::Left) RestoreContainer(container);
 }
 
 void TTrayer::IconMouseMove(TWndContainer& container) {
+  BusyScope busy;
+  if (IndexOfContainer(container) < 0) return;
   if (CameBackOrGone(container)) {
-    RestoreWindow(container.Window);
+    RestoreContainer(container);
   } else {
     RefreshTitle(container);
   }
@@ -303,7 +339,7 @@ void TTrayer::IconMouseMove(TWndContainer& container) {
 
 void TTrayer::EntryClick(TWndContainer& container) {
   BusyScope busy;
-  RestoreWindow(container.Window);
+  RestoreContainer(container);
 }
 
 namespace {
@@ -381,23 +417,23 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
 }
 
 void TTrayer::WatchWindows() {
+  // Letting a window back removes its icon, which waits on the shell: the list is ours until the
+  // pass is over.
+  BusyScope busy;
   const TimedScope timed("watch", [this] { return " held=" + std::to_string(ContainerCount()); });
   try {
     KeepRestoredOrder();
     for (int i = 0; i < ContainerCount();) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
-      // Showing while our hide is still on its way is no coming back.
-      const Seen seen = Look(container, true);
-      if (seen.window == Presence::Gone) {
+      const HeldLook look = LookAt(container, true);
+      if (look.window == Presence::Gone) {
         // Closed while held: its way back goes, and an owner hidden with it comes back.
         Trace([&] { return "watch dropped window=" + std::to_string(container.Window.value); });
         BringBack(container);
         DropContainer(i);
         continue;
       }
-      const bool windowShown = seen.windowShown;
-      const bool ownerShown = seen.ownerShown;
-      if (!windowShown && !ownerShown) {
+      if (!look.windowCameBack && !look.ownerCameBack) {
         ++i;
         continue;
       }
@@ -411,7 +447,9 @@ void TTrayer::WatchWindows() {
         DropContainer(i);
         continue;
       }
-      HideAgain(container, windowShown, ownerShown);
+      HideAgain(container, look.windowCameBack && look.ownerCameBack ? HeldPart::WindowAndOwner
+                           : look.windowCameBack                     ? HeldPart::Window
+                                                                     : HeldPart::Owner);
       ++i;
     }
   } catch (const std::exception&) {

@@ -52,6 +52,16 @@ class TTrMenuItem {
   std::unique_ptr<IMenuEntryPort> Port;
 };
 
+// A hide of ours asked of a window, until its thread has taken it.
+struct HideOnItsWay {
+  std::unique_ptr<IReceipt> receipt;  // none once the hide has landed
+  int asked = 1;                      // receipts asked for this hide
+  [[nodiscard]] explicit operator bool() const { return receipt != nullptr; }
+};
+
+// Which of a held window and its owner a request is for.
+enum class HeldPart { Window, Owner, WindowAndOwner };
+
 // One window put away.
 class TWndContainer {
  public:
@@ -61,13 +71,12 @@ class TWndContainer {
   std::string ExePath;     // empty when it cannot be told
   TrayingDestination Destination = TrayingDestination::Tray;
   bool Held = false;
-  // Our hide is on its way: another program's window takes the request when its thread next
-  // pumps, so until it is seen hidden, "visible" does not mean it came back by itself.
-  bool WindowHidePending = false;
-  bool OwnerHidePending = false;
+  // Our hides on their way: another program's window takes a request when its thread next pumps,
+  // so until the hide has landed, "visible" does not mean it came back by itself.
+  HideOnItsWay WindowHide;
+  HideOnItsWay OwnerHide;
   std::unique_ptr<TTrTrayIcon> WindowIcon;  // only while held with Tray
   std::unique_ptr<TTrMenuItem> MenuEntry;   // only while held with Hide
-  TTrayer* Trayer = nullptr;
 };
 
 // Told of every window before it is hidden and after it is given back, so that windows still
@@ -114,6 +123,9 @@ class TTrayer {
   // Brings a window back and drops its container; gives the window, or kNoSuccess when no
   // container held it.
   WindowId RestoreWindow(WindowId window);
+  // The same for a container in hand (an icon's or entry's own); nothing when it is no longer
+  // in the list.
+  void RestoreContainer(TWndContainer& container);
   // Brings every window back, oldest first, and empties the list.
   void RestoreAll();
   // Brings everything back without animation; the trayer holds nothing afterwards.
@@ -128,6 +140,11 @@ class TTrayer {
   // tooltip and entry up to date with its window's title. Run before the main tray menu opens.
   void RefreshContainers();
   void RefreshTitle(TWndContainer& container);
+
+  // Whether an event sent to us from outside (an icon's click, a new notification area) may be
+  // handled now: not while an operation on the held windows is under way (waiting on the shell,
+  // say), for it would change what that operation works on. The host hands it in again later.
+  [[nodiscard]] bool TakesSentEvents() const { return !TrayerBusy; }
 
   // Events of the ways back. Each may end with the container (and its icon or entry) destroyed.
   void IconMouseClick(TWndContainer& container, MouseButton button);
@@ -144,8 +161,8 @@ class TTrayer {
   // hidden again, as its application's settings say.
   void WatchWindows();
 
-  // Hides a held window (and its owner) that showed itself again; it keeps its way back.
-  void HideAgain(TWndContainer& container, bool window, bool owner);
+  // Hides a held window, or its owner, or both, that showed itself again; it keeps its way back.
+  void HideAgain(TWndContainer& container, HeldPart part);
   // Last resort when the program is about to die: every held window and owner is asked to show,
   // nothing else is touched.
   void ShowAllNow() noexcept;
@@ -172,17 +189,18 @@ class TTrayer {
   void Animate(WindowId window, bool away);
   // The window no longer exists, or shows although no hide of ours is on its way to it.
   [[nodiscard]] bool CameBackOrGone(TWndContainer& container);
-  // Clears the pending marks of hides that have landed.
-  void Observe(TWndContainer& container);
-  // One look at a held window (and, when asked, its owner): whether it exists, and whether it, or
-  // the owner hidden with it, shows without a hide of ours on its way. Clears the pending marks
-  // of hides that have landed.
-  struct Seen {
+  // Whether a hide asked of `window` has landed: its thread has taken it. A receipt answered
+  // while the window showed again is asked once more, a few times at most; where no receipt can
+  // be asked, the hide has landed once the window is seen hidden.
+  [[nodiscard]] bool HideLanded(HideOnItsWay& hide, WindowId window, Presence now);
+  // One look at a held window (and, when asked, its owner).
+  struct HeldLook {
     Presence window = Presence::Gone;
-    bool windowShown = false;
-    bool ownerShown = false;
+    bool windowCameBack = false;  // it shows, and no hide of ours is on its way to it
+    bool ownerCameBack = false;   // the same for the owner hidden with it
   };
-  [[nodiscard]] Seen Look(TWndContainer& container, bool owner);
+  [[nodiscard]] HeldLook LookAt(TWndContainer& container, bool withOwner);
+  [[nodiscard]] int IndexOfContainer(const TWndContainer& container) const;
   [[nodiscard]] bool OwnerDiffers(const TWndContainer& container) const {
     return container.Owner && container.Owner != container.Window;
   }

@@ -295,7 +295,8 @@ void OptionsWindow::RunCommand(MenuItemId id) {
 LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (!logic_) return Window::OnMessage(message, wParam, lParam);
   const bool taskbarCreated = message == taskbarCreated_ && taskbarCreated_ != 0;
-  if ((message == kTrayCallback || taskbarCreated) && TrayerBusy && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+  if ((message == kTrayCallback || taskbarCreated) && !program_->Trayer().TakesSentEvents() &&
+      ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
     // Sent by the shell while an operation of the trayer waits on it: an icon's click or a new
     // notification area changes what that operation is working on, so it comes after it.
     ::PostMessageW(Handle(), message, wParam, lParam);

@@ -1,6 +1,7 @@
 #include "win32/Win32Desktop.h"
 
 #include <climits>
+#include <map>
 
 #include "win32/ProcessQueries.h"
 
@@ -16,6 +17,34 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
   reinterpret_cast<std::vector<WindowId>*>(param)->push_back(ToWindowId(window));
   return TRUE;
 }
+
+// The receipts still wanted, by number, and what each has heard. Only the program's thread asks,
+// and the answers come to it, as its loop pumps or while it waits on a message of its own.
+std::map<ULONG_PTR, ReceiptState>& Receipts() {
+  static std::map<ULONG_PTR, ReceiptState> receipts;
+  return receipts;
+}
+
+void CALLBACK ReceiptAnswered(HWND window, UINT, ULONG_PTR number, LRESULT) {
+  const auto found = Receipts().find(number);
+  if (found == Receipts().end()) return;  // nobody waits for it any more
+  found->second = ::IsWindowVisible(window) ? ReceiptState::TakenShown : ReceiptState::TakenHidden;
+}
+
+class Receipt final : public IReceipt {
+ public:
+  explicit Receipt(ULONG_PTR number) : number_(number) {}
+  Receipt(const Receipt&) = delete;
+  Receipt& operator=(const Receipt&) = delete;
+  ~Receipt() override { Receipts().erase(number_); }
+  [[nodiscard]] ReceiptState State() const override {
+    const auto found = Receipts().find(number_);
+    return found == Receipts().end() ? ReceiptState::Unavailable : found->second;
+  }
+
+ private:
+  ULONG_PTR number_;
+};
 
 }  // namespace
 
@@ -119,6 +148,20 @@ void Win32Desktop::Show(WindowId window, ShowCommand command) {
   }
   // Async: a window of another thread gets the request queued and we go on.
   ::ShowWindowAsync(ToHwnd(window), how);
+}
+
+std::unique_ptr<IReceipt> Win32Desktop::RequestReceipt(WindowId window) {
+  static ULONG_PTR next = 0;
+  const ULONG_PTR number = ++next;
+  // Listed first: a window of our own thread answers at once, inside the call.
+  Receipts()[number] = ReceiptState::Waiting;
+  auto receipt = std::make_unique<Receipt>(number);
+  // A message sent behind the requests already queued for the window: its thread takes them in
+  // order, and the nothing-message's answer comes to us once the ones before it are done.
+  if (!::SendMessageCallbackW(ToHwnd(window), WM_NULL, 0, 0, ReceiptAnswered, number)) {
+    Receipts()[number] = ReceiptState::Unavailable;  // a window gone, or one we may not message
+  }
+  return receipt;
 }
 
 void Win32Desktop::PostSysCommand(WindowId window, unsigned command) {

@@ -9,8 +9,9 @@ namespace wrenfold::win32 {
 [[nodiscard]] inline HWND ToHwnd(WindowId window) { return reinterpret_cast<HWND>(window.value); }
 [[nodiscard]] inline WindowId ToWindowId(HWND window) { return WindowId{reinterpret_cast<std::uintptr_t>(window)}; }
 
-// The desktop as the Windows API shows it. Nothing here sends a message to another program's
-// window: titles come from the window manager's copy, requests are posted.
+// The desktop as the Windows API shows it. Nothing here waits on another program's window:
+// titles come from the window manager's copy, requests are posted, receipts come back as
+// messages to our thread.
 class Win32Desktop final : public IDesktop {
  public:
   [[nodiscard]] bool IsWindow(WindowId window) const override;
@@ -33,6 +34,7 @@ class Win32Desktop final : public IDesktop {
   [[nodiscard]] std::uint32_t CurrentProcessId() const override;
 
   void Show(WindowId window, ShowCommand command) override;
+  [[nodiscard]] std::unique_ptr<IReceipt> RequestReceipt(WindowId window) override;
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
   [[nodiscard]] WindowId Foreground() const override;

@@ -129,6 +129,65 @@ class BusyHiddenAgain(Busy):
     settings = {"ShowOnFocusSteal": 0}
 
 
+class ShowsItselfAgain(NeverLoseCase):
+    """A program that shows its window again 100 ms after every hide: the watch, twice a second,
+    never sees it hidden, and still knows that our hide landed."""
+    RESHOW_MS = 100
+
+    def put_away(self):
+        test = TestWindows(self, self.desk, 40, 40, "--reshow", self.RESHOW_MS)
+        window, = test.windows
+        before = len(self.program.trace())
+        self.desk.click(*self.button(window, harness.HTMINBUTTON), button=3)
+        self.program.wait_trace(f"^put away window={window['hwnd']}$", after=before)
+        wait_for(lambda: test.log_lines(f"^hidden window={window['hwnd']} "), 10, 0.2, "the window was never hidden")
+        return test, window, before
+
+    def icon_tips(self):
+        return [icon["tip"] for icon in self.desk.tray_icons()]
+
+
+class ShowsItselfAgainLetBack(ShowsItselfAgain):
+    """The watch lets the window back..."""
+    settings = {"ShowOnFocusSteal": 1}
+
+    def test_let_back_with_no_icon_left(self):
+        test, window, before = self.put_away()
+        self.program.wait_trace(f"^watch let back window={window['hwnd']}$", after=before, timeout=10)
+        # The shell's own list of icons, not the screen: the window's icon is gone from it for good.
+        wait_for(lambda: window["title"] not in self.icon_tips(), 10, 0.3, "the window's icon stayed")
+        self.assertTrue(harness.holds(lambda: window["title"] not in self.icon_tips() and self.visible(window["hwnd"]),
+                                      1.5), f"icons {self.icon_tips()}")
+        self.assertIn(MAIN_ICON_TIP, self.icon_tips())
+
+
+class ShowsItselfAgainHiddenAgain(ShowsItselfAgain):
+    """... or hides it again, each time within the watch's half second."""
+    settings = {"ShowOnFocusSteal": 0}
+
+    def test_hidden_again_and_again(self):
+        test, window, before = self.put_away()
+        hwnd = window["hwnd"]
+
+        def events():
+            return [(line.split(" ")[0], int(line.rsplit("=", 1)[1]))
+                    for line in test.log_lines(rf"^(hidden|shown) window={hwnd} ")]
+        rounds = 6
+        wait_for(lambda: len([e for e in events() if e[0] == "hidden"]) > rounds, 30, 0.3,
+                 f"the window was not hidden again {rounds} times: {events()}")
+        # From each showing to the next hide: the watch's half second, and what its pass costs.
+        seen = events()
+        gaps = sorted(hide - shown for (kind, shown), (next_kind, hide) in zip(seen, seen[1:])
+                      if kind == "shown" and next_kind == "hidden")
+        print(f"\nshown again until hidden again, ms: {gaps}")
+        self.assertGreaterEqual(len(gaps), rounds)
+        self.assertLessEqual(gaps[len(gaps) // 2], 3 * 500, f"hidden again too late: {gaps}")
+        self.assertFalse(self.program.trace_texts(f"^watch let back window={hwnd}$"))
+        self.assertIn(window["title"], self.icon_tips())
+        exit_from_menu(self, self.program)
+        self.assertTrue(self.desk.wait_visible(hwnd, True, 10), "hidden after Exit")
+
+
 class Killed(NeverLoseCase):
     def test_the_next_start_shows_every_window_held(self):
         tray, = TestWindows(self, self.desk, 20, 20).windows

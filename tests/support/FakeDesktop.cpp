@@ -116,9 +116,42 @@ void FakeDesktop::Pump(WindowId window) {
   busy_.erase(window.value);
   const auto found = pending_.find(window.value);
   if (found == pending_.end()) return;
-  const auto commands = std::move(found->second);
+  const auto requests = std::move(found->second);
   pending_.erase(found);
-  for (const auto command : commands) Apply(window, command);
+  for (const auto& request : requests) Take(window, request);
+}
+
+void FakeDesktop::Take(WindowId window, const Request& request) {
+  if (request.show) Apply(window, *request.show);
+  if (request.receipt) {
+    *request.receipt = IsWindow(window) && Find(window)->visible ? ReceiptState::TakenShown : ReceiptState::TakenHidden;
+  }
+}
+
+namespace {
+
+class FakeReceipt final : public IReceipt {
+ public:
+  explicit FakeReceipt(std::shared_ptr<ReceiptState> state) : state_(std::move(state)) {}
+  [[nodiscard]] ReceiptState State() const override { return *state_; }
+
+ private:
+  std::shared_ptr<ReceiptState> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<IReceipt> FakeDesktop::RequestReceipt(WindowId window) {
+  ++receiptsAsked[window.value];
+  auto state = std::make_shared<ReceiptState>(ReceiptState::Waiting);
+  if (!IsWindow(window) || std::find(noReceipts.begin(), noReceipts.end(), window) != noReceipts.end()) {
+    *state = ReceiptState::Unavailable;
+  } else if (busy_.count(window.value)) {
+    pending_[window.value].push_back({std::nullopt, state});
+  } else {
+    Take(window, {std::nullopt, state});
+  }
+  return std::make_unique<FakeReceipt>(state);
 }
 
 void FakeDesktop::PumpAll() {
@@ -129,14 +162,15 @@ void FakeDesktop::PumpAll() {
 
 bool FakeDesktop::HasPendingRequests(WindowId window) const {
   const auto found = pending_.find(window.value);
-  return found != pending_.end() && !found->second.empty();
+  return found != pending_.end() &&
+         std::any_of(found->second.begin(), found->second.end(), [](const Request& r) { return r.show.has_value(); });
 }
 
 void FakeDesktop::Show(WindowId window, ShowCommand command) {
   static constexpr const char* kNames[] = {"hide", "show", "shownormal", "showna"};
   calls.push_back(std::string(kNames[static_cast<int>(command)]) + " " + Hex(window));
   if (busy_.count(window.value)) {
-    pending_[window.value].push_back(command);
+    pending_[window.value].push_back({command, nullptr});
     return;
   }
   Apply(window, command);
@@ -145,7 +179,7 @@ void FakeDesktop::Show(WindowId window, ShowCommand command) {
 void FakeDesktop::Apply(WindowId window, ShowCommand command) {
   auto found = windows_.find(window.value);
   if (found == windows_.end()) return;
-  found->second.visible = command != ShowCommand::Hide;
+  found->second.visible = command != ShowCommand::Hide || found->second.showsItselfWhenHidden;
   if (command == ShowCommand::ShowNormal) found->second.iconic = false;
   // As on the real desktop, a show that activates puts the window in front when it lands.
   if (command == ShowCommand::Show || command == ShowCommand::ShowNormal) foreground = window;
@@ -178,7 +212,10 @@ class IconPort final : public ITrayIconPort {
     ways_.icons.erase(std::find(ways_.icons.begin(), ways_.icons.end(), icon_));
     ways_.ShellAsked();
   }
-  void SetTooltip(const std::u16string& text) override { icon_->tooltip = text; }
+  void SetTooltip(const std::u16string& text) override {
+    icon_->tooltip = text;
+    ways_.ShellAsked();
+  }
 
  private:
   FakeWaysBack& ways_;

@@ -24,6 +24,8 @@ struct FakeWindow {
   std::string exePath;
   Rect rect{10, 10, 410, 310};
   std::uint32_t processId = 7;
+  // Its program shows it again right as it takes a hide, before it answers anything else.
+  bool showsItselfWhenHidden = false;
 };
 
 // An in-memory desktop: windows with their state, and the list of requests made to them.
@@ -54,6 +56,9 @@ class FakeDesktop final : public IDesktop {
   [[nodiscard]] std::uint32_t CurrentProcessId() const override { return ownProcessId; }
 
   void Show(WindowId window, ShowCommand command) override;
+  // Answered when the window's thread takes the requests before it: at once for a window that is
+  // not busy, at its next Pump otherwise.
+  [[nodiscard]] std::unique_ptr<IReceipt> RequestReceipt(WindowId window) override;
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
   [[nodiscard]] WindowId Foreground() const override { return foreground; }
@@ -80,13 +85,23 @@ class FakeDesktop final : public IDesktop {
   // Asking these windows for their executable or visibility fails, as a window vanishing
   // mid-question may.
   std::vector<WindowId> failing;
+  // Windows that cannot be asked for a receipt (another user's, or a program run elevated).
+  std::vector<WindowId> noReceipts;
+  // Receipts asked for, by window.
+  std::map<std::uintptr_t, int> receiptsAsked;
 
  private:
   const FakeWindow* Find(WindowId window) const;
+  // What a busy window's thread has yet to take, in order: a show command, or a receipt to answer.
+  struct Request {
+    std::optional<ShowCommand> show;
+    std::shared_ptr<ReceiptState> receipt;
+  };
   void Apply(WindowId window, ShowCommand command);
+  void Take(WindowId window, const Request& request);
   std::map<std::uintptr_t, FakeWindow> windows_;
   std::set<std::uintptr_t> busy_;
-  std::map<std::uintptr_t, std::vector<ShowCommand>> pending_;
+  std::map<std::uintptr_t, std::vector<Request>> pending_;
   std::uintptr_t next_ = 0x100;
 };
 
@@ -121,8 +136,8 @@ class FakeWaysBack final : public IWaysBack {
   std::vector<std::shared_ptr<Entry>> entries;  // as they stand in the menu, top first
   bool refuseIcons = false;
   bool refuseEntries = false;
-  // Runs once, the next time an icon is added or removed: what other programs send us while we
-  // wait on the shell (the session's end, say) is handled right there.
+  // Runs once, the next time an icon is added, changed or removed: what other programs send us
+  // while we wait on the shell (the session's end, say) is handled right there.
   std::function<void()> whileTheShellAnswers;
   void ShellAsked() {
     if (auto sent = std::exchange(whileTheShellAnswers, nullptr)) sent();

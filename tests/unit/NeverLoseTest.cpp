@@ -100,20 +100,88 @@ TEST_F(NeverLoseTest, BringingBackWhileTheHideIsOnItsWaySendsTheShowAfterIt) {
   EXPECT_TRUE(desktop.IsVisible(window));
 }
 
-TEST_F(NeverLoseTest, AWindowThatShowsItselfAfterItsHideLandedStillComesBackByItself) {
-  const auto window = desktop.Add({.title = u"Report"});
-  desktop.Hang(window);
-  trayer.TrayWindow(window, TrayingDestination::Tray);
-  trayer.WatchWindows();  // still showing: only our hide on its way
-  EXPECT_TRUE(trayer.HoldsWindow(window));
-  desktop.Pump(window);
-  trayer.WatchWindows();  // seen hidden
-  desktop[window].visible = true;
-  desktop.calls.clear();
+TEST_F(NeverLoseTest, AWindowThatShowsItselfBetweenTwoWatchPassesIsSeenHoweverShortItsHiddenMoment) {
+  // The program is busy as the window is put away: our hides land when it next pumps, and it
+  // shows the window (or its owner) again right after, before the watch has seen it hidden.
+  struct Case {
+    bool owner;  // the owner shows, not the window
+    bool letBack;
+  };
+  for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+    SCOPED_TRACE(std::string(c.owner ? "owner" : "window") + (c.letBack ? ", let back" : ", hidden again"));
+    Rig t;
+    t.trayer.DefaultSettings().ShowOnFocusSteal = c.letBack;
+    const auto owner = t.desktop.Add({.title = u"Main"});
+    const auto window = t.desktop.Add({.title = u"Report", .owner = owner});
+    const auto shows = c.owner ? owner : window;
+    t.desktop.Hang(window);
+    t.desktop.Hang(owner);
+    ASSERT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Tray), window);
+    t.trayer.WatchWindows();  // both still show: only our hides on their way
+    ASSERT_TRUE(t.trayer.HoldsWindow(window));
+    for (int round = 0; round < 3; ++round) {
+      t.desktop.PumpAll();  // the hides land, then the program shows its window again and is busy
+      ASSERT_FALSE(t.desktop.IsVisible(shows)) << round;
+      t.desktop[shows].visible = true;
+      t.desktop.Hang(shows);
+      t.desktop.calls.clear();
+      t.trayer.WatchWindows();
+      if (c.letBack) break;
+      EXPECT_EQ(t.desktop.calls, std::vector<std::string>{"hide " + Hex(shows)}) << round;
+      EXPECT_TRUE(t.desktop.HasPendingRequests(shows)) << round;
+      EXPECT_EQ(t.ways.icons.size(), 1u);
+    }
+    t.desktop.PumpAll();
+    if (c.letBack) {
+      EXPECT_FALSE(t.trayer.HoldsWindow(window));
+      EXPECT_TRUE(t.ways.icons.empty());
+      EXPECT_TRUE(t.desktop.IsVisible(window) && t.desktop.IsVisible(owner));
+      // A window that came back by itself keeps the front where it is; an owner that showed
+      // brings its window back as a click on the icon would.
+      const std::vector<std::string> expected =
+          c.owner ? std::vector<std::string>{"shownormal " + Hex(owner), "show " + Hex(window),
+                                             "foreground " + Hex(window)}
+                  : std::vector<std::string>{"showna " + Hex(owner)};
+      EXPECT_EQ(t.desktop.calls, expected);
+    } else {
+      EXPECT_FALSE(t.desktop.IsVisible(shows));
+      EXPECT_TRUE(t.HasAWayBack(window) && t.HasAWayBack(owner));
+    }
+  }
+}
+
+TEST_F(NeverLoseTest, AHideCountsAsLandedOnlyOnItsThreadsAnswerOrWithoutOneOnceSeenHidden) {
+  trayer.DefaultSettings().ShowOnFocusSteal = true;
+  // A program that shows its window again as it takes the hide answers while it shows: asked
+  // again a few times, then the hide has landed and the window came back by itself.
+  const auto stubborn = desktop.Add({.title = u"Stubborn", .showsItselfWhenHidden = true});
+  trayer.TrayWindow(stubborn, TrayingDestination::Tray);
+  int passes = 0;
+  for (; trayer.HoldsWindow(stubborn) && passes < 10; ++passes) trayer.WatchWindows();
+  EXPECT_FALSE(trayer.HoldsWindow(stubborn));
+  EXPECT_GE(passes, 2);
+  EXPECT_EQ(desktop.receiptsAsked[stubborn.value], 3);
+
+  // A window that cannot be asked (run elevated, say): its hide has landed once it is seen hidden.
+  const auto unasked = desktop.Add({.title = u"Elevated"});
+  desktop.noReceipts.push_back(unasked);
+  desktop.Hang(unasked);
+  trayer.TrayWindow(unasked, TrayingDestination::Tray);
   trayer.WatchWindows();
-  EXPECT_FALSE(trayer.HoldsWindow(window));
-  EXPECT_TRUE(ways.icons.empty());
-  EXPECT_TRUE(desktop.calls.empty());  // left as it came back, foreground untouched
+  EXPECT_TRUE(trayer.HoldsWindow(unasked));  // showing, the hide on its way
+  desktop.Pump(unasked);
+  trayer.WatchWindows();
+  desktop[unasked].visible = true;
+  trayer.WatchWindows();
+  EXPECT_FALSE(trayer.HoldsWindow(unasked));
+
+  // A hung program never answers: its window stays held, however long it shows.
+  const auto hung = desktop.Add({.title = u"Hung"});
+  desktop.Hang(hung);
+  trayer.TrayWindow(hung, TrayingDestination::Hide);
+  for (int i = 0; i < 10; ++i) trayer.WatchWindows();
+  EXPECT_TRUE(trayer.HoldsWindow(hung));
+  EXPECT_EQ(ways.entries.size(), 1u);
 }
 
 TEST_F(NeverLoseTest, BulkCommandsGiveAnOwnerWhoseHideIsOnItsWayNoSecondWayBack) {

@@ -292,6 +292,86 @@ TEST_F(StartUpTest, TheSessionsEndToldWhileTheTrayerWaitsOnTheShellBringsEveryWi
   }
 }
 
+TEST_F(StartUpTest, WhatIsSentWhileTheWatchOrATitleRefreshWaitsOnTheShellLeavesEveryWindowHeldOrVisible) {
+  // The middle one of three held windows is let back by the watch, or has its tooltip brought up to
+  // date; while that waits on the shell, the session ends, or the user clicks a held window's icon
+  // (the first one's, whose container lies before the one being worked on, or the very one).
+  struct Operation {
+    const char* what;
+    WindowId (*clicked)(const std::vector<WindowId>&);
+    std::function<void(Rig&, WindowId)> run;
+  };
+  const Operation operations[] = {
+      {"the watch lets a window back", [](const std::vector<WindowId>& w) { return w[0]; },
+       [](Rig& t, WindowId window) {
+         t.desktop[window].visible = true;
+         t.form.WatchTimerTimer();
+       }},
+      {"a title refresh before the menu opens", [](const std::vector<WindowId>& w) { return w[1]; },
+       [](Rig& t, WindowId window) {
+         t.desktop[window].title = u"Renamed";
+         t.trayer.RefreshContainers();
+       }},
+      {"a title refresh as the pointer is over the icon", [](const std::vector<WindowId>& w) { return w[1]; },
+       [](Rig& t, WindowId window) {
+         t.desktop[window].title = u"Renamed";
+         t.waysBack.MouseMove(1);
+       }},
+  };
+  for (const auto& operation : operations) {
+    for (const bool sessionEnds : {false, true}) {
+      SCOPED_TRACE(std::string(operation.what) + (sessionEnds ? ", the session ends" : ", an icon is clicked"));
+      Rig t;
+      ASSERT_TRUE(t.program.StartUp());
+      t.trayer.DefaultSettings().SkipAnimation = true;
+      std::vector<WindowId> windows;
+      for (const char16_t* title : {u"One", u"Two", u"Three"}) {
+        windows.push_back(t.desktop.Add({.title = title}));
+        ASSERT_EQ(t.trayer.TrayWindow(windows.back(), TrayingDestination::Tray), windows.back());
+      }
+      // What the host does with a click sent to it: handled now, or handed in again later.
+      std::vector<std::function<void()>> later;
+      const WindowId clicked = operation.clicked(windows);
+      t.waysBack.whileTheShellAnswers = [&] {
+        if (sessionEnds) {
+          EXPECT_TRUE(t.program.QueryEndSession());
+          t.program.EndSession(true);
+          return;
+        }
+        const auto title = t.desktop.Title(clicked);
+        const auto click = [&t, title] {
+          for (std::size_t i = 0; i < t.waysBack.icons.size(); ++i) {
+            if (t.waysBack.icons[i]->tooltip == title) return t.waysBack.Click(i, MouseButton::Left);
+          }
+        };
+        if (t.trayer.TakesSentEvents()) {
+          click();
+        } else {
+          later.push_back(click);
+        }
+      };
+      operation.run(t, windows[1]);
+      ASSERT_FALSE(t.waysBack.whileTheShellAnswers) << "nothing waited on the shell";
+      if (!sessionEnds) {
+        EXPECT_EQ(later.size(), 1u) << "the click was handled in the middle of the operation";
+      }
+      for (const auto& event : later) event();
+      for (const auto window : windows) {
+        bool held = false;
+        for (int i = 0; i < t.trayer.ContainerCount(); ++i) {
+          const auto* container = t.trayer.ContainerAt(i);
+          held = held || (container->Window == window && container->Held && container->WindowIcon);
+        }
+        EXPECT_TRUE(t.desktop.IsVisible(window) || held) << "lost: " << window.value;
+        if (sessionEnds) {
+          EXPECT_TRUE(t.desktop.IsVisible(window)) << window.value;
+        }
+      }
+      EXPECT_EQ(static_cast<std::size_t>(t.trayer.ContainerCount()), t.waysBack.icons.size());
+    }
+  }
+}
+
 TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
   ASSERT_TRUE(program.StartUp());
   view.visible = true;

@@ -265,6 +265,33 @@ TEST(Win32Desktop, RequestsReachAWindowOfAnotherProcess) {
   EXPECT_EQ(desktop.PresenceOf(window), Presence::Gone);
 }
 
+TEST(Win32Desktop, AReceiptComesOnceTheWindowsThreadHasTakenTheRequestsBeforeIt) {
+  win32::Win32Desktop desktop;
+  const ForeignWindow foreign(600, 400, "--busy 1500");
+  ASSERT_NE(foreign.Window(), nullptr) << "wftestwindow.exe did not show its window";
+  const WindowId window = ToWindowId(foreign.Window());
+
+  // Busy: the hide waits in the window's queue, and the receipt behind it.
+  ASSERT_TRUE(foreign.GoBusy()) << "the test window still answers";
+  desktop.Show(window, ShowCommand::Hide);
+  const auto hidden = desktop.RequestReceipt(window);
+  EXPECT_FALSE(PumpUntil([&] { return hidden->State() != ReceiptState::Waiting; }, 300));
+  EXPECT_TRUE(desktop.IsVisible(window));
+  ASSERT_TRUE(PumpUntil([&] { return hidden->State() != ReceiptState::Waiting; }, 10000)) << "no answer";
+  EXPECT_EQ(hidden->State(), ReceiptState::TakenHidden);
+  EXPECT_FALSE(desktop.IsVisible(window));
+
+  // An answer while the window shows says so; a receipt let go is never answered into freed memory.
+  desktop.Show(window, ShowCommand::ShowNoActivate);
+  const auto shown = desktop.RequestReceipt(window);
+  (void)desktop.RequestReceipt(window);
+  ASSERT_TRUE(PumpUntil([&] { return shown->State() != ReceiptState::Waiting; }, 10000)) << "no answer";
+  EXPECT_EQ(shown->State(), ReceiptState::TakenShown);
+
+  // No window, no question.
+  EXPECT_EQ(desktop.RequestReceipt(WindowId{0x7FFFFFF0})->State(), ReceiptState::Unavailable);
+}
+
 TEST(Win32Desktop, NothingWaitsOnAHungWindow) {
   win32::Win32Desktop desktop;
   const ForeignWindow foreign;

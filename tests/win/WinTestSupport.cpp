@@ -52,10 +52,11 @@ std::string BinFolder() {
   return file.substr(0, file.rfind('\\') + 1);
 }
 
-ForeignWindow::ForeignWindow(int x, int y) {
+ForeignWindow::ForeignWindow(int x, int y, const std::string& options) {
   LetWineDrawTheHelpersCaption(true);
   std::string commandLine(1, '"');
   commandLine += BinFolder() + "wftestwindow.exe\" " + std::to_string(x) + " " + std::to_string(y);
+  if (!options.empty()) commandLine += " " + options;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -83,12 +84,21 @@ ForeignWindow::~ForeignWindow() {
   ::CloseHandle(process_.hProcess);
 }
 
-bool ForeignWindow::Hang() const {
-  ::PostMessageW(window_, WM_APP, 0, 0);
+namespace {
+
+// Posts a message that stops the window's thread, then waits until it no longer answers.
+bool StopAnswering(HWND window, UINT message) {
+  ::PostMessageW(window, message, 0, 0);
   DWORD_PTR ignored = 0;
-  return PumpUntil([&] { return ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 50, &ignored) == 0; },
+  return PumpUntil([&] { return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 50, &ignored) == 0; },
                    3000);
 }
+
+}  // namespace
+
+bool ForeignWindow::Hang() const { return StopAnswering(window_, WM_APP); }
+
+bool ForeignWindow::GoBusy() const { return StopAnswering(window_, WM_APP + 2); }
 
 TempFolder::TempFolder() {
   static int counter = 0;

@@ -31,7 +31,8 @@ bool PumpUntil(Done done, DWORD timeoutMs) {
 // A window of another process (wftestwindow.exe) at x,y, ended with the object.
 class ForeignWindow {
  public:
-  explicit ForeignWindow(int x = 600, int y = 400);
+  // `options` go to the helper's command line after the place (see wftestwindow.exe).
+  explicit ForeignWindow(int x = 600, int y = 400, const std::string& options = {});
   ~ForeignWindow();
   ForeignWindow(const ForeignWindow&) = delete;
   ForeignWindow& operator=(const ForeignWindow&) = delete;
@@ -40,6 +41,8 @@ class ForeignWindow {
   [[nodiscard]] HWND Window() const { return window_; }
   // The helper stops pumping; true once the window no longer answers.
   [[nodiscard]] bool Hang() const;
+  // The helper's thread sleeps its --busy time, from now; true once it no longer answers.
+  [[nodiscard]] bool GoBusy() const;
 
  private:
   PROCESS_INFORMATION process_{};
