@@ -1,7 +1,7 @@
 #include "app/Program.h"
 
-#include "app/Folders.h"
-#include "app/HookEvents.h"
+#include "shared/Folders.h"
+#include "shared/HookEvents.h"
 #include "app/Version.h"
 #include "platform/Error.h"
 #include "platform/Trace.h"

@@ -33,8 +33,8 @@
 #include <string>
 #include <utility>
 
-#include "app/Folders.h"
-#include "app/HookEvents.h"
+#include "shared/Folders.h"
+#include "shared/HookEvents.h"
 #include "hooks/HookWatch.h"
 #include "platform/Trace.h"
 #include "storage/SettingsFile.h"

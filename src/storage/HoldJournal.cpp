@@ -114,15 +114,15 @@ std::vector<HeldRecord> ParseJournal(std::string_view text) {
   return records;
 }
 
-void HoldJournal::Holding(const TWndContainer& container) {
+void HoldJournal::Holding(WindowId window, WindowId owner, TrayingDestination destination) {
   HeldRecord record;
-  record.Window = container.Window;
-  record.Owner = container.Owner;
-  record.ProcessId = desktop_.ProcessIdOf(container.Window);
+  record.Window = window;
+  record.Owner = owner;
+  record.ProcessId = desktop_.ProcessIdOf(window);
   record.ProcessCreated = desktop_.ProcessCreationTime(record.ProcessId).value_or(0);
-  record.ClassName = desktop_.ClassName(container.Window);
-  record.Destination = container.Destination;
-  std::erase_if(records_, [&](const HeldRecord& held) { return held.Window == container.Window; });
+  record.ClassName = desktop_.ClassName(window);
+  record.Destination = destination;
+  std::erase_if(records_, [&](const HeldRecord& held) { return held.Window == window; });
   records_.push_back(record);
   Append(FormatRecord(record));
 }

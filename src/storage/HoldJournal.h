@@ -7,7 +7,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
-#include "trayer/Trayer.h"
+#include "trayer/HoldJournalPort.h"
 
 namespace wrenfold {
 
@@ -42,7 +42,7 @@ class HoldJournal final : public IHoldJournal {
   HoldJournal(IFileSystem& files, IDesktop& desktop, std::string path)
       : files_(files), desktop_(desktop), path_(std::move(path)) {}
 
-  void Holding(const TWndContainer& container) override;
+  void Holding(WindowId window, WindowId owner, TrayingDestination destination) override;
   void Released(WindowId window) override;
 
   [[nodiscard]] const std::vector<HeldRecord>& Records() const { return records_; }

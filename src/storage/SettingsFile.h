@@ -6,18 +6,11 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "shared/Folders.h"
 #include "settings/SettingsIndex.h"
 #include "settings/TraySettings.h"
 
 namespace wrenfold {
-
-inline constexpr std::string_view kSettingsFileName = "wrenfold.ini";
-
-// The settings file in a data folder (which ends with a backslash). The program and the hooks
-// library both find it here.
-[[nodiscard]] inline std::string SettingsFileIn(std::string_view dataFolder) {
-  return std::string(dataFolder) + std::string(kSettingsFileName);
-}
 
 // The controls of the settings window's "Common" page that the settings file is written from.
 // The values here are those of a fresh settings window.

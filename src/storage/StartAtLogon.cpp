@@ -1,6 +1,6 @@
 #include "storage/StartAtLogon.h"
 
-#include "app/Folders.h"
+#include "shared/Folders.h"
 
 namespace wrenfold {
 

@@ -124,7 +124,7 @@ void TTrayer::PutAway(TWndContainer& container) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   // Recorded before anything is hidden: should we die from here on, the next start shows it.
-  if (journal_) journal_->Holding(container);
+  if (journal_) journal_->Holding(container.Window, container.Owner, container.Destination);
   const auto journal = Clock::now();
   Animate(container.Window, true);
   // The hide is asked for first: it lands whenever the window's program gets to it, and the

@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 #include "settings/SettingsIndex.h"
 #include "settings/TraySettings.h"
+#include "trayer/HoldJournalPort.h"
 
 namespace wrenfold {
 
@@ -77,15 +78,6 @@ class TWndContainer {
   HideOnItsWay OwnerHide;
   std::unique_ptr<TTrTrayIcon> WindowIcon;  // only while held with Tray
   std::unique_ptr<TTrMenuItem> MenuEntry;   // only while held with Hide
-};
-
-// Told of every window before it is hidden and after it is given back, so that windows still
-// held when the program dies can be shown again at the next start.
-class IHoldJournal {
- public:
-  virtual ~IHoldJournal() = default;
-  virtual void Holding(const TWndContainer& container) = 0;
-  virtual void Released(WindowId window) = 0;
 };
 
 // The one trayer: the windows put away, the defaults and the per-application settings. The

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ProgramState.h"
+#include "shared/ProgramState.h"
 #include "platform/FileSystem.h"
 #include "platform/VersionResources.h"
 #include "platform/System.h"

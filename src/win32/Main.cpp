@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/HookEvents.h"
+#include "shared/HookEvents.h"
 #include "app/Program.h"
 #include "platform/Trace.h"
 #include "win32/MainWindows.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/HookEvents.h"
+#include "shared/HookEvents.h"
 #include "platform/Trace.h"
 #include "trayer/Trayer.h"
 #include "win32/Artwork.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/HookEvents.h"
+#include "shared/HookEvents.h"
 #include "hooks/HookWatch.h"
 
 namespace wrenfold::hooks {

@@ -276,9 +276,9 @@ TEST_F(NeverLoseTest, ShowAllNowAsksEveryHeldWindowAndOwnerToShow) {
 class LoggingJournal final : public IHoldJournal {
  public:
   LoggingJournal(HoldJournal& journal, std::vector<std::string>& calls) : journal_(journal), calls_(calls) {}
-  void Holding(const TWndContainer& container) override {
-    journal_.Holding(container);
-    calls_.push_back("journal " + Hex(container.Window));
+  void Holding(WindowId window, WindowId owner, TrayingDestination destination) override {
+    journal_.Holding(window, owner, destination);
+    calls_.push_back("journal " + Hex(window));
   }
   void Released(WindowId window) override {
     journal_.Released(window);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "WinTestSupport.h"
-#include "app/Folders.h"
-#include "app/HookEvents.h"
+#include "shared/Folders.h"
+#include "shared/HookEvents.h"
 #include "storage/SettingsFile.h"
 #include "win32/ProcessQueries.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/SettingsFile.h"
+#include "shared/Folders.h"
 
 namespace wrenfold {
 

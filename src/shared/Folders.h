@@ -10,6 +10,14 @@ namespace wrenfold {
 // Below HOMEDRIVE + HOMEPATH: the family's per-user folder of settings.
 inline constexpr std::string_view kDataSubfolder = "\\Local Settings\\Application Data\\Pellbrook\\QuillmoorUtilities\\";
 
+inline constexpr std::string_view kSettingsFileName = "wrenfold.ini";
+
+// The settings file in a data folder (which ends with a backslash). The program and the hooks
+// library both find it here.
+[[nodiscard]] inline std::string SettingsFileIn(std::string_view dataFolder) {
+  return std::string(dataFolder) + std::string(kSettingsFileName);
+}
+
 // The folder part of a path, with its trailing backslash ("" when the path names no folder).
 [[nodiscard]] std::string FolderOf(std::string_view path);
 

@@ -1,4 +1,4 @@
-#include "app/Folders.h"
+#include "shared/Folders.h"
 
 namespace wrenfold {
 
