@@ -23,16 +23,17 @@ std::string HexText(std::uint64_t value) {
 
 }  // namespace
 
-Program::Program(ProgramServices services, IOptionsView& mainWindow)
+Program::Program(ProgramServices services, ProgramViews views)
     : services_(services),
-      mainWindow_(mainWindow),
       hooks_(services.system, services.hooks, services.ui),
-      trayer_(services.text, services.desktop, services.waysBack),
-      options_({services.system, services.files, services.text, services.shell, services.versions}, mainWindow, state_,
-               trayer_),
-      about_(services.text, services.shell, mainWindow.AboutWindow()) {
+      trayer_(services.text, services.desktop, views.tray.WaysBack()),
+      options_({services.system, services.files, services.text, services.shell, services.versions}, views.options,
+               {views.dialog, views.largeDialog, [this] { tray_.SettingsClosed(); }, [this] { tray_.ExitClick(); }},
+               state_, trayer_),
+      about_(services.text, services.shell, views.about),
+      tray_(views.tray, trayer_, services.files, services.shell, state_, views.dialog, options_, about_) {
   // Entries in the main tray menu are a way back only while its icon is there to open it.
-  trayer_.MenuReachable = [this] { return mainWindow_.TrayIconShown(); };
+  trayer_.MenuReachable = [this] { return tray_.Host().IconShown(); };
 }
 
 Program::~Program() = default;
@@ -46,8 +47,7 @@ bool Program::StartUp() {
 
   state_.ExePath = services_.system.ExecutablePath();
   state_.VersionString = GetFileVersionString(services_.system, state_.ExePath);
-  mainWindow_.SetCaption(options_.VersionCaption());
-  mainWindow_.SetStatusText(std::u16string(kCopyrightNotice));
+  options_.ShowVersion();
 
   state_.ProgramFolder = FolderOf(state_.ExePath);
   state_.HelpFile = services_.system.EnvironmentVariable("ALLUSERSPROFILE") + std::string(kHelpSubfolder) +
@@ -62,10 +62,6 @@ bool Program::StartUp() {
   if (shown > 0) Trace([&] { return "journal showed " + std::to_string(shown) + " windows"; });
   trayer_.SetJournal(journal_.get());
 
-  if (state_.UpdaterPath.empty()) {
-    mainWindow_.RemoveMenuItem(MenuItemId::UpdateQuillmoorUtilities1);
-    mainWindow_.RemoveMenuItem(MenuItemId::Configureautomaticupdates1);
-  }
   about_.SetVersionString(state_.VersionString);
   state_.StartupFolder = GetSpecialFolderPath(services_.system, kCsidlStartup);
 
@@ -87,7 +83,7 @@ bool Program::StartUp() {
   options_.TakeDontShow(settings.DontShow);
   trayer_.TakeSettings(std::move(settings));
 
-  mainWindow_.ShowTrayIcon(options_.VersionCaption());
+  tray_.ShowIcon(options_.VersionCaption());
 
   if (const auto failure = hooks_.Bind(state_.ProgramFolder); !failure.empty()) {
     services_.ui.ShowMessage(failure);
@@ -96,8 +92,7 @@ bool Program::StartUp() {
   state_.HooksActive = true;
   TrayerBusy = false;
 
-  options_.ShowSplash();
-  mainWindow_.SetTimerEnabled(TimerId::WatchTimer, true);
+  tray_.StartTimers();
   Trace("started");
   return true;
 }
@@ -171,16 +166,16 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
 bool Program::QueryEndSession() {
   state_.SessionEnding = true;
   hooks_.Release(state_.ClearWindowMenuMessage, false);
-  mainWindow_.CloseAsMainWindow();
+  tray_.Host().EndMessageLoop();
   return true;
 }
 
 void Program::EndSession(bool ending) {
   if (!ending) return;
-  mainWindow_.RemoveTrayIcon();
+  tray_.Host().RemoveIcon();
   // From our answer on, the process may be ended at any moment, before the loop gets to the
   // clean-up: every window comes back now.
-  if (TrayerBusy) {
+  if (!trayer_.TakesSentEvents()) {
     // Told while an operation of the trayer (the clean-up's among them) waited on the shell: the
     // list is that operation's to change. Every held window is asked to show; the operation
     // finishes its own work if we live on, and the journal covers the rest if we do not.

@@ -16,6 +16,7 @@
 #include "storage/HoldJournal.h"
 #include "trayer/Trayer.h"
 #include "ui/About.h"
+#include "ui/MainTray.h"
 #include "ui/Options.h"
 
 namespace wrenfold {
@@ -27,9 +28,17 @@ struct ProgramServices {
   IHooksLibrary& hooks;
   IUserInterface& ui;
   IDesktop& desktop;
-  IWaysBack& waysBack;
   IShell& shell;
   const IVersionResources* versions = nullptr;
+};
+
+// The program's windows, as its logic sees them.
+struct ProgramViews {
+  ITrayHost& tray;
+  IOptionsView& options;
+  IConfirmDialog& dialog;       // fDlgDontShowAgain
+  IConfirmDialog& largeDialog;  // fDlgDontShowAgainLarge
+  IAboutView& about;
 };
 
 inline constexpr std::string_view kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillmoor Utilities";
@@ -39,11 +48,10 @@ inline constexpr std::string_view kCannotCreateDataFolder = "Failed to create di
 inline constexpr std::string_view kCannotReadSettings = "Unable to read %s";
 
 // The program as a whole: start-up, the program-wide state, the trayer, the hooks library and its
-// messages, and the way out. The settings window is its main window (owner of the tray icon, the
-// menu and the timers): its logic lives here too, and both drive the same view.
+// messages, its presence in the notification area, its windows' logic, and the way out.
 class Program {
  public:
-  Program(ProgramServices services, IOptionsView& mainWindow);
+  Program(ProgramServices services, ProgramViews views);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -66,6 +74,7 @@ class Program {
   void LastChance() noexcept;
 
   [[nodiscard]] TfrmOptions& Options() { return options_; }
+  [[nodiscard]] MainTray& Tray() { return tray_; }
   [[nodiscard]] const ProgramState& State() const { return state_; }
   [[nodiscard]] TTrayer& Trayer() { return trayer_; }
   [[nodiscard]] TfAbout& About() { return about_; }
@@ -75,12 +84,12 @@ class Program {
   [[nodiscard]] bool FindDataFolderAndUpdater();
 
   ProgramServices services_;
-  IOptionsView& mainWindow_;
   HooksBinding hooks_;
   ProgramState state_;
   TTrayer trayer_;
   TfrmOptions options_;
   TfAbout about_;
+  MainTray tray_;
   std::unique_ptr<HoldJournal> journal_;
   bool hookFilterInstalled_ = false;
   bool tornDown_ = false;

@@ -173,14 +173,12 @@ bool TTrayer::MakeWayBack(TWndContainer& container) {
     auto port = waysBack_->AddTrayIcon(container.ExePath, container.Title, std::move(events));
     if (!port) return false;
     container.WindowIcon = std::make_unique<TTrTrayIcon>();
-    container.WindowIcon->Container = self;
     container.WindowIcon->Port = std::move(port);
     return true;
   }
   auto port = waysBack_->AddMenuEntry(container.ExePath, container.Title, [this, self] { EntryClick(*self); });
   if (!port) return false;
   container.MenuEntry = std::make_unique<TTrMenuItem>();
-  container.MenuEntry->Container = self;
   container.MenuEntry->Port = std::move(port);
   return true;
 }

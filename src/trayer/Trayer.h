@@ -39,17 +39,16 @@ class BusyScope {
 class TTrayer;
 class TWndContainer;
 
-// A held window's icon in the notification area.
+// A held window's icon in the notification area. Its events reach the trayer with its container.
 class TTrTrayIcon {
  public:
-  TWndContainer* Container = nullptr;
   std::unique_ptr<ITrayIconPort> Port;
 };
 
-// A hidden window's entry at the top of the main tray menu.
+// A hidden window's entry at the top of the main tray menu; its click reaches the trayer with
+// its container.
 class TTrMenuItem {
  public:
-  TWndContainer* Container = nullptr;
   std::unique_ptr<IMenuEntryPort> Port;
 };
 

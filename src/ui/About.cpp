@@ -12,9 +12,9 @@ void TfAbout::FormShow() { view_.SetCaption(Caption()); }
 
 void TfAbout::FormClose() { view_.SetModalResult(ModalResult::Cancel); }
 
-void TfAbout::TntImage1Click() { view_.SetModalResult(ModalResult::Cancel); }
+void TfAbout::ArtworkClick() { view_.SetModalResult(ModalResult::Cancel); }
 
-void TfAbout::TntImage2Click() {
+void TfAbout::LogoClick() {
   Trace("about maker site");
   shell_.Open(std::string(kMakerWebSite), "");
   view_.SetModalResult(ModalResult::Cancel);

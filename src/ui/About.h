@@ -43,11 +43,13 @@ class TfAbout {
   // The program's version, handed over once at start-up.
   void SetVersionString(std::string versionString) { VersionString = std::move(versionString); }
   [[nodiscard]] std::u16string Caption() const;
+  // Shows the window modally until it is closed.
+  void ShowModal() { view_.ShowModal(); }
 
   void FormShow();
   void FormClose();
-  void TntImage1Click();  // the artwork
-  void TntImage2Click();  // the maker's logo
+  void ArtworkClick();  // TntImage1Click: the artwork
+  void LogoClick();     // TntImage2Click: the maker's logo
 
  private:
   ITextServices& text_;

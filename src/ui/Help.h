@@ -34,7 +34,7 @@ class THelp {
   // helpFile: the program's help-file path, set at start-up; it must outlive the object.
   THelp(ISystem& system, IShell& shell, const std::string& helpFile);
 
-  // Help1Click and the Help buttons (bHelpClick): the topic, or the question without the file.
+  // HelpClick and the Help buttons (bHelpClick): the topic, or the question without the file.
   void ShowHelp(int context);
   // F1: the help contexts from the focused control out to its window. The first non-zero one
   // is requested through the help-request handler; without one nothing happens.

@@ -11,20 +11,20 @@ namespace wrenfold {
 // windows go above them.
 enum class MenuItemId : unsigned {
   SeparatorAboveUpdates = 1000,  // N5
-  Configureautomaticupdates1,
-  UpdateQuillmoorUtilities1,
-  SeparatorAboveHelp,  // N4
-  Help1,
-  About1,
-  Settings1,
-  SeparatorAboveCloseAll,  // N3
-  Closeallwindows1,
-  SeparatorAboveBulk,  // N6
-  Restoreall1,
-  Hidealltotray1,
-  Minimizealltotray1,
-  SeparatorAboveExit,  // N1
-  Exit,                // Exit1
+  ConfigureUpdates,              // Configureautomaticupdates1
+  UpdateFamily,                  // UpdateQuillmoorUtilities1
+  SeparatorAboveHelp,            // N4
+  Help,                          // Help1
+  About,                         // About1
+  Settings,                      // Settings1
+  SeparatorAboveCloseAll,        // N3
+  CloseAll,                      // Closeallwindows1
+  SeparatorAboveBulk,            // N6
+  RestoreAll,                    // Restoreall1
+  HideAll,                       // Hidealltotray1
+  MinimizeAll,                   // Minimizealltotray1
+  SeparatorAboveExit,            // N1
+  Exit,                          // Exit1
 };
 
 struct MenuItemDef {

@@ -5,9 +5,11 @@
 
 namespace wrenfold {
 
-TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, const ProgramState& state, TTrayer& trayer)
+TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, OptionsPeers peers, const ProgramState& state,
+                         TTrayer& trayer)
     : services_(services),
       view_(view),
+      peers_(std::move(peers)),
       state_(state),
       trayer_(trayer),
       specialSettingsForm_(view.SpecialSettingsDialog(), services.text),
@@ -29,10 +31,9 @@ void TfrmOptions::Reset() {
   helpContext_ = kCommonHelpContext;
 }
 
-void TfrmOptions::ShowSplash() {
-  view_.ShowSplash();
-  splashAlive_ = true;
-  view_.SetTimerEnabled(TimerId::SplashTimer, true);
+void TfrmOptions::ShowVersion() {
+  view_.SetCaption(VersionCaption());
+  view_.SetStatusText(std::u16string(kCopyrightNotice));
 }
 
 CommonPageState TfrmOptions::CommonPage() const {
@@ -47,85 +48,7 @@ void TfrmOptions::WriteSettingsFile(SettingsWrite mode) {
   StoreSettingsFile(services_.files, state_.SettingsFilePath(), CommonPage(), DontShow, WorkingSpecialSettings, mode);
 }
 
-void TfrmOptions::PopupMenu1Popup() {
-  trayer_.RefreshContainers();
-  view_.EnableMenuItem(MenuItemId::Restoreall1, trayer_.ContainerCount() > 0);
-  const bool several = trayer_.CountCandidateWindows() > 1;
-  view_.EnableMenuItem(MenuItemId::Hidealltotray1, several);
-  view_.EnableMenuItem(MenuItemId::Minimizealltotray1, several);
-  view_.BringLastActivePopupForward();
-}
-
-namespace {
-
-// A menu command's item is disabled while the command runs, and enabled again however it ends.
-class ItemBusy {
- public:
-  ItemBusy(IOptionsView& view, MenuItemId item) : view_(view), item_(item) { view_.EnableMenuItem(item_, false); }
-  ~ItemBusy() { view_.EnableMenuItem(item_, true); }
-  ItemBusy(const ItemBusy&) = delete;
-  ItemBusy& operator=(const ItemBusy&) = delete;
-
- private:
-  IOptionsView& view_;
-  MenuItemId item_;
-};
-
-}  // namespace
-
-void TfrmOptions::Minimizealltotray1Click() {
-  ItemBusy busy(view_, MenuItemId::Minimizealltotray1);
-  trayer_.TrayAllWindows(TrayingDestination::Tray);
-}
-
-void TfrmOptions::Hidealltotray1Click() {
-  ItemBusy busy(view_, MenuItemId::Hidealltotray1);
-  trayer_.TrayAllWindows(TrayingDestination::Hide);
-}
-
-void TfrmOptions::Restoreall1Click() {
-  ItemBusy busy(view_, MenuItemId::Restoreall1);
-  trayer_.RestoreAll();
-}
-
-void TfrmOptions::Closeallwindows1Click() {
-  ItemBusy busy(view_, MenuItemId::Closeallwindows1);
-  if (!DontShow.DontShowCloseAllConf) {
-    if (!AskDontShowAgain(view_.DlgDontShowAgain(), kCloseAllQuestion, DontShow.DontShowCloseAllConf)) return;
-    // A failed write ends the command here, with the error shown; the answer still holds for this run.
-    if (DontShow.DontShowCloseAllConf) WriteDontShowCloseAllConf(services_.files, state_.SettingsFilePath());
-  }
-  trayer_.CloseAllWindows();
-}
-
-void TfrmOptions::SplashTimerTimer() {
-  view_.SetTimerEnabled(TimerId::SplashTimer, false);
-  if (splashAlive_) {
-    splashAlive_ = false;
-    view_.DestroySplash();
-  }
-}
-
-void TfrmOptions::WatchTimerTimer() {
-  if (!state_.HooksActive) return;
-  // The shell may have refused the icon (it was busy starting, say): the main icon is the way
-  // back for hidden windows, so it is asked for again until it is there.
-  if (!view_.TrayIconShown()) view_.ShowTrayIcon(VersionCaption());
-  if (TrayerBusy) return;
-  view_.SetTimerEnabled(TimerId::WatchTimer, false);
-  trayer_.WatchWindows();
-  view_.SetTimerEnabled(TimerId::WatchTimer, true);
-}
-
-void TfrmOptions::ExitClick() { view_.CloseAsMainWindow(); }
-
-void TfrmOptions::Settings1Click() {
-  // The disabled item is what says the window is open; its edits stay as they are.
-  if (!view_.MenuItemEnabled(MenuItemId::Settings1)) {
-    view_.BringLastActivePopupForward();
-    return;
-  }
-  view_.EnableMenuItem(MenuItemId::Settings1, false);
+void TfrmOptions::ShowSettings() {
   using enum OptionsCheckBox;
   view_.SetChecked(cbStartAtLogon, StartAtLogonShortcutExists(services_.system, state_.StartupFolder));
   const auto& defaults = trayer_.DefaultSettings();
@@ -163,7 +86,7 @@ bool TfrmOptions::HasUnsavedChanges() const {
 void TfrmOptions::ConfirmPopupsOption() {
   if (view_.Checked(OptionsCheckBox::cbShowOnFocusSteal) || DontShow.DontShowPopupsConf) return;
   // The answer is kept in memory only; the next Save writes it.
-  if (!AskDontShowAgain(view_.DlgDontShowAgainLarge(), kPopupsQuestion, DontShow.DontShowPopupsConf)) {
+  if (!AskDontShowAgain(peers_.largeDialog, kPopupsQuestion, DontShow.DontShowPopupsConf)) {
     view_.SetChecked(OptionsCheckBox::cbShowOnFocusSteal, true);
   }
 }
@@ -182,18 +105,18 @@ void TfrmOptions::TntBitBtnOkClick() {
   // A new file renamed over the old one: a write that fails leaves the previous file whole, and
   // the error ends Save here with the window open.
   WriteSettingsFile(SettingsWrite::FromScratch);
-  view_.EnableMenuItem(MenuItemId::Settings1, true);
   view_.Hide();
+  if (peers_.closed) peers_.closed();
 }
 
 void TfrmOptions::TntBitBtnCancelClick() {
   if (!DontShow.DontShowCancelConf && HasUnsavedChanges()) {
-    if (!AskDontShowAgain(view_.DlgDontShowAgain(), kCancelQuestion, DontShow.DontShowCancelConf)) return;
+    if (!AskDontShowAgain(peers_.dialog, kCancelQuestion, DontShow.DontShowCancelConf)) return;
     // A failed write keeps the window open, with the error shown; the answer holds for this run.
     if (DontShow.DontShowCancelConf) WriteDontShowCancelConf(services_.files, state_.SettingsFilePath());
   }
-  view_.EnableMenuItem(MenuItemId::Settings1, true);
   view_.Hide();
+  if (peers_.closed) peers_.closed();
 }
 
 void TfrmOptions::FormClose() {
@@ -201,12 +124,27 @@ void TfrmOptions::FormClose() {
     TntBitBtnCancelClick();
     return;
   }
-  view_.CloseAsMainWindow();
+  if (peers_.endProgram) peers_.endProgram();
 }
 
-void TfrmOptions::TntPageControl1Change() {
+void TfrmOptions::PagesChange() {
   helpContext_ = view_.ActivePage() == static_cast<int>(OptionsPage::SpecialSettings) ? kSpecialSettingsHelpContext
                                                                                        : kCommonHelpContext;
+}
+
+}  // namespace wrenfold
+
+namespace wrenfold {
+
+void TfrmOptions::bHelpClick() { help_.ShowHelp(helpContext_); }
+
+bool TfrmOptions::FormHelp(HelpCommand command, int data, bool& CallHelp) {
+  return help_.FormHelp(command, data, CallHelp);
+}
+
+void TfrmOptions::ContextHelp(std::vector<int> contexts) {
+  contexts.push_back(helpContext_);
+  help_.ContextHelp(contexts);
 }
 
 }  // namespace wrenfold

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,8 @@
 #include "storage/SettingsFile.h"
 #include "platform/Shell.h"
 #include "trayer/Trayer.h"
-#include "ui/About.h"
 #include "ui/Confirm.h"
 #include "ui/Help.h"
-#include "ui/MainMenu.h"
 #include "ui/SpecialSettings.h"
 
 namespace wrenfold {
@@ -30,7 +29,7 @@ enum class OptionsCheckBox {
   cbStartAtLogon,  // TntCheckBox7, "Start Wrenfold at logon"
 };
 
-// The pages of TntPageControl1, in their order.
+// The pages of the page control (TntPageControl1), in their order.
 enum class OptionsPage { Common = 0, SpecialSettings = 1 };
 
 // Help topics of the two pages; the window's help context follows the active page.
@@ -39,20 +38,14 @@ inline constexpr int kSpecialSettingsHelpContext = 540;
 
 inline constexpr std::u16string_view kCopyrightNotice = u"Copyright \u00A9 Pellbrook. All rights reserved.";
 
-enum class TimerId {
-  SplashTimer,  // Timer1: ends the splash window once, a second after start-up
-  WatchTimer,   // Timer2: the half-second watch over held windows
-};
-
-// What the settings window's logic asks of its window: the window itself, the main tray icon and
-// its menu, the two timers and the splash window that it owns.
+// What the settings window's logic asks of its window: the form with its two pages.
 class IOptionsView {
  public:
   virtual ~IOptionsView() = default;
 
   virtual void SetCaption(const std::u16string& caption) = 0;
   virtual void SetStatusText(const std::u16string& text) = 0;
-  // Page changes made here run no handler; the user's do (TntPageControl1Change).
+  // Page changes made here run no handler; the user's do (PagesChange).
   virtual void SelectPage(int index) = 0;
   [[nodiscard]] virtual int ActivePage() const = 0;
   // Check boxes and the radio group set from here run no handler.
@@ -65,24 +58,6 @@ class IOptionsView {
   virtual void Hide() = 0;
   // Shows the window, not modally, in front; FormShow runs as it becomes visible.
   virtual void ShowNormal() = 0;
-  virtual void RemoveMenuItem(MenuItemId id) = 0;
-  virtual void EnableMenuItem(MenuItemId id, bool enabled) = 0;
-  [[nodiscard]] virtual bool MenuItemEnabled(MenuItemId id) const = 0;
-  // Brings the program's last active pop-up window (an open settings window or dialog) forward.
-  virtual void BringLastActivePopupForward() = 0;
-  [[nodiscard]] virtual IConfirmDialog& DlgDontShowAgain() = 0;
-  [[nodiscard]] virtual IConfirmDialog& DlgDontShowAgainLarge() = 0;
-  // Shows the main tray icon; it comes back by itself when the shell re-creates the tray.
-  virtual void ShowTrayIcon(const std::u16string& tooltip) = 0;
-  // Whether the shell took the main tray icon.
-  [[nodiscard]] virtual bool TrayIconShown() const = 0;
-  virtual void RemoveTrayIcon() = 0;
-  virtual void SetTimerEnabled(TimerId timer, bool enabled) = 0;
-  virtual void ShowSplash() = 0;
-  virtual void DestroySplash() = 0;
-  // Ends the message loop.
-  virtual void CloseAsMainWindow() = 0;
-  [[nodiscard]] virtual IAboutView& AboutWindow() = 0;
   // lvSpecialSettings on the Special settings page, with its image list, file dialog and messages.
   [[nodiscard]] virtual ISpecialSettingsList& SpecialSettingsList() = 0;
   // The per-application settings dialog, SpecialSettingsForm.
@@ -98,41 +73,41 @@ struct OptionsServices {
   const IVersionResources* versions = nullptr;
 };
 
-// The settings window: the program's main window, always hidden at start, owner of the main tray
-// icon, its menu and the timers. Its handlers act on the trayer and the settings file. The window
-// edits copies: nothing reaches the trayer before Save.
+// The confirmations the settings window asks, and what it tells the program.
+struct OptionsPeers {
+  IConfirmDialog& dialog;       // fDlgDontShowAgain
+  IConfirmDialog& largeDialog;  // fDlgDontShowAgainLarge
+  // The window went after Save or Cancel.
+  std::function<void()> closed;
+  // A close request while the window is hidden: the program ends.
+  std::function<void()> endProgram;
+};
+
+// The settings window: hidden but while the user changes the settings. Its handlers act on the
+// trayer and the settings file; it edits copies, and nothing reaches the trayer before Save.
 class TfrmOptions {
  public:
-  TfrmOptions(OptionsServices services, IOptionsView& view, const ProgramState& state, TTrayer& trayer);
+  TfrmOptions(OptionsServices services, IOptionsView& view, OptionsPeers peers, const ProgramState& state,
+              TTrayer& trayer);
 
   // A fresh window, as start-up leaves it: first page, nothing being edited.
   void Reset();
+  // The version in the caption and the copyright in the status bar, once the version is known.
+  void ShowVersion();
   // The window's don't-ask-again answers, as the settings file has them.
   void TakeDontShow(const DontShowFlags& flags) { DontShow = flags; }
+  [[nodiscard]] DontShowFlags& DontShowAnswers() { return DontShow; }
   [[nodiscard]] const DontShowFlags& DontShowAnswers() const { return DontShow; }
-  // Shows the splash window, ended by the splash timer's first tick.
-  void ShowSplash();
 
-  // Runs just before the main tray menu opens.
-  void PopupMenu1Popup();
-  void Minimizealltotray1Click();
-  void Hidealltotray1Click();
-  void Restoreall1Click();
-  void Closeallwindows1Click();
-
-  void SplashTimerTimer();  // Timer1Timer
-  void WatchTimerTimer();   // Timer2Timer
-
-  void ExitClick();  // Exit1Click
-  // Opens the window filled from the trayer; an open one is only brought forward.
-  void Settings1Click();
+  // Fills the window from the trayer and shows it (the tray menu's SettingsClick).
+  void ShowSettings();
   // Each time the window becomes visible: what it shows now is what Cancel compares with.
   void FormShow();
   void TntBitBtnOkClick();      // Save
   void TntBitBtnCancelClick();  // Cancel, the Esc key
   // WM_CLOSE: a visible window acts as Cancel; a hidden one ends the program.
   void FormClose();
-  void TntPageControl1Change();
+  void PagesChange();  // TntPageControl1Change
   void cbShowOnFocusStealMouseUp() { ConfirmPopupsOption(); }
   void cbShowOnFocusStealKeyPress() { ConfirmPopupsOption(); }
 
@@ -148,20 +123,14 @@ class TfrmOptions {
   // The per-application settings as the window edits them.
   [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return WorkingSpecialSettings; }
 
-  // Help for the program's windows; the per-application dialog asks it for its topic too.
+  // Help for the program's windows; the per-application dialog and the tray menu ask it too.
   [[nodiscard]] THelp& Help() { return help_; }
-  void Help1Click();
   void bHelpClick();
   // The settings window's help-request handler.
   [[nodiscard]] bool FormHelp(HelpCommand command, int data, bool& CallHelp);
   // F1 in the settings window: the help contexts from the focused control out to the page
   // control (the window's own, which follows the page, is added here).
   void ContextHelp(std::vector<int> contexts);
-  // The menu item stays disabled while the about window is open.
-  void About1Click();
-  // The family's updater, exactly as registered; it runs on its own.
-  void Configureautomaticupdates1Click();
-  void UpdateQuillmoorUtilities1Click();
   // The Special settings page.
   void TBBtnAddClick();               // New
   void lvSpecialSettingsDblClick();   // a double click, and Modify
@@ -185,6 +154,7 @@ class TfrmOptions {
  private:
   OptionsServices services_;
   IOptionsView& view_;
+  OptionsPeers peers_;
   const ProgramState& state_;
   TTrayer& trayer_;
 
@@ -199,7 +169,6 @@ class TfrmOptions {
   // The Common page as it was shown, to tell whether anything changed since.
   CommonPageState ShownCommonValues;
   int helpContext_ = kCommonHelpContext;
-  bool splashAlive_ = false;
   THelp help_;
 
   [[nodiscard]] CommonPageState CommonPage() const;

@@ -138,10 +138,10 @@ LRESULT AboutWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!::PtInRect(&client, at)) return 0;
       if (OverLogo(at)) {
         Trace("about logo click");
-        logic_->TntImage2Click();
+        logic_->LogoClick();
       } else {
         Trace("about artwork click");
-        logic_->TntImage1Click();
+        logic_->ArtworkClick();
       }
       return 0;
     }

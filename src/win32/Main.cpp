@@ -12,7 +12,7 @@
 #include "shared/HookEvents.h"
 #include "app/Program.h"
 #include "platform/Trace.h"
-#include "win32/MainWindows.h"
+#include "win32/ProgramWindows.h"
 #include "win32/MessageLoop.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Desktop.h"
@@ -145,65 +145,39 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32Shell shell;
   Win32VersionResources versions;
 
-  AppWindow app;
-  OptionsWindow options(app);
-  ConfirmDialog dlgLarge(ConfirmDialog::Size::Large);
-  ConfirmDialog dlg(ConfirmDialog::Size::Small);
-  SpecialSettingsDialog special;
-  AboutWindow about;
-  const bool created = app.Create() && options.Create() &&
-                       dlgLarge.Create(L"TfDlgDontShowAgainLarge", app.Handle()) && special.Create(app.Handle()) &&
-                       dlg.Create(L"TfDlgDontShowAgain", app.Handle()) && about.Create(app.Handle());
-  if (!created) {
+  auto windows = ProgramWindows::Create({system, files, text, hooks, ui, desktop, shell, &versions});
+  if (!windows) {
     // Nothing runs without its windows; say so plainly and leave.
     ui.ShowMessage("Unable to create the program's windows (error " + std::to_string(::GetLastError()) + ").");
     Trace("window creation failed; process end");
     return 1;
   }
-  options.AttachDialogs(&dlg, &dlgLarge);
-  options.AttachAbout(&about);
-  options.AttachSpecialSettingsDialog(&special);
-  shell.SetOwner(app.Handle());
+  shell.SetOwner(windows->ApplicationWindow());
+  Program& program = windows->Logic();
+  SetMessageFilter([&program](const MSG& message) {
+    // Outside any window procedure: an error here is shown like any other, and the loop goes on.
+    try {
+      return program.HandleHookMessage(message.message, message.wParam, message.lParam);
+    } catch (const std::exception& error) {
+      ShowErrorBox(error.what());
+      return true;
+    }
+  });
+  // Should anything go badly wrong, the windows we hold must not go down with us. The journal
+  // covers a hard kill; these cover the deaths we see coming.
+  lastChance = &program;
+  ::SetUnhandledExceptionFilter(UnhandledFilter);
+  std::set_terminate([] {
+    ShowHeldWindowsBeforeDying();
+    std::abort();
+  });
 
-  int exitCode = 0;
-  {
-    Program program({system, files, text, hooks, ui, desktop, options.WaysBack(), shell, &versions}, options);
-    options.Attach(&program);
-    app.Attach(&program);
-    about.Attach(&program.About());
-    SetMessageFilter([&program](const MSG& message) {
-      // Outside any window procedure: an error here is shown like any other, and the loop goes on.
-      try {
-        return program.HandleHookMessage(message.message, message.wParam, message.lParam);
-      } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
-        return true;
-      }
-    });
-    // Should anything go badly wrong, the windows we hold must not go down with us. The journal
-    // covers a hard kill; these cover the deaths we see coming.
-    lastChance = &program;
-    ::SetUnhandledExceptionFilter(UnhandledFilter);
-    std::set_terminate([] {
-      ShowHeldWindowsBeforeDying();
-      std::abort();
-    });
+  const int exitCode = program.StartUp() ? RunMessageLoop() : 0;
 
-    if (program.StartUp()) exitCode = RunMessageLoop();
-
-    instance.Release();
-    SetMessageFilter(nullptr);
-    about.Destroy();
-    dlg.Destroy();
-    special.Destroy();
-    dlgLarge.Destroy();
-    options.Destroy();  // runs the program's clean-up
-    app.Attach(nullptr);
-    options.Attach(nullptr);
-    about.Attach(nullptr);
-    lastChance = nullptr;
-  }
-  app.Destroy();
+  instance.Release();
+  SetMessageFilter(nullptr);
+  windows.reset();  // the program's clean-up runs as its windows go
+  lastChance = nullptr;
   Trace("process end");
   return exitCode;
 }

@@ -2,18 +2,15 @@
 
 #include <windows.h>
 
-#include <memory>
-
-#include "app/Program.h"
 #include "ui/Options.h"
-#include "win32/AboutWindow.h"
-#include "win32/ConfirmDialog.h"
 #include "win32/OptionsPage.h"
 #include "win32/SpecialSettingsDialog.h"
-#include "win32/TrayIcon.h"
-#include "win32/UniqueHandle.h"
-#include "win32/WaysBack.h"
+#include "win32/TrayHost.h"
 #include "win32/Window.h"
+
+namespace wrenfold {
+class Program;
+}
 
 namespace wrenfold::win32 {
 
@@ -22,46 +19,25 @@ namespace wrenfold::win32 {
 // the hooks message here instead of through our filter, so it is handed to the same handler.
 class AppWindow final : public Window {
  public:
+  // The program is used once the window exists.
+  explicit AppWindow(Program& program) : program_(program) {}
   [[nodiscard]] bool Create();
-  void Attach(Program* program) { program_ = program; }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  Program* program_ = nullptr;
+  Program& program_;
 };
 
-// The splash window: borderless, on top, black shows through.
-class SplashWindow final : public Window {
- public:
-  [[nodiscard]] bool Create(HWND owner);
-
- protected:
-  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-};
-
-// The settings window: main window of the program, owner of the main tray icon, its menu and
-// the two timers. Hidden but for when the user opens it to change the settings.
+// The settings window, hidden but while the user changes the settings. Its window is also where
+// the program's tray presence lives: the tray host hears its messages first.
 class OptionsWindow final : public Window, public IOptionsView {
  public:
-  explicit OptionsWindow(AppWindow& app) : app_(app) {}
-  [[nodiscard]] bool Create();
-  // The program, and the window's own logic within it; null before and after the program runs.
-  void Attach(Program* program) {
-    program_ = program;
-    logic_ = program ? &program->Options() : nullptr;
-    controls_.SpecialPage().Attach(logic_);
-    if (specialDialog_) specialDialog_->Attach(logic_ ? &logic_->SpecialSettingsForm() : nullptr);
-  }
-  void AttachSpecialSettingsDialog(win32::SpecialSettingsDialog* dialog) { specialDialog_ = dialog; }
-  void AttachDialogs(ConfirmDialog* small, ConfirmDialog* large) {
-    dlgDontShowAgain_ = small;
-    dlgDontShowAgainLarge_ = large;
-  }
-  void AttachAbout(win32::AboutWindow* about) { about_ = about; }
-  // The icons and menu entries of the windows put away; they live in this window's tray and menu.
-  [[nodiscard]] IWaysBack& WaysBack() { return *waysBack_; }
+  // The program, the tray host and the per-application dialog are used once the window exists.
+  OptionsWindow(Program& program, TrayHost& tray, win32::SpecialSettingsDialog& specialDialog)
+      : program_(program), tray_(tray), specialDialog_(specialDialog) {}
+  [[nodiscard]] bool Create(HWND owner);
 
   // IOptionsView
   void SetCaption(const std::u16string& caption) override;
@@ -75,54 +51,25 @@ class OptionsWindow final : public Window, public IOptionsView {
   [[nodiscard]] bool IsVisible() const override;
   void Hide() override;
   void ShowNormal() override;
-  void RemoveMenuItem(MenuItemId id) override;
-  void EnableMenuItem(MenuItemId id, bool enabled) override;
-  [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
-  void BringLastActivePopupForward() override;
-  [[nodiscard]] IConfirmDialog& DlgDontShowAgain() override { return *dlgDontShowAgain_; }
-  [[nodiscard]] IConfirmDialog& DlgDontShowAgainLarge() override { return *dlgDontShowAgainLarge_; }
-  void ShowTrayIcon(const std::u16string& tooltip) override;
-  [[nodiscard]] bool TrayIconShown() const override { return trayIcon_.Shown(); }
-  void RemoveTrayIcon() override;
-  void SetTimerEnabled(TimerId timer, bool enabled) override;
-  void ShowSplash() override;
-  void DestroySplash() override;
-  void CloseAsMainWindow() override;
-  [[nodiscard]] IAboutView& AboutWindow() override { return *about_; }
   [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return controls_.SpecialPage(); }
-  [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return *specialDialog_; }
+  [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return specialDialog_; }
 
-  static constexpr UINT kTrayCallback = WM_APP + 1;
+  // The Special settings page's list, for the program's logic to reach.
+  [[nodiscard]] SpecialSettingsPage& SpecialPage() { return controls_.SpecialPage(); }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void OpenMenuAtCursor();
-  // The menu as it is shown: separators reduced, access keys given. The caller destroys it.
-  [[nodiscard]] HMENU PresentedMenu() const;
-  void RunCommand(MenuItemId id);
   // Sizes the window and its controls for its DPI; centred on its screen when asked.
   void Layout(UINT dpi, const RECT* suggested);
+  [[nodiscard]] TfrmOptions& Logic();
 
-  AppWindow& app_;
-  Program* program_ = nullptr;
-  TfrmOptions* logic_ = nullptr;
-  UniqueMenu menu_;
-  std::unique_ptr<Win32WaysBack> waysBack_;
-  UniqueIcon smallIcon_;
-  TrayIcon trayIcon_{1, kTrayCallback};
-  std::unique_ptr<SplashWindow> splash_;
-  ConfirmDialog* dlgDontShowAgain_ = nullptr;
-  ConfirmDialog* dlgDontShowAgainLarge_ = nullptr;
-  win32::AboutWindow* about_ = nullptr;
-  UINT taskbarCreated_ = 0;
+  Program& program_;
+  TrayHost& tray_;
+  win32::SpecialSettingsDialog& specialDialog_;
   OptionsControls controls_;
   HWND lastFocus_ = nullptr;  // where the keyboard was when the window was last left
-  // The pop-up last active as the tray menu was asked for, before the menu's opening puts the
-  // application window in front.
-  HWND popupBeforeMenu_ = nullptr;
-  win32::SpecialSettingsDialog* specialDialog_ = nullptr;
 };
 
 }  // namespace wrenfold::win32

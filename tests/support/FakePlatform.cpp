@@ -1,5 +1,7 @@
 #include "support/FakePlatform.h"
 
+#include "trayer/Trayer.h"
+
 #include <utility>
 
 namespace wrenfold::fake {
@@ -97,8 +99,6 @@ void FakeUserInterface::ShowMessage(const std::string& text) {
   messages.push_back(text);
 }
 
-void FakeOptionsView::SetCaption(const std::u16string& text) { caption = text; }
-void FakeOptionsView::SelectPage(int index) { page = index; }
 void FakeOptionsView::Hide() {
   log_.push_back("hide settings window");
   const bool was = std::exchange(visible, false);
@@ -111,14 +111,27 @@ void FakeOptionsView::ShowNormal() {
   ++showings;
   if (onShow) onShow();
 }
-void FakeOptionsView::RemoveMenuItem(MenuItemId id) { removedItems.insert(id); }
-bool FakeOptionsView::MenuItemEnabled(MenuItemId id) const {
+bool FakeTrayHost::MenuItemEnabled(MenuItemId id) const {
   const auto found = enabled.find(id);
   return found == enabled.end() || found->second;
 }
-void FakeOptionsView::EnableMenuItem(MenuItemId id, bool on) {
+void FakeTrayHost::EnableMenuItem(MenuItemId id, bool on) {
   enabled[id] = on;
   enabledHistory[id].push_back(on);
+}
+unsigned FakeTrayHost::TrackMenu() {
+  log_.push_back("menu");
+  busyWhileOpen.push_back(TrayerBusy);
+  return std::exchange(chosen, 0);
+}
+bool FakeTrayHost::ChooseEntry(unsigned command) {
+  const unsigned first = static_cast<unsigned>(MenuItemId::SeparatorAboveUpdates);
+  const unsigned last = static_cast<unsigned>(MenuItemId::Exit);
+  if (command >= first && command <= last) return false;
+  // Fake entries are chosen by their place from the top, counted from 1.
+  if (command == 0 || command > waysBack_.entries.size()) return false;
+  waysBack_.ChooseEntry(command - 1);
+  return true;
 }
 
 DialogResult FakeConfirmDialog::ShowModal() {
@@ -128,22 +141,20 @@ DialogResult FakeConfirmDialog::ShowModal() {
   if (tickBox) box = true;
   return answer;
 }
-void FakeOptionsView::ShowTrayIcon(const std::u16string& text) {
+void FakeTrayHost::ShowIcon(const std::u16string& text) {
   log_.push_back("tray icon");
   tooltip = text;
   trayIcon = !shellRefusesIcon;
 }
-void FakeOptionsView::RemoveTrayIcon() {
+void FakeTrayHost::RemoveIcon() {
   log_.push_back("remove tray icon");
   trayIcon = false;
 }
-void FakeOptionsView::SetTimerEnabled(TimerId timer, bool enabled) { timers[timer] = enabled; }
-void FakeOptionsView::ShowSplash() {
+void FakeTrayHost::ShowSplash() {
   log_.push_back("splash");
   splashShown = true;
 }
-void FakeOptionsView::DestroySplash() { ++splashDestroyed; }
-void FakeOptionsView::CloseAsMainWindow() {
+void FakeTrayHost::EndMessageLoop() {
   log_.push_back("close main window");
   ++closeRequests;
 }

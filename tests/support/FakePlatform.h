@@ -12,6 +12,8 @@
 #include "support/FakeFileSystem.h"
 #include "support/FakeShell.h"
 #include "support/FakeSpecialSettings.h"
+#include "support/FakeDesktop.h"
+#include "ui/MainTray.h"
 #include "ui/Options.h"
 
 namespace wrenfold::fake {
@@ -121,11 +123,11 @@ class FakeConfirmDialog final : public IConfirmDialog {
 // setting them directly (and calling the handler the user's action would run).
 class FakeOptionsView final : public IOptionsView {
  public:
-  explicit FakeOptionsView(CallLog& log) : dialog(log), largeDialog(log), about(log), log_(log) {}
+  explicit FakeOptionsView(CallLog& log) : log_(log) {}
 
-  void SetCaption(const std::u16string& text) override;
+  void SetCaption(const std::u16string& text) override { caption = text; }
   void SetStatusText(const std::u16string& text) override { statusText = text; }
-  void SelectPage(int index) override;
+  void SelectPage(int index) override { page = index; }
   [[nodiscard]] int ActivePage() const override { return page; }
   void SetChecked(OptionsCheckBox box, bool checked) override { checks[box] = checked; }
   [[nodiscard]] bool Checked(OptionsCheckBox box) const override { return checks.at(box); }
@@ -134,20 +136,6 @@ class FakeOptionsView final : public IOptionsView {
   [[nodiscard]] bool IsVisible() const override { return visible; }
   void Hide() override;
   void ShowNormal() override;
-  void RemoveMenuItem(MenuItemId id) override;
-  void EnableMenuItem(MenuItemId id, bool enabled) override;
-  [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
-  void BringLastActivePopupForward() override { log_.push_back("popup forward"); }
-  [[nodiscard]] IConfirmDialog& DlgDontShowAgain() override { return dialog; }
-  [[nodiscard]] IConfirmDialog& DlgDontShowAgainLarge() override { return largeDialog; }
-  void ShowTrayIcon(const std::u16string& text) override;
-  [[nodiscard]] bool TrayIconShown() const override { return trayIcon; }
-  void RemoveTrayIcon() override;
-  void SetTimerEnabled(TimerId timer, bool enabled) override;
-  void ShowSplash() override;
-  void DestroySplash() override;
-  void CloseAsMainWindow() override;
-  [[nodiscard]] IAboutView& AboutWindow() override { return about; }
   [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return specialList; }
   [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return specialDialog; }
 
@@ -161,27 +149,57 @@ class FakeOptionsView final : public IOptionsView {
   // Runs as the window becomes visible, as the real window's show does.
   std::function<void()> onShow;
   int showings = 0;
-  std::u16string tooltip;
-  bool trayIcon = false;
-  bool shellRefusesIcon = false;
   bool visible = false;
   int page = -1;
-  std::set<MenuItemId> removedItems;
-  std::map<MenuItemId, bool> enabled;           // items never touched are absent
-  std::map<MenuItemId, std::vector<bool>> enabledHistory;
-  FakeConfirmDialog dialog;
-  FakeConfirmDialog largeDialog;
-  std::map<TimerId, bool> timers;
-  bool splashShown = false;
-  int splashDestroyed = 0;
-  int closeRequests = 0;
-  FakeAboutView about;
   FakeSpecialSettingsList specialList;
   FakeSpecialSettingsDialog specialDialog;
   // Runs as the window is hidden (TntFormHide).
   std::function<void()> onHide;
 
  private:
+  CallLog& log_;
+};
+
+// The main icon, its menu, the timers and the splash in memory; the held windows' ways back are
+// the given fake's.
+class FakeTrayHost final : public ITrayHost {
+ public:
+  FakeTrayHost(CallLog& log, FakeWaysBack& waysBack) : waysBack_(waysBack), log_(log) {}
+
+  void ShowIcon(const std::u16string& text) override;
+  [[nodiscard]] bool IconShown() const override { return trayIcon; }
+  void RemoveIcon() override;
+  void RetryRefusedIcons() override {}
+  [[nodiscard]] IWaysBack& WaysBack() override { return waysBack_; }
+  void RemoveMenuItem(MenuItemId id) override { removedItems.insert(id); }
+  void EnableMenuItem(MenuItemId id, bool enabled) override;
+  [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
+  void PrepareMenu() override { log_.push_back("prepare menu"); }
+  // The command the user picks, if any, as the menu is shown.
+  [[nodiscard]] unsigned TrackMenu() override;
+  bool ChooseEntry(unsigned command) override;
+  void BringLastActivePopupForward() override { log_.push_back("popup forward"); }
+  void SetTimerEnabled(TimerId timer, bool enabled) override { timers[timer] = enabled; }
+  void ShowSplash() override;
+  void DestroySplash() override { ++splashDestroyed; }
+  void EndMessageLoop() override;
+
+  std::u16string tooltip;
+  bool trayIcon = false;
+  bool shellRefusesIcon = false;
+  std::set<MenuItemId> removedItems;
+  std::map<MenuItemId, bool> enabled;           // items never touched are absent
+  std::map<MenuItemId, std::vector<bool>> enabledHistory;
+  std::map<TimerId, bool> timers;
+  bool splashShown = false;
+  int splashDestroyed = 0;
+  int closeRequests = 0;
+  // What TrackMenu gives, and TrayerBusy as it was while the menu was open.
+  unsigned chosen = 0;
+  std::vector<bool> busyWhileOpen;
+
+ private:
+  FakeWaysBack& waysBack_;
   CallLog& log_;
 };
 

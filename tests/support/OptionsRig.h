@@ -19,7 +19,7 @@ struct OptionsRig {
     files.files[kProgramFolder + "wfnhooks.dll"] = "library";
     TrayerBusy = true;
     view.onShow = [this] { form.FormShow(); };
-    view.about.onShow = [this] { about.FormShow(); };
+    aboutView.onShow = [this] { about.FormShow(); };
     view.onHide = [this] { form.TntFormHide(); };
     view.specialList.onSelectItem = [this](int entry) { form.lvSpecialSettingsSelectItem(entry); };
     view.specialDialog.onShow = [this] { form.SpecialSettingsForm().FormShow(); };
@@ -50,10 +50,16 @@ struct OptionsRig {
   fake::FakeOptionsView view{log};
   fake::FakeDesktop desktop;
   fake::FakeWaysBack waysBack;
+  fake::FakeTrayHost trayHost{log, waysBack};
+  fake::FakeConfirmDialog dialog{log};
+  fake::FakeConfirmDialog largeDialog{log};
+  fake::FakeAboutView aboutView{log};
   fake::FakeShell shell{log};
   fake::FakeVersionResources versions;
-  Program program{{system, files, text, hooks, ui, desktop, waysBack, shell, &versions}, view};
+  Program program{{system, files, text, hooks, ui, desktop, shell, &versions},
+                  {trayHost, view, dialog, largeDialog, aboutView}};
   TfrmOptions& form = program.Options();
+  MainTray& tray = program.Tray();
   TfAbout& about = program.About();
   TTrayer& trayer = program.Trayer();
 };

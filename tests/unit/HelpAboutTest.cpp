@@ -27,7 +27,7 @@ class HelpAboutTest : public ::testing::Test, public OptionsRig {
   };
   static std::vector<Way> Ways() {
     return {
-        {"menu item", [](HelpAboutTest& t) { t.form.Help1Click(); }},
+        {"menu item", [](HelpAboutTest& t) { t.tray.HelpClick(); }},
         {"Help button", [](HelpAboutTest& t) { t.form.bHelpClick(); }},
         {"F1 on the Save button", [](HelpAboutTest& t) { t.form.ContextHelp({0}); }},
         {"F1 in the special list", [](HelpAboutTest& t) { t.form.ContextHelp({540, 540}); }},
@@ -46,19 +46,19 @@ TEST_F(HelpAboutTest, WithTheFileEachWayOpensItsTopicWithoutAQuestion) {
     int topic;
   };
   const Case cases[] = {
-      {"menu item", [](HelpAboutTest& t) { t.form.Help1Click(); }, 520},
+      {"menu item", [](HelpAboutTest& t) { t.tray.HelpClick(); }, 520},
       {"Help on the Common page", [](HelpAboutTest& t) { t.form.bHelpClick(); }, 530},
       {"Help on the Special settings page",
        [](HelpAboutTest& t) {
          t.view.page = 1;
-         t.form.TntPageControl1Change();
+         t.form.PagesChange();
          t.form.bHelpClick();
        },
        540},
       {"back on the Common page",
        [](HelpAboutTest& t) {
          t.view.page = 0;
-         t.form.TntPageControl1Change();
+         t.form.PagesChange();
          t.form.bHelpClick();
        },
        530},
@@ -94,7 +94,7 @@ TEST_F(HelpAboutTest, F1WalksOutFromTheFocusedControlToTheFirstContext) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.focus);
     view.page = c.activePage;
-    form.TntPageControl1Change();
+    form.PagesChange();
     shell.topics.clear();
     form.ContextHelp(c.controls);
     ASSERT_EQ(shell.topics.size(), 1u);
@@ -149,10 +149,10 @@ TEST_F(HelpAboutTest, WithoutTheFileYesOpensTheOnlineHelpOnce) {
 
 TEST_F(HelpAboutTest, TheFileIsLookedForAtEveryRequest) {
   InstallHelp();
-  form.Help1Click();
+  tray.HelpClick();
   EXPECT_EQ(shell.topics.size(), 1u);
   RemoveHelp();
-  form.Help1Click();
+  tray.HelpClick();
   EXPECT_EQ(shell.topics.size(), 1u);
   EXPECT_EQ(shell.questions.size(), 1u);
   InstallHelp();
@@ -179,18 +179,18 @@ TEST_F(HelpAboutTest, NoHelpFileVariableMeansNoFile) {
   other.system.environment.erase("ALLUSERSPROFILE");
   ASSERT_TRUE(other.program.StartUp());
   EXPECT_EQ(other.program.State().HelpFile, "\\Application Data\\Pellbrook\\Quillmoor\\QuillmoorUtilities.chm");
-  other.form.Help1Click();
+  other.tray.HelpClick();
   EXPECT_EQ(other.shell.questions.size(), 1u);
 }
 
 TEST_F(HelpAboutTest, TheAboutCaptionIsRebuiltAtEveryShowing) {
   EXPECT_EQ(about.Caption(), u"Wrenfold v.1.0.0.0 (EN)");  // no version resource
-  form.About1Click();
-  EXPECT_EQ(view.about.caption, u"Wrenfold v.1.0.0.0 (EN)");
-  view.about.caption = u"Wrenfold";  // as created
+  tray.AboutClick();
+  EXPECT_EQ(aboutView.caption, u"Wrenfold v.1.0.0.0 (EN)");
+  aboutView.caption = u"Wrenfold";  // as created
   about.SetVersionString("1.0.2.5");
-  form.About1Click();
-  EXPECT_EQ(view.about.caption, u"Wrenfold v.1.0.2.5 (EN)");
+  tray.AboutClick();
+  EXPECT_EQ(aboutView.caption, u"Wrenfold v.1.0.2.5 (EN)");
 }
 
 TEST_F(HelpAboutTest, TheAboutItemIsDisabledExactlyWhileTheWindowIsOpen) {
@@ -201,23 +201,23 @@ TEST_F(HelpAboutTest, TheAboutItemIsDisabledExactlyWhileTheWindowIsOpen) {
   };
   const Case cases[] = {
       {"close box", [](TfAbout& a) { a.FormClose(); }, false},
-      {"artwork", [](TfAbout& a) { a.TntImage1Click(); }, false},
-      {"maker's logo", [](TfAbout& a) { a.TntImage2Click(); }, true},
+      {"artwork", [](TfAbout& a) { a.ArtworkClick(); }, false},
+      {"maker's logo", [](TfAbout& a) { a.LogoClick(); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     shell.opened.clear();
-    const int showings = view.about.showings;
+    const int showings = aboutView.showings;
     bool enabledWhileOpen = true;
-    view.about.whileShown = [&] {
-      enabledWhileOpen = view.MenuItemEnabled(MenuItemId::About1);
+    aboutView.whileShown = [&] {
+      enabledWhileOpen = trayHost.MenuItemEnabled(MenuItemId::About);
       c.close(about);
     };
-    form.About1Click();
-    EXPECT_EQ(view.about.showings, showings + 1);
+    tray.AboutClick();
+    EXPECT_EQ(aboutView.showings, showings + 1);
     EXPECT_FALSE(enabledWhileOpen);
-    EXPECT_TRUE(view.MenuItemEnabled(MenuItemId::About1));
-    EXPECT_EQ(view.about.modalResult, ModalResult::Cancel);
+    EXPECT_TRUE(trayHost.MenuItemEnabled(MenuItemId::About));
+    EXPECT_EQ(aboutView.modalResult, ModalResult::Cancel);
     if (c.opensSite) {
       ASSERT_EQ(shell.opened.size(), 1u);
       EXPECT_EQ(shell.opened[0], (fake::FakeShell::Opened{std::string(kMakerWebSite), ""}));
@@ -225,7 +225,7 @@ TEST_F(HelpAboutTest, TheAboutItemIsDisabledExactlyWhileTheWindowIsOpen) {
       EXPECT_TRUE(shell.opened.empty());
     }
   }
-  EXPECT_EQ(view.about.unended, 0);
+  EXPECT_EQ(aboutView.unended, 0);
 }
 
 TEST_F(HelpAboutTest, TheUpdateCommandsOpenTheUpdaterExactlyAsRegistered) {
@@ -234,14 +234,14 @@ TEST_F(HelpAboutTest, TheUpdateCommandsOpenTheUpdaterExactlyAsRegistered) {
   OptionsRig rig;
   rig.system.machineTexts[{std::string(kUninstallKey), "ModifyPath"}] = updater;
   ASSERT_TRUE(rig.program.StartUp());
-  rig.form.Configureautomaticupdates1Click();
-  rig.form.UpdateQuillmoorUtilities1Click();
-  rig.form.UpdateQuillmoorUtilities1Click();  // again: the item is never disabled
+  rig.tray.ConfigureUpdatesClick();
+  rig.tray.UpdateFamilyClick();
+  rig.tray.UpdateFamilyClick();  // again: the item is never disabled
   using Opened = fake::FakeShell::Opened;
   EXPECT_EQ(rig.shell.opened, (std::vector<Opened>{{updater, "/updatesetup"},
                                                     {updater, "/update /byshortcut"},
                                                     {updater, "/update /byshortcut"}}));
-  EXPECT_TRUE(rig.view.enabled.find(MenuItemId::UpdateQuillmoorUtilities1) == rig.view.enabled.end());
+  EXPECT_TRUE(rig.trayHost.enabled.find(MenuItemId::UpdateFamily) == rig.trayHost.enabled.end());
 }
 
 }  // namespace

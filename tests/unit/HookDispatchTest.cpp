@@ -114,20 +114,20 @@ TEST_F(HookDispatchTest, OtherMessagesPassUntouched) {
 TEST_F(HookDispatchTest, TheMenuDropsStaleEntriesBeforeItOpens) {
   ASSERT_EQ(Dispatch(kHide), "hide");
   desktop.Close(window);
-  form.PopupMenu1Popup();
+  tray.MenuPopup();
   EXPECT_TRUE(waysBack.entries.empty());
   EXPECT_EQ(trayer.ContainerCount(), 0);
 }
 
 TEST_F(HookDispatchTest, ExitBringsEveryHeldWindowBackWithoutAnimation) {
   trayer.DefaultSettings().SkipAnimation = false;
-  const auto tray = desktop.Add({.className = "Shell_TrayWnd"});
-  desktop.Add({.className = "TrayNotifyWnd", .style = style::Child | style::Visible, .owner = tray});
+  const auto taskBar = desktop.Add({.className = "Shell_TrayWnd"});
+  desktop.Add({.className = "TrayNotifyWnd", .style = style::Child | style::Visible, .owner = taskBar});
   const auto second = desktop.Add({.title = u"Second", .exePath = "C:\\b.exe"});
   Dispatch(kTray);
   EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, second.value, kHide));
   desktop.calls.clear();
-  form.ExitClick();
+  tray.ExitClick();
   program.TearDown();
   EXPECT_TRUE(desktop.IsVisible(window) && desktop.IsVisible(second));
   EXPECT_TRUE(waysBack.icons.empty() && waysBack.entries.empty());

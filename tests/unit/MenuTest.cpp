@@ -57,66 +57,66 @@ class MenuCommandsTest : public ::testing::Test, public fake::OptionsRig {
 
 TEST_F(MenuCommandsTest, TheBulkItemsFollowWhatThereIsToActOn) {
   const auto only = Window(u"Only");
-  form.PopupMenu1Popup();
-  EXPECT_FALSE(view.enabled[MenuItemId::Restoreall1]);
-  EXPECT_FALSE(view.enabled[MenuItemId::Hidealltotray1]);
-  EXPECT_FALSE(view.enabled[MenuItemId::Minimizealltotray1]);
-  EXPECT_EQ(view.enabled.count(MenuItemId::Closeallwindows1), 0u);  // never touched here
+  tray.MenuPopup();
+  EXPECT_FALSE(trayHost.enabled[MenuItemId::RestoreAll]);
+  EXPECT_FALSE(trayHost.enabled[MenuItemId::HideAll]);
+  EXPECT_FALSE(trayHost.enabled[MenuItemId::MinimizeAll]);
+  EXPECT_EQ(trayHost.enabled.count(MenuItemId::CloseAll), 0u);  // never touched here
 
   Window(u"Second");
-  form.PopupMenu1Popup();
-  EXPECT_TRUE(view.enabled[MenuItemId::Hidealltotray1]);
-  EXPECT_TRUE(view.enabled[MenuItemId::Minimizealltotray1]);
+  tray.MenuPopup();
+  EXPECT_TRUE(trayHost.enabled[MenuItemId::HideAll]);
+  EXPECT_TRUE(trayHost.enabled[MenuItemId::MinimizeAll]);
 
   trayer.TrayWindow(only, TrayingDestination::Tray);
-  form.PopupMenu1Popup();
-  EXPECT_TRUE(view.enabled[MenuItemId::Restoreall1]);
-  EXPECT_FALSE(view.enabled[MenuItemId::Hidealltotray1]);  // one candidate left
+  tray.MenuPopup();
+  EXPECT_TRUE(trayHost.enabled[MenuItemId::RestoreAll]);
+  EXPECT_FALSE(trayHost.enabled[MenuItemId::HideAll]);  // one candidate left
   EXPECT_GE(Count("popup forward"), 3);
 }
 
 TEST_F(MenuCommandsTest, EachBulkCommandDisablesItsItemWhileItRuns) {
   Window(u"A");
   Window(u"B");
-  form.Minimizealltotray1Click();
+  tray.MinimizeAllClick();
   EXPECT_EQ(trayer.ContainerCount(), 2);
   EXPECT_EQ(waysBack.icons.size(), 2u);
-  form.Restoreall1Click();
+  tray.RestoreAllClick();
   EXPECT_EQ(trayer.ContainerCount(), 0);
-  form.Hidealltotray1Click();
+  tray.HideAllClick();
   EXPECT_EQ(waysBack.entries.size(), 2u);
-  for (const auto item : {MenuItemId::Minimizealltotray1, MenuItemId::Restoreall1, MenuItemId::Hidealltotray1}) {
-    EXPECT_EQ(view.enabledHistory[item], (std::vector<bool>{false, true})) << static_cast<int>(item);
+  for (const auto item : {MenuItemId::MinimizeAll, MenuItemId::RestoreAll, MenuItemId::HideAll}) {
+    EXPECT_EQ(trayHost.enabledHistory[item], (std::vector<bool>{false, true})) << static_cast<int>(item);
   }
 }
 
 TEST_F(MenuCommandsTest, CloseAllAsksAndNoClosesNothingAndWritesNothing) {
   Window(u"A");
-  view.dialog.answer = DialogResult::No;
-  view.dialog.tickBox = true;
+  dialog.answer = DialogResult::No;
+  dialog.tickBox = true;
   const auto before = files.files.at(kSettings);
-  form.Closeallwindows1Click();
-  EXPECT_EQ(view.dialog.question, u"Are you sure that you want to close all windows?");
+  tray.CloseAllClick();
+  EXPECT_EQ(dialog.question, u"Are you sure that you want to close all windows?");
   EXPECT_EQ(Closed(), 0);
   EXPECT_FALSE(form.DontShowAnswers().DontShowCloseAllConf);
   EXPECT_EQ(files.files.at(kSettings), before);
-  EXPECT_EQ(view.enabledHistory[MenuItemId::Closeallwindows1], (std::vector<bool>{false, true}));
+  EXPECT_EQ(trayHost.enabledHistory[MenuItemId::CloseAll], (std::vector<bool>{false, true}));
 
   // Asked again, with the box cleared though it was ticked last time.
-  form.Closeallwindows1Click();
-  EXPECT_EQ(view.dialog.boxWhenShown, (std::vector<bool>{false, false}));
+  tray.CloseAllClick();
+  EXPECT_EQ(dialog.boxWhenShown, (std::vector<bool>{false, false}));
 }
 
 TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
   Window(u"A");
   Window(u"B");
-  view.dialog.tickBox = true;
-  form.Closeallwindows1Click();
+  dialog.tickBox = true;
+  tray.CloseAllClick();
   EXPECT_EQ(Closed(), 2);
   EXPECT_TRUE(form.DontShowAnswers().DontShowCloseAllConf);
   EXPECT_NE(files.files.at(kSettings).find("DontShowCloseAllConf=1"), std::string::npos);
-  form.Closeallwindows1Click();
-  EXPECT_EQ(view.dialog.showings, 1);
+  tray.CloseAllClick();
+  EXPECT_EQ(dialog.showings, 1);
   EXPECT_EQ(Closed(), 4);
 
   // Yes without the box: closes, asks again next time, writes nothing.
@@ -124,20 +124,20 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
   ASSERT_TRUE(other.program.StartUp());
   other.desktop.Add({.title = u"C"});
   const auto before = other.files.files.at(other.kSettings);
-  other.form.Closeallwindows1Click();
-  other.form.Closeallwindows1Click();
-  EXPECT_EQ(other.view.dialog.showings, 2);
+  other.tray.CloseAllClick();
+  other.tray.CloseAllClick();
+  EXPECT_EQ(other.dialog.showings, 2);
   EXPECT_EQ(other.files.files.at(other.kSettings), before);
 }
 
 TEST_F(MenuCommandsTest, AFailedWriteOfTheAnswerEndsTheCommandWithTheError) {
   Window(u"A");
-  view.dialog.tickBox = true;
+  dialog.tickBox = true;
   files.failWrites.insert(kSettings);
-  EXPECT_THROW(form.Closeallwindows1Click(), Error);
+  EXPECT_THROW(tray.CloseAllClick(), Error);
   EXPECT_EQ(Closed(), 0);
   EXPECT_TRUE(form.DontShowAnswers().DontShowCloseAllConf);  // not asked again this run
-  EXPECT_TRUE(view.enabled[MenuItemId::Closeallwindows1]);
+  EXPECT_TRUE(trayHost.enabled[MenuItemId::CloseAll]);
 }
 
 }  // namespace

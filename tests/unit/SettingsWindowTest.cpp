@@ -22,8 +22,8 @@ class SettingsWindowTest : public ::testing::Test, public OptionsRig {
     EXPECT_TRUE(program.StartUp());
   }
   // What the user sees as the window opens.
-  void Open() { form.Settings1Click(); }
-  bool Settings1Enabled() const { return view.MenuItemEnabled(MenuItemId::Settings1); }
+  void Open() { tray.SettingsClick(); }
+  bool SettingsItemEnabled() const { return trayHost.MenuItemEnabled(MenuItemId::Settings); }
   // The user clicks the pop-up option's box, leaving it in this state.
   void ClickPopups(bool checked) {
     view.checks[cbShowOnFocusSteal] = checked;
@@ -38,14 +38,14 @@ TEST_F(SettingsWindowTest, OpeningFillsTheControlsFromTheTrayerAndShowsTheWindow
   trayer.DefaultSettings().ShowOnFocusSteal = false;  // no question when set from code
   Open();
   EXPECT_TRUE(view.visible);
-  EXPECT_FALSE(Settings1Enabled());
+  EXPECT_FALSE(SettingsItemEnabled());
   EXPECT_EQ(view.trayingDestination, 1);
   EXPECT_TRUE(view.checks[cbReplMinWithTray]);
   EXPECT_FALSE(view.checks[cbHideByRC]);
   EXPECT_FALSE(view.checks[cbShowOnFocusSteal]);
   EXPECT_TRUE(view.checks[cbSkipAnimation]);
   EXPECT_FALSE(view.checks[cbStartAtLogon]);  // no shortcut: the file existed, none was made
-  EXPECT_EQ(view.largeDialog.showings, 0);
+  EXPECT_EQ(largeDialog.showings, 0);
   EXPECT_FALSE(form.HasUnsavedChanges());
 
   // The working list is a copy: the trayer's records are not touched by edits.
@@ -105,7 +105,7 @@ TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings)
     OptionsRig t;
     t.files.files[t.kSettings] = files.files.at(kSettings);
     ASSERT_TRUE(t.program.StartUp());
-    t.form.Settings1Click();
+    t.tray.SettingsClick();
     c.edit(t);
     EXPECT_EQ(t.form.HasUnsavedChanges(), c.changed) << c.what;
   }
@@ -148,7 +148,7 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
   EXPECT_EQ(system.links.count(kShortcut), 0u);
   EXPECT_LT(At("delete " + kShortcut), At("hide settings window"));
   EXPECT_FALSE(view.visible);
-  EXPECT_TRUE(Settings1Enabled());
+  EXPECT_TRUE(SettingsItemEnabled());
 
   // The next opening shows what was saved.
   Open();
@@ -189,7 +189,7 @@ TEST_F(SettingsWindowTest, AFailedSaveKeepsTheFileAndTheWindowOpenWithTheSetting
   }
   EXPECT_EQ(files.files.at(kSettings), before);
   EXPECT_TRUE(view.visible);
-  EXPECT_FALSE(Settings1Enabled());
+  EXPECT_FALSE(SettingsItemEnabled());
   EXPECT_TRUE(trayer.DefaultSettings().HideByRC);
 
   // Save again once the file can be written.
@@ -223,18 +223,18 @@ TEST_F(SettingsWindowTest, CancelAsksOnlyWhenSomethingChanged) {
     const std::string file = c.flagInFile ? "[Default]\r\nDontShowCancelConf=1\r\n" : "[Default]\r\nHideByRC=1\r\n";
     t.files.files[t.kSettings] = file;
     ASSERT_TRUE(t.program.StartUp());
-    t.form.Settings1Click();
+    t.tray.SettingsClick();
     if (c.change) t.view.checks[cbHideByRC] = false;
-    t.view.dialog.answer = c.answer;
-    t.view.dialog.tickBox = c.tick;
+    t.dialog.answer = c.answer;
+    t.dialog.tickBox = c.tick;
     t.form.TntBitBtnCancelClick();
 
-    EXPECT_EQ(t.view.dialog.showings, c.asked ? 1 : 0) << c.what;
+    EXPECT_EQ(t.dialog.showings, c.asked ? 1 : 0) << c.what;
     if (c.asked) {
-      EXPECT_EQ(t.view.dialog.question, u"Changes were made. Are you sure you want to cancel them?");
+      EXPECT_EQ(t.dialog.question, u"Changes were made. Are you sure you want to cancel them?");
     }
     EXPECT_EQ(t.view.visible, !c.closed) << c.what;
-    EXPECT_EQ(t.view.MenuItemEnabled(MenuItemId::Settings1), c.closed) << c.what;
+    EXPECT_EQ(t.trayHost.MenuItemEnabled(MenuItemId::Settings), c.closed) << c.what;
     EXPECT_EQ(t.form.DontShowAnswers().DontShowCancelConf, c.flagAfter) << c.what;
     // Only the one key is written, into the file as it stands.
     EXPECT_EQ(t.files.files.at(t.kSettings), c.written ? file + "DontShowCancelConf=1\r\n" : file) << c.what;
@@ -264,7 +264,7 @@ TEST_F(SettingsWindowTest, AfterCancelTheNextOpeningShowsTheTrayersSettings) {
 TEST_F(SettingsWindowTest, AFailedWriteOfTheCancelAnswerKeepsTheWindowOpenAndTheAnswer) {
   Open();
   view.checks[cbHideByRC] = true;
-  view.dialog.tickBox = true;
+  dialog.tickBox = true;
   files.failWrites.insert(kSettings);
   EXPECT_THROW(form.TntBitBtnCancelClick(), Error);
   EXPECT_TRUE(view.visible);
@@ -272,20 +272,20 @@ TEST_F(SettingsWindowTest, AFailedWriteOfTheCancelAnswerKeepsTheWindowOpenAndThe
   // Not asked again: the next Cancel closes.
   form.TntBitBtnCancelClick();
   EXPECT_FALSE(view.visible);
-  EXPECT_EQ(view.dialog.showings, 1);
+  EXPECT_EQ(dialog.showings, 1);
 }
 
 TEST_F(SettingsWindowTest, ACloseRequestWhileOpenIsCancel) {
   Open();
   view.checks[cbSkipAnimation] = false;
-  view.dialog.answer = DialogResult::No;
+  dialog.answer = DialogResult::No;
   form.FormClose();
-  EXPECT_EQ(view.dialog.showings, 1);
+  EXPECT_EQ(dialog.showings, 1);
   EXPECT_TRUE(view.visible);
-  view.dialog.answer = DialogResult::Yes;
+  dialog.answer = DialogResult::Yes;
   form.FormClose();
   EXPECT_FALSE(view.visible);
-  EXPECT_EQ(view.closeRequests, 0);
+  EXPECT_EQ(trayHost.closeRequests, 0);
   EXPECT_EQ(hooks.unregisterCalls, 0);
 }
 
@@ -305,21 +305,21 @@ TEST_F(SettingsWindowTest, UncheckingThePopupOptionAsks) {
   for (const auto& c : cases) {
     OptionsRig t;
     ASSERT_TRUE(t.program.StartUp());
-    t.form.Settings1Click();
-    t.view.largeDialog.answer = c.answer;
-    t.view.largeDialog.tickBox = c.tick;
+    t.tray.SettingsClick();
+    t.largeDialog.answer = c.answer;
+    t.largeDialog.tickBox = c.tick;
     t.view.checks[cbShowOnFocusSteal] = false;
     t.form.cbShowOnFocusStealMouseUp();
-    EXPECT_EQ(t.view.largeDialog.showings, 1) << c.what;
-    EXPECT_EQ(t.view.largeDialog.question.rfind(u"Deselecting this option will stop all pop-up windows", 0), 0u);
+    EXPECT_EQ(t.largeDialog.showings, 1) << c.what;
+    EXPECT_EQ(t.largeDialog.question.rfind(u"Deselecting this option will stop all pop-up windows", 0), 0u);
     EXPECT_EQ(t.view.checks[cbShowOnFocusSteal], c.checkedAfter) << c.what;
     EXPECT_EQ(t.form.DontShowAnswers().DontShowPopupsConf, c.flagAfter) << c.what;
 
     // A key typed on the box looks at it the same way: asked again unless told not to.
     t.view.checks[cbShowOnFocusSteal] = false;
     t.form.cbShowOnFocusStealKeyPress();
-    EXPECT_EQ(t.view.largeDialog.showings, c.flagAfter ? 1 : 2) << c.what;
-    EXPECT_EQ(t.view.largeDialog.boxWhenShown.back(), false) << c.what;
+    EXPECT_EQ(t.largeDialog.showings, c.flagAfter ? 1 : 2) << c.what;
+    EXPECT_EQ(t.largeDialog.boxWhenShown.back(), false) << c.what;
   }
 }
 
@@ -327,22 +327,22 @@ TEST_F(SettingsWindowTest, ThePopupOptionIsNotAskedAboutWhenChecked) {
   Open();
   ClickPopups(true);
   form.cbShowOnFocusStealKeyPress();
-  EXPECT_EQ(view.largeDialog.showings, 0);
+  EXPECT_EQ(largeDialog.showings, 0);
 }
 
 TEST_F(SettingsWindowTest, ThePopupAnswerWaitsForSave) {
   const auto before = files.files.at(kSettings);
-  view.largeDialog.tickBox = true;
+  largeDialog.tickBox = true;
   Open();
   ClickPopups(false);
   EXPECT_TRUE(form.DontShowAnswers().DontShowPopupsConf);
-  view.dialog.answer = DialogResult::Yes;
+  dialog.answer = DialogResult::Yes;
   form.TntBitBtnCancelClick();
   EXPECT_EQ(files.files.at(kSettings), before);
 
   Open();
   ClickPopups(false);
-  EXPECT_EQ(view.largeDialog.showings, 1);
+  EXPECT_EQ(largeDialog.showings, 1);
   form.TntBitBtnOkClick();
   EXPECT_NE(files.files.at(kSettings).find("DontShowPopupsConf=1"), std::string::npos);
   EXPECT_NE(files.files.at(kSettings).find("ShowOnFocusSteal=0"), std::string::npos);
@@ -353,7 +353,7 @@ TEST_F(SettingsWindowTest, ASecondOpeningOnlyBringsTheWindowForward) {
   view.checks[cbHideByRC] = true;
   form.EditedSpecialSettings().Add("c.exe");
   trayer.DefaultSettings().ReplMinWithTray = false;
-  form.Settings1Click();
+  tray.SettingsClick();
   EXPECT_EQ(Count("popup forward"), 1);
   EXPECT_EQ(view.showings, 1);
   EXPECT_TRUE(view.checks[cbHideByRC]);
@@ -365,13 +365,13 @@ TEST_F(SettingsWindowTest, ASecondOpeningOnlyBringsTheWindowForward) {
 TEST_F(SettingsWindowTest, TheHelpContextFollowsThePageAndOpeningKeepsThePage) {
   Open();
   view.page = 1;
-  form.TntPageControl1Change();
+  form.PagesChange();
   EXPECT_EQ(form.HelpContext(), 540);
   form.TntBitBtnCancelClick();
   Open();
   EXPECT_EQ(view.page, 1);
   view.page = 0;
-  form.TntPageControl1Change();
+  form.PagesChange();
   EXPECT_EQ(form.HelpContext(), 530);
 }
 

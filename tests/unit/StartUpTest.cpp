@@ -30,19 +30,19 @@ TEST_F(StartUpTest, FirstStartWritesTheSettingsCreatesTheShortcutAndBindsTheHook
   EXPECT_EQ(program.State().HelpFile, "C:\\All\\Application Data\\Pellbrook\\Quillmoor\\QuillmoorUtilities.chm");
   EXPECT_EQ(program.State().VersionString, "1.0.0.0");
   EXPECT_EQ(view.caption, u"Wrenfold v.1.0.0.0 (EN)");
-  EXPECT_EQ(view.tooltip, u"Wrenfold v.1.0.0.0 (EN)");
+  EXPECT_EQ(trayHost.tooltip, u"Wrenfold v.1.0.0.0 (EN)");
   EXPECT_EQ(view.page, 0);
   EXPECT_EQ(program.State().HooksMessage, ui.registered.at("wfnhooksmsg"));
   EXPECT_EQ(program.State().ClearWindowMenuMessage, ui.registered.at("wfnclearwindowmenu"));
   EXPECT_TRUE(program.State().HooksActive);
   EXPECT_FALSE(TrayerBusy);
-  EXPECT_TRUE(view.timers[TimerId::SplashTimer]);
-  EXPECT_TRUE(view.timers[TimerId::WatchTimer]);
-  EXPECT_TRUE(view.splashShown);
+  EXPECT_TRUE(trayHost.timers[TimerId::SplashTimer]);
+  EXPECT_TRUE(trayHost.timers[TimerId::WatchTimer]);
+  EXPECT_TRUE(trayHost.splashShown);
   EXPECT_TRUE(ui.messages.empty());
   // No updater is registered: its two items go.
-  EXPECT_EQ(view.removedItems,
-            (std::set<MenuItemId>{MenuItemId::UpdateQuillmoorUtilities1, MenuItemId::Configureautomaticupdates1}));
+  EXPECT_EQ(trayHost.removedItems,
+            (std::set<MenuItemId>{MenuItemId::UpdateFamily, MenuItemId::ConfigureUpdates}));
 
   // The folder exists before the file is written; the hooks come after the tray icon, the splash last.
   EXPECT_LT(At("create folder"), At("save link"));
@@ -103,7 +103,7 @@ TEST_F(StartUpTest, WindowsAKilledRunLeftHiddenComeBackBeforeAnythingElse) {
 }
 
 TEST_F(StartUpTest, WithoutTheMainIconNothingHidesBehindTheMenuUntilTheIconIsBack) {
-  view.shellRefusesIcon = true;
+  trayHost.shellRefusesIcon = true;
   ASSERT_TRUE(program.StartUp());
   trayer.DefaultSettings().SkipAnimation = true;
   const auto window = desktop.Add({.title = u"Report", .exePath = "C:\\x\\report.exe"});
@@ -111,13 +111,13 @@ TEST_F(StartUpTest, WithoutTheMainIconNothingHidesBehindTheMenuUntilTheIconIsBac
   EXPECT_FALSE(trayer.HoldsWindow(window));
   EXPECT_TRUE(desktop.IsVisible(window));
   // The watch's timer asks the shell again, and again, until it takes the icon.
-  form.WatchTimerTimer();
-  form.WatchTimerTimer();
+  tray.WatchTimerTimer();
+  tray.WatchTimerTimer();
   EXPECT_EQ(Count("tray icon"), 3);
-  view.shellRefusesIcon = false;
-  form.WatchTimerTimer();
-  EXPECT_TRUE(view.trayIcon);
-  form.WatchTimerTimer();
+  trayHost.shellRefusesIcon = false;
+  tray.WatchTimerTimer();
+  EXPECT_TRUE(trayHost.trayIcon);
+  tray.WatchTimerTimer();
   EXPECT_EQ(Count("tray icon"), 4);
   EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, window.value, 0xD000));
   EXPECT_TRUE(trayer.HoldsWindow(window));
@@ -149,7 +149,7 @@ TEST_F(StartUpTest, FromARemovableDriveTheSettingsLiveBesideTheProgram) {
   EXPECT_EQ(files.files.count("E:\\Wrenfold\\wrenfold.ini"), 1u);
   EXPECT_EQ(system.registryReads, 0);
   EXPECT_EQ(program.State().UpdaterPath, "");
-  EXPECT_EQ(view.removedItems.size(), 2u);
+  EXPECT_EQ(trayHost.removedItems.size(), 2u);
   EXPECT_EQ(At("create folder"), -1);
 }
 
@@ -157,7 +157,7 @@ TEST_F(StartUpTest, ARegisteredUpdaterKeepsTheUpdateItems) {
   system.machineTexts[{std::string(kUninstallKey), "ModifyPath"}] = "C:\\Updater\\update.exe";
   ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(program.State().UpdaterPath, "C:\\Updater\\update.exe");
-  EXPECT_TRUE(view.removedItems.empty());
+  EXPECT_TRUE(trayHost.removedItems.empty());
 }
 
 TEST_F(StartUpTest, UnsetHomeVariablesGiveAFolderOnTheCurrentDrive) {
@@ -199,8 +199,8 @@ TEST_F(StartUpTest, FailuresTellTheUserEndTheRunAndReleaseWhatWasLoaded) {
     EXPECT_FALSE(t.program.StartUp()) << c.what;
     EXPECT_EQ(t.ui.messages, std::vector<std::string>{c.message}) << c.what;
     EXPECT_FALSE(t.program.State().HooksActive) << c.what;
-    EXPECT_FALSE(t.view.splashShown) << c.what;
-    EXPECT_FALSE(t.view.timers[TimerId::WatchTimer]) << c.what;
+    EXPECT_FALSE(t.trayHost.splashShown) << c.what;
+    EXPECT_FALSE(t.trayHost.timers[TimerId::WatchTimer]) << c.what;
 
     t.program.TearDown();
     EXPECT_EQ(t.hooks.unregisterCalls, c.unregisters ? 1 : 0) << c.what;
@@ -218,7 +218,7 @@ TEST_F(StartUpTest, EveryWayOutReleasesTheHooksExactlyOnce) {
     std::function<void(Rig&)> end;
   };
   const Case cases[] = {
-      {"Exit", [](Rig& t) { t.form.ExitClick(); }},
+      {"Exit", [](Rig& t) { t.tray.ExitClick(); }},
       {"WM_CLOSE while hidden", [](Rig& t) { t.form.FormClose(); }},
       {"session end", [](Rig& t) { EXPECT_TRUE(t.program.QueryEndSession()); }},
       {"session end called off", [](Rig& t) {
@@ -230,7 +230,7 @@ TEST_F(StartUpTest, EveryWayOutReleasesTheHooksExactlyOnce) {
     Rig t;
     ASSERT_TRUE(t.program.StartUp());
     c.end(t);
-    EXPECT_EQ(t.view.closeRequests, 1) << c.what;
+    EXPECT_EQ(t.trayHost.closeRequests, 1) << c.what;
     t.program.TearDown();
     EXPECT_EQ(t.hooks.unregisterCalls, 1) << c.what;
     EXPECT_EQ(t.hooks.unloadCalls, 1) << c.what;
@@ -252,7 +252,7 @@ TEST_F(StartUpTest, SessionEndReleasesTheHooksBeforeAnsweringAndShowsTheWindowsB
   // Once told the session ends, the process may be ended at any moment: the windows come back
   // before the answer, not later with the clean-up.
   program.EndSession(true);
-  EXPECT_FALSE(view.trayIcon);
+  EXPECT_FALSE(trayHost.trayIcon);
   EXPECT_TRUE(desktop.IsVisible(held));
   EXPECT_EQ(trayer.ContainerCount(), 0);
 }
@@ -305,7 +305,7 @@ TEST_F(StartUpTest, WhatIsSentWhileTheWatchOrATitleRefreshWaitsOnTheShellLeavesE
       {"the watch lets a window back", [](const std::vector<WindowId>& w) { return w[0]; },
        [](Rig& t, WindowId window) {
          t.desktop[window].visible = true;
-         t.form.WatchTimerTimer();
+         t.tray.WatchTimerTimer();
        }},
       {"a title refresh before the menu opens", [](const std::vector<WindowId>& w) { return w[1]; },
        [](Rig& t, WindowId window) {
@@ -377,20 +377,20 @@ TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
   view.visible = true;
   form.FormClose();
   EXPECT_FALSE(view.visible);
-  EXPECT_EQ(view.closeRequests, 0);
+  EXPECT_EQ(trayHost.closeRequests, 0);
   EXPECT_EQ(hooks.unregisterCalls, 0);
 }
 
 TEST_F(StartUpTest, TheSplashGoesOnceAtTheFirstTick) {
   ASSERT_TRUE(program.StartUp());
-  form.SplashTimerTimer();
-  form.SplashTimerTimer();
-  EXPECT_EQ(view.splashDestroyed, 1);
-  EXPECT_FALSE(view.timers[TimerId::SplashTimer]);
+  tray.SplashTimerTimer();
+  tray.SplashTimerTimer();
+  EXPECT_EQ(trayHost.splashDestroyed, 1);
+  EXPECT_FALSE(trayHost.timers[TimerId::SplashTimer]);
 }
 
 TEST_F(StartUpTest, TheWatchRunsOnlyWhenActiveAndNotBusy) {
-  form.WatchTimerTimer();  // before start-up: nothing to watch, nothing happens
+  tray.WatchTimerTimer();  // before start-up: nothing to watch, nothing happens
   ASSERT_TRUE(program.StartUp());
   trayer.DefaultSettings().ShowOnFocusSteal = false;
   trayer.DefaultSettings().SkipAnimation = true;
@@ -399,12 +399,12 @@ TEST_F(StartUpTest, TheWatchRunsOnlyWhenActiveAndNotBusy) {
 
   desktop[window].visible = true;
   TrayerBusy = true;
-  form.WatchTimerTimer();
+  tray.WatchTimerTimer();
   EXPECT_TRUE(desktop.IsVisible(window));  // busy: the watch skips its turn
   TrayerBusy = false;
-  form.WatchTimerTimer();
+  tray.WatchTimerTimer();
   EXPECT_FALSE(desktop.IsVisible(window));
-  EXPECT_TRUE(view.timers[TimerId::WatchTimer]);
+  EXPECT_TRUE(trayHost.timers[TimerId::WatchTimer]);
 }
 
 TEST_F(StartUpTest, TheFilterConsumesOnlyTheHooksMessage) {

@@ -1,0 +1,162 @@
+#include "ui/MainTray.h"
+
+#include "platform/Trace.h"
+
+namespace wrenfold {
+
+namespace {
+
+// A menu command's item is disabled while the command runs, and enabled again however it ends.
+class ItemBusy {
+ public:
+  ItemBusy(ITrayHost& host, MenuItemId item) : host_(host), item_(item) { host_.EnableMenuItem(item_, false); }
+  ~ItemBusy() { host_.EnableMenuItem(item_, true); }
+  ItemBusy(const ItemBusy&) = delete;
+  ItemBusy& operator=(const ItemBusy&) = delete;
+
+ private:
+  ITrayHost& host_;
+  MenuItemId item_;
+};
+
+}  // namespace
+
+MainTray::MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
+                   IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about)
+    : host_(host),
+      trayer_(trayer),
+      files_(files),
+      shell_(shell),
+      state_(state),
+      dialog_(dialog),
+      options_(options),
+      about_(about) {}
+
+void MainTray::ShowIcon(const std::u16string& tooltip) {
+  if (state_.UpdaterPath.empty()) {
+    host_.RemoveMenuItem(MenuItemId::UpdateFamily);
+    host_.RemoveMenuItem(MenuItemId::ConfigureUpdates);
+  }
+  tooltip_ = tooltip;
+  host_.ShowIcon(tooltip_);
+}
+
+void MainTray::StartTimers() {
+  host_.ShowSplash();
+  splashAlive_ = true;
+  host_.SetTimerEnabled(TimerId::SplashTimer, true);
+  host_.SetTimerEnabled(TimerId::WatchTimer, true);
+}
+
+void MainTray::IconRightClick() {
+  host_.PrepareMenu();
+  MenuPopup();
+  unsigned command = 0;
+  {
+    // The watch keeps away while the menu is open: it could drop an entry the menu still shows.
+    BusyScope busy;
+    command = host_.TrackMenu();
+  }
+  if (command != 0) RunCommand(command);
+}
+
+void MainTray::MenuPopup() {
+  trayer_.RefreshContainers();
+  host_.EnableMenuItem(MenuItemId::RestoreAll, trayer_.ContainerCount() > 0);
+  const bool several = trayer_.CountCandidateWindows() > 1;
+  host_.EnableMenuItem(MenuItemId::HideAll, several);
+  host_.EnableMenuItem(MenuItemId::MinimizeAll, several);
+  host_.BringLastActivePopupForward();
+}
+
+void MainTray::RunCommand(unsigned command) {
+  Trace([&] { return "command " + std::to_string(command); });
+  if (host_.ChooseEntry(command)) return;
+  switch (static_cast<MenuItemId>(command)) {
+    case MenuItemId::Exit: ExitClick(); break;
+    case MenuItemId::Settings: SettingsClick(); break;
+    case MenuItemId::MinimizeAll: MinimizeAllClick(); break;
+    case MenuItemId::HideAll: HideAllClick(); break;
+    case MenuItemId::RestoreAll: RestoreAllClick(); break;
+    case MenuItemId::CloseAll: CloseAllClick(); break;
+    case MenuItemId::Help: HelpClick(); break;
+    case MenuItemId::About: AboutClick(); break;
+    case MenuItemId::ConfigureUpdates: ConfigureUpdatesClick(); break;
+    case MenuItemId::UpdateFamily: UpdateFamilyClick(); break;
+    default: break;
+  }
+  Trace([&] { return "command " + std::to_string(command) + " done"; });
+}
+
+void MainTray::MinimizeAllClick() {
+  ItemBusy busy(host_, MenuItemId::MinimizeAll);
+  trayer_.TrayAllWindows(TrayingDestination::Tray);
+}
+
+void MainTray::HideAllClick() {
+  ItemBusy busy(host_, MenuItemId::HideAll);
+  trayer_.TrayAllWindows(TrayingDestination::Hide);
+}
+
+void MainTray::RestoreAllClick() {
+  ItemBusy busy(host_, MenuItemId::RestoreAll);
+  trayer_.RestoreAll();
+}
+
+void MainTray::CloseAllClick() {
+  ItemBusy busy(host_, MenuItemId::CloseAll);
+  auto& dontShow = options_.DontShowAnswers();
+  if (!dontShow.DontShowCloseAllConf) {
+    if (!AskDontShowAgain(dialog_, kCloseAllQuestion, dontShow.DontShowCloseAllConf)) return;
+    // A failed write ends the command here, with the error shown; the answer still holds for this run.
+    if (dontShow.DontShowCloseAllConf) WriteDontShowCloseAllConf(files_, state_.SettingsFilePath());
+  }
+  trayer_.CloseAllWindows();
+}
+
+void MainTray::SettingsClick() {
+  // The disabled item is what says the window is open; its edits stay as they are.
+  if (!host_.MenuItemEnabled(MenuItemId::Settings)) {
+    host_.BringLastActivePopupForward();
+    return;
+  }
+  host_.EnableMenuItem(MenuItemId::Settings, false);
+  options_.ShowSettings();
+}
+
+void MainTray::HelpClick() { options_.Help().ShowHelp(kMenuHelpContext); }
+
+void MainTray::AboutClick() {
+  ItemBusy busy(host_, MenuItemId::About);
+  Trace("about shown");
+  about_.ShowModal();
+  Trace("about closed");
+}
+
+void MainTray::ConfigureUpdatesClick() { shell_.Open(state_.UpdaterPath, "/updatesetup"); }
+
+void MainTray::UpdateFamilyClick() { shell_.Open(state_.UpdaterPath, "/update /byshortcut"); }
+
+void MainTray::ExitClick() { host_.EndMessageLoop(); }
+
+void MainTray::SplashTimerTimer() {
+  host_.SetTimerEnabled(TimerId::SplashTimer, false);
+  if (splashAlive_) {
+    splashAlive_ = false;
+    host_.DestroySplash();
+  }
+}
+
+void MainTray::WatchTimerTimer() {
+  host_.RetryRefusedIcons();
+  if (!state_.HooksActive) return;
+  // The shell may have refused the icon (it was busy starting, say): the main icon is the way
+  // back for hidden windows, so it is asked for again until it is there.
+  if (!host_.IconShown()) host_.ShowIcon(tooltip_);
+  if (TrayerBusy) return;
+  host_.SetTimerEnabled(TimerId::WatchTimer, false);
+  trayer_.WatchWindows();
+  host_.SetTimerEnabled(TimerId::WatchTimer, true);
+}
+
+}  // namespace wrenfold

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Desktop.h"
+#include "platform/Shell.h"
+#include "shared/ProgramState.h"
+#include "storage/SettingsFile.h"
+#include "trayer/Trayer.h"
+#include "ui/About.h"
+#include "ui/Confirm.h"
+#include "ui/Help.h"
+#include "ui/MainMenu.h"
+#include "ui/Options.h"
+
+namespace wrenfold {
+
+enum class TimerId {
+  SplashTimer,  // Timer1: ends the splash window once, a second after start-up
+  WatchTimer,   // Timer2: the half-second watch over held windows
+};
+
+// What the program's presence in the notification area asks of the system: the main icon and its
+// menu, the icons and entries of held windows, the two timers and the splash window.
+class ITrayHost {
+ public:
+  virtual ~ITrayHost() = default;
+
+  // The main icon; it comes back by itself when the shell makes a new notification area. A
+  // refusal shows in IconShown().
+  virtual void ShowIcon(const std::u16string& tooltip) = 0;
+  [[nodiscard]] virtual bool IconShown() const = 0;
+  virtual void RemoveIcon() = 0;
+  // Asks the shell again for the held windows' icons it refused.
+  virtual void RetryRefusedIcons() = 0;
+  // The icons and entries of held windows.
+  [[nodiscard]] virtual IWaysBack& WaysBack() = 0;
+
+  // The main tray menu (PopupMenu1), with the held windows' entries above its fixed items.
+  virtual void RemoveMenuItem(MenuItemId id) = 0;
+  virtual void EnableMenuItem(MenuItemId id, bool enabled) = 0;
+  [[nodiscard]] virtual bool MenuItemEnabled(MenuItemId id) const = 0;
+  // Before the menu is filled: the application in front, the messages already waiting handled,
+  // the pop-up that was active remembered.
+  virtual void PrepareMenu() = 0;
+  // Shows the menu at the pointer until it closes; the command chosen, or 0.
+  [[nodiscard]] virtual unsigned TrackMenu() = 0;
+  // Runs the click of the held window's entry with this command; false when it is none.
+  virtual bool ChooseEntry(unsigned command) = 0;
+  // Brings the program's last active pop-up window (an open settings window or dialog) forward.
+  virtual void BringLastActivePopupForward() = 0;
+
+  virtual void SetTimerEnabled(TimerId timer, bool enabled) = 0;
+  virtual void ShowSplash() = 0;
+  virtual void DestroySplash() = 0;
+  // Ends the message loop.
+  virtual void EndMessageLoop() = 0;
+};
+
+// The program's presence in the notification area: the main icon, its menu and the menu's
+// commands, the splash and the two timers.
+class MainTray {
+ public:
+  MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
+           IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about);
+
+  [[nodiscard]] ITrayHost& Host() { return host_; }
+
+  // Start-up: the update items go when there is no updater; the icon with the version as tip.
+  void ShowIcon(const std::u16string& tooltip);
+  // The splash, ended by the splash timer's first tick, and the watch from then on.
+  void StartTimers();
+
+  // The main icon's events.
+  void IconRightClick();      // the menu at the pointer
+  void IconDoubleClick() { SettingsClick(); }
+  // Whether an event sent to us from outside (an icon's click, a new notification area) may be
+  // handled now; the host hands it in again later when not.
+  [[nodiscard]] bool TakesSentEvents() const { return trayer_.TakesSentEvents(); }
+
+  // Runs just before the main tray menu opens.
+  void MenuPopup();  // PopupMenu1Popup
+  // A command chosen in the menu: a fixed item's, or a held window's entry.
+  void RunCommand(unsigned command);
+  void MinimizeAllClick();  // Minimizealltotray1Click
+  void HideAllClick();      // Hidealltotray1Click
+  void RestoreAllClick();   // Restoreall1Click
+  void CloseAllClick();     // Closeallwindows1Click
+  // Opens the settings window; an open one is only brought forward. The item stays disabled until
+  // the window goes (SettingsClosed).
+  void SettingsClick();  // Settings1Click
+  void SettingsClosed() { host_.EnableMenuItem(MenuItemId::Settings, true); }
+  void HelpClick();  // Help1Click
+  // The item stays disabled while the about window is open.
+  void AboutClick();  // About1Click
+  // The family's updater, exactly as registered; it runs on its own.
+  void ConfigureUpdatesClick();  // Configureautomaticupdates1Click
+  void UpdateFamilyClick();      // UpdateQuillmoorUtilities1Click
+  void ExitClick();  // Exit1Click
+
+  void SplashTimerTimer();  // Timer1Timer
+  void WatchTimerTimer();   // Timer2Timer
+
+ private:
+  ITrayHost& host_;
+  TTrayer& trayer_;
+  IFileSystem& files_;
+  IShell& shell_;
+  const ProgramState& state_;
+  IConfirmDialog& dialog_;
+  TfrmOptions& options_;
+  TfAbout& about_;
+  std::u16string tooltip_;
+  bool splashAlive_ = false;
+};
+
+}  // namespace wrenfold

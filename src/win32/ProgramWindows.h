@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "app/Program.h"
+#include "win32/AboutWindow.h"
+#include "win32/ConfirmDialog.h"
+#include "win32/MainWindows.h"
+#include "win32/SpecialSettingsDialog.h"
+#include "win32/TrayHost.h"
+
+namespace wrenfold::win32 {
+
+// The program with its windows, made together and taken down in order.
+class ProgramWindows {
+ public:
+  // Makes every window of the program, then hands the program its views. Null when a window could
+  // not be made (GetLastError tells why); nothing of it is left then.
+  [[nodiscard]] static std::unique_ptr<ProgramWindows> Create(const ProgramServices& services);
+  ProgramWindows(const ProgramWindows&) = delete;
+  ProgramWindows& operator=(const ProgramWindows&) = delete;
+  // The windows go first, in order: the settings window's end releases the hooks and brings every
+  // held window back. The program goes after them.
+  ~ProgramWindows();
+
+  [[nodiscard]] Program& Logic() { return program_; }
+  [[nodiscard]] HWND ApplicationWindow() const { return app_.Handle(); }
+
+ private:
+  explicit ProgramWindows(const ProgramServices& services);
+  [[nodiscard]] Program& ProgramToCome() { return program_; }
+  [[nodiscard]] bool CreateWindows();
+  void DestroyWindows();
+
+  // The windows know the program from the start, and use it once they exist.
+  AppWindow app_;
+  TrayHost tray_;
+  SpecialSettingsDialog special_;
+  OptionsWindow options_;
+  ConfirmDialog dlgLarge_{ConfirmDialog::Size::Large};
+  ConfirmDialog dlg_{ConfirmDialog::Size::Small};
+  AboutWindow about_;
+  Program program_;
+};
+
+}  // namespace wrenfold::win32

@@ -1,0 +1,258 @@
+#include "win32/TrayHost.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/Program.h"
+#include "platform/Trace.h"
+#include "win32/Artwork.h"
+#include "win32/Dpi.h"
+#include "win32/MenuCaption.h"
+#include "win32/MessageLoop.h"
+#include "win32/Win32Text.h"
+#include "win32/res/resource_ids.h"
+
+namespace wrenfold::win32 {
+namespace {
+
+constexpr UINT_PTR kSplashTimer = 1;  // Timer1
+constexpr UINT_PTR kWatchTimer = 2;   // Timer2
+
+}  // namespace
+
+bool SplashWindow::Create(HWND owner) {
+  if (!Window::Create(L"TfSplash", L"Wrenfold", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, kArtworkWidth,
+                      kArtworkHeight, owner)) {
+    return false;
+  }
+  // Pure black is see-through.
+  ::SetLayeredWindowAttributes(Handle(), RGB(0, 0, 0), 0, LWA_COLORKEY);
+  // The picture's size at the window's DPI, centred on its screen.
+  const UINT dpi = DpiOf(Handle());
+  const int width = ScaleToDpi(kArtworkWidth, dpi);
+  const int height = ScaleToDpi(kArtworkHeight, dpi);
+  MONITORINFO monitor{sizeof monitor};
+  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+LRESULT SplashWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(Handle(), &paint);
+    DrawProductArtwork(dc, DpiOf(Handle()), ArtworkUse::Splash);
+    ::EndPaint(Handle(), &paint);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) return 1;  // the picture covers everything
+  if (message == WM_NCHITTEST) return HTTRANSPARENT;  // reacts to nothing
+  return Window::OnMessage(message, wParam, lParam);
+}
+
+TrayHost::~TrayHost() = default;
+
+bool TrayHost::Create(HWND window) {
+  window_ = window;
+  menu_.Reset(::CreatePopupMenu());
+  if (!menu_) return false;
+  for (const auto& item : FixedMenuItems()) {
+    const auto id = static_cast<UINT_PTR>(item.id);
+    if (item.caption.empty()) {
+      ::AppendMenuW(menu_.Get(), MF_SEPARATOR, id, nullptr);
+    } else {
+      ::AppendMenuW(menu_.Get(), MF_STRING, id, AsWide(std::u16string(item.caption)));
+    }
+  }
+  waysBack_ = std::make_unique<Win32WaysBack>(window_, kTrayCallback, menu_.Get());
+  const int size = ::GetSystemMetrics(SM_CXSMICON);
+  smallIcon_.Reset(static_cast<HICON>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+  taskbarCreated_ = ::RegisterWindowMessageW(L"TaskbarCreated");
+  // Run elevated, we would not hear the shell's messages from its lower integrity level.
+  ::ChangeWindowMessageFilterEx(window_, taskbarCreated_, MSGFLT_ALLOW, nullptr);
+  ::ChangeWindowMessageFilterEx(window_, kTrayCallback, MSGFLT_ALLOW, nullptr);
+  return true;
+}
+
+std::unique_ptr<ITrayIconPort> TrayHost::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
+                                                     TrayIconEvents events) {
+  return waysBack_ ? waysBack_->AddTrayIcon(exePath, tooltip, std::move(events)) : nullptr;
+}
+
+std::unique_ptr<IMenuEntryPort> TrayHost::AddMenuEntry(const std::string& exePath, const std::u16string& caption,
+                                                       std::function<void()> click) {
+  return waysBack_ ? waysBack_->AddMenuEntry(exePath, caption, std::move(click)) : nullptr;
+}
+
+bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  auto& tray = program_.Tray();
+  const bool taskbarCreated = message == taskbarCreated_ && taskbarCreated_ != 0;
+  result = 0;
+  if ((message == kTrayCallback || taskbarCreated) && !tray.TakesSentEvents() &&
+      ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+    // Sent by the shell while an operation on the held windows waits on it: handed in again, to
+    // come after that operation.
+    ::PostMessageW(window_, message, wParam, lParam);
+    return true;
+  }
+  if (taskbarCreated) {
+    // The shell made a new notification area: every icon of ours goes back into it.
+    trayIcon_.Restore();
+    waysBack_->RestoreIcons();
+    return true;
+  }
+  switch (message) {
+    case kTrayCallback:
+      if (wParam != trayIcon_.Id()) {
+        waysBack_->HandleTrayCallback(wParam, lParam);
+      } else if (lParam == WM_RBUTTONUP) {
+        tray.IconRightClick();
+      } else if (lParam == WM_LBUTTONDBLCLK) {
+        tray.IconDoubleClick();
+      }
+      return true;
+    case WM_TIMER:
+      if (wParam == kSplashTimer) tray.SplashTimerTimer();
+      if (wParam == kWatchTimer) tray.WatchTimerTimer();
+      return true;
+    case WM_QUERYENDSESSION:
+      Trace("query end session");
+      result = program_.QueryEndSession() ? TRUE : FALSE;
+      return true;
+    case WM_ENDSESSION:
+      program_.EndSession(wParam != FALSE);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TrayHost::WindowDestroyed() {
+  program_.TearDown();
+  trayIcon_.Remove();
+  splash_.reset();
+}
+
+void TrayHost::ShowIcon(const std::u16string& tooltip) {
+  // A refusal shows in IconShown(), and the watch timer asks again.
+  (void)trayIcon_.Show(window_, smallIcon_.Get(), AsWide(tooltip));
+}
+
+void TrayHost::RemoveMenuItem(MenuItemId id) { ::DeleteMenu(menu_.Get(), static_cast<UINT>(id), MF_BYCOMMAND); }
+
+void TrayHost::EnableMenuItem(MenuItemId id, bool enabled) {
+  ::EnableMenuItem(menu_.Get(), static_cast<UINT>(id), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+bool TrayHost::MenuItemEnabled(MenuItemId id) const {
+  const UINT state = ::GetMenuState(menu_.Get(), static_cast<UINT>(id), MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+void TrayHost::BringLastActivePopupForward() {
+  HWND popup = std::exchange(popupBeforeMenu_, nullptr);
+  if (popup == nullptr) popup = ::GetLastActivePopup(app_.Handle());
+  if (popup && popup != app_.Handle() && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup)) {
+    ::SetForegroundWindow(popup);
+  }
+}
+
+void TrayHost::PrepareMenu() {
+  // The menu closes properly on a click elsewhere only when our application is in front.
+  popupBeforeMenu_ = ::GetLastActivePopup(app_.Handle());
+  ::SetForegroundWindow(app_.Handle());
+  ProcessWaitingMessages();
+}
+
+unsigned TrayHost::TrackMenu() {
+  popupBeforeMenu_ = nullptr;
+  UniqueMenu presented(PresentedMenu());
+  POINT at{};
+  ::GetCursorPos(&at);
+  const auto command = static_cast<unsigned>(::TrackPopupMenuEx(
+      presented.Get(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, app_.Handle(), nullptr));
+  presented.Reset();
+  ::PostMessageW(app_.Handle(), WM_NULL, 0, 0);
+  return command;
+}
+
+HMENU TrayHost::PresentedMenu() const {
+  struct Item {
+    MENUITEMINFOW info;
+    std::u16string caption;
+  };
+  std::vector<Item> items;
+  std::vector<std::u16string> captions;
+  std::vector<bool> separators;
+  const int count = ::GetMenuItemCount(menu_.Get());
+  for (int i = 0; i < count; ++i) {
+    Item item{};
+    item.info.cbSize = sizeof item.info;
+    item.info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_BITMAP | MIIM_STRING;
+    ::GetMenuItemInfoW(menu_.Get(), static_cast<UINT>(i), TRUE, &item.info);  // the caption's length
+    std::wstring text(item.info.cch + 1, L'\0');
+    item.info.dwTypeData = text.data();
+    item.info.cch = static_cast<UINT>(text.size());
+    ::GetMenuItemInfoW(menu_.Get(), static_cast<UINT>(i), TRUE, &item.info);
+    text.resize(item.info.cch);
+    item.caption.assign(text.begin(), text.end());
+    captions.push_back(item.caption);
+    separators.push_back((item.info.fType & MFT_SEPARATOR) != 0);
+    items.push_back(std::move(item));
+  }
+  const auto keyed = WithAccessKeys(captions);
+  const auto shown = ShownItems(separators);
+  HMENU presented = ::CreatePopupMenu();
+  std::string traced;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!shown[i]) continue;
+    auto info = items[i].info;
+    std::u16string caption = keyed[i];
+    info.dwTypeData = separators[i] ? nullptr : const_cast<wchar_t*>(AsWide(caption));
+    info.cch = 0;
+    if (separators[i]) info.fMask &= ~static_cast<UINT>(MIIM_STRING);
+    // The bitmaps stay the base menu's: a menu does not own its items' bitmaps.
+    ::InsertMenuItemW(presented, ::GetMenuItemCount(presented), TRUE, &info);
+    if (TraceEnabled()) {
+      traced += traced.empty() ? "" : "|";
+      traced += separators[i] ? std::string("-") : Narrow(AsWide(FromMenuCaption(caption)));
+      if (!separators[i] && (info.fState & MFS_DISABLED)) traced += "[off]";
+    }
+  }
+  Trace([&] { return "menu " + traced; });
+  return presented;
+}
+
+void TrayHost::SetTimerEnabled(TimerId timer, bool enabled) {
+  const UINT_PTR id = timer == TimerId::SplashTimer ? kSplashTimer : kWatchTimer;
+  if (enabled) {
+    ::SetTimer(window_, id, timer == TimerId::SplashTimer ? 1000 : 500, nullptr);
+  } else {
+    ::KillTimer(window_, id);
+  }
+}
+
+void TrayHost::ShowSplash() {
+  splash_ = std::make_unique<SplashWindow>();
+  if (!splash_->Create(app_.Handle())) return;
+  ::ShowWindow(splash_->Handle(), SW_SHOWNOACTIVATE);
+  ::UpdateWindow(splash_->Handle());
+  Trace([&] {
+    RECT r{};
+    ::GetWindowRect(splash_->Handle(), &r);
+    return "splash shown " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+  });
+}
+
+void TrayHost::DestroySplash() {
+  if (!splash_) return;
+  ::ShowWindow(splash_->Handle(), SW_HIDE);
+  splash_.reset();
+  Trace("splash gone");
+}
+
+}  // namespace wrenfold::win32

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "ui/MainTray.h"
+#include "win32/TrayIcon.h"
+#include "win32/UniqueHandle.h"
+#include "win32/WaysBack.h"
+#include "win32/Window.h"
+
+namespace wrenfold {
+class Program;
+}
+
+namespace wrenfold::win32 {
+
+// The splash window: borderless, on top, black shows through.
+class SplashWindow final : public Window {
+ public:
+  [[nodiscard]] bool Create(HWND owner);
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The program's presence in the notification area: the main icon and its menu, the held windows'
+// icons and entries, the timers and the splash. It lives on a hidden top-level window of the
+// program's (the settings window's): one that hears the shell's "TaskbarCreated" and the session's
+// end, which a message-only window would not. Everything it hears goes to the program.
+class TrayHost final : public ITrayHost, private IWaysBack {
+ public:
+  // The program and the application window are used once the window exists.
+  TrayHost(Program& program, const Window& app) : program_(program), app_(app) {}
+  TrayHost(const TrayHost&) = delete;
+  TrayHost& operator=(const TrayHost&) = delete;
+  ~TrayHost() override;
+
+  // Makes the menu and the ways back on `window`, whose messages come through HandleMessage.
+  [[nodiscard]] bool Create(HWND window);
+  // The window's messages that are the tray's or the program's; true when handled.
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+  // The window is going: the program cleans up, and the icons go.
+  void WindowDestroyed();
+
+  // ITrayHost
+  void ShowIcon(const std::u16string& tooltip) override;
+  [[nodiscard]] bool IconShown() const override { return trayIcon_.Shown(); }
+  void RemoveIcon() override { trayIcon_.Remove(); }
+  void RetryRefusedIcons() override { waysBack_->RetryRefusedIcons(); }
+  [[nodiscard]] IWaysBack& WaysBack() override { return *this; }
+  void RemoveMenuItem(MenuItemId id) override;
+  void EnableMenuItem(MenuItemId id, bool enabled) override;
+  [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
+  void PrepareMenu() override;
+  [[nodiscard]] unsigned TrackMenu() override;
+  bool ChooseEntry(unsigned command) override { return waysBack_->HandleMenuCommand(command); }
+  void BringLastActivePopupForward() override;
+  void SetTimerEnabled(TimerId timer, bool enabled) override;
+  void ShowSplash() override;
+  void DestroySplash() override;
+  void EndMessageLoop() override { ::PostQuitMessage(0); }
+
+  static constexpr UINT kTrayCallback = WM_APP + 1;
+
+ private:
+  // IWaysBack, for the trayer from its start: the ways back are made with the window.
+  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
+                                                           TrayIconEvents events) override;
+  [[nodiscard]] std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string& exePath,
+                                                             const std::u16string& caption,
+                                                             std::function<void()> click) override;
+  // The menu as it is shown: separators reduced, access keys given. The caller destroys it.
+  [[nodiscard]] HMENU PresentedMenu() const;
+
+  Program& program_;
+  const Window& app_;
+  HWND window_ = nullptr;
+  UniqueMenu menu_;
+  std::unique_ptr<Win32WaysBack> waysBack_;
+  UniqueIcon smallIcon_;
+  TrayIcon trayIcon_{1, kTrayCallback};
+  std::unique_ptr<SplashWindow> splash_;
+  UINT taskbarCreated_ = 0;
+  // The pop-up last active as the tray menu was asked for, before the menu's opening puts the
+  // application window in front.
+  HWND popupBeforeMenu_ = nullptr;
+};
+
+}  // namespace wrenfold::win32
