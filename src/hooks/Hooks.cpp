@@ -54,8 +54,8 @@ using win32::UniqueKernelHandle;
 // How long a window may take to answer WM_NCHITTEST. The system gives a low-level hook about
 // 300 ms to 1 s before it passes the input on and, after repeated time-outs, drops the hook.
 constexpr UINT kHitTestTimeoutMs = 100;
-// How often the hook thread looks whether the system dropped the hook, and the settings thread
-// whether the settings file changed.
+// How often the hook thread looks whether the system dropped the hook, while it may have (after a
+// call that came late, until the hook is seen called again).
 constexpr UINT kWatchPeriodMs = 1000;
 // How long RegisterHooks waits for each thread to get going, and UnregisterHooks for both to end.
 // Both take milliseconds; the limits only keep a stuck system from stopping us.
@@ -66,7 +66,8 @@ constexpr DWORD kStopWaitMs = 5000;
 constexpr UINT kResolveRequest = WM_APP + 1;  // to the settings thread; wParam: the window, lParam: Ticket
 constexpr UINT kResolveAnswer = WM_APP + 2;   // to the hook thread; wParam: Ticket, lParam: TrayingDestination
 #if defined(WF_HOOKS_TEST_SEAM)
-constexpr UINT kDropMessage = WM_APP + 3;  // the tests' stand-in for the system dropping the hook
+constexpr UINT kDropMessage = WM_APP + 3;     // the tests' stand-in for the system dropping the hook
+constexpr UINT kRefreshMessage = WM_APP + 4;  // the tests' stand-in for a change of the settings file
 #endif
 
 // A right click on Minimize waiting for its destination, as both threads name it: its button and
@@ -218,40 +219,84 @@ HANDLE StallStarted() {
 // ---- The settings thread: every read of the settings file, and the lookup of a window's
 // executable, away from the hook.
 
-// A library thread's loop until `stop` is set: window messages dispatched, its timer (every
-// kWatchPeriodMs) and its thread messages handed on. Sent messages, a hook's calls among them, are
-// handled inside PeekMessage.
-template <typename OnTimer, typename OnThreadMessage>
-void RunUntilStopped(HANDLE stop, OnTimer onTimer, OnThreadMessage onThreadMessage) {
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, kWatchPeriodMs, nullptr);
-  while (::MsgWaitForMultipleObjectsEx(1, &stop, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) != WAIT_OBJECT_0) {
+// A library thread's loop until `stop` is set: window messages dispatched, thread messages (its
+// timers' among them) handed on, and `onSignal` whenever `signal` (when there is one) is set.
+// Sent messages, a hook's calls among them, are handled inside PeekMessage. Nothing here wakes the
+// thread by itself.
+template <typename OnThreadMessage, typename OnSignal>
+void RunUntilStopped(HANDLE stop, HANDLE signal, OnThreadMessage onThreadMessage, OnSignal onSignal) {
+  const HANDLE handles[] = {stop, signal};
+  const DWORD count = signal != nullptr ? 2 : 1;
+  for (;;) {
+    const DWORD woke = ::MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_OBJECT_0 || woke == WAIT_FAILED) return;
+    if (count == 2 && woke == WAIT_OBJECT_0 + 1) {
+      onSignal();
+      continue;
+    }
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.hwnd != nullptr) {
         ::DispatchMessageW(&message);
-      } else if (message.message == WM_TIMER && message.wParam == timer) {
-        onTimer();
       } else {
         onThreadMessage(message);
       }
     }
   }
-  ::KillTimer(nullptr, timer);
 }
+
+// Tells when something in a folder is written, created, renamed or deleted; one notice may stand
+// for many changes. Without a folder to watch (a network path that refuses it, say), it never tells.
+class FolderChanges {
+ public:
+  explicit FolderChanges(const std::string& folder)
+      : handle_(::FindFirstChangeNotificationA(folder.c_str(), FALSE,
+                                               FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
+                                                   FILE_NOTIFY_CHANGE_LAST_WRITE)) {}
+  FolderChanges(const FolderChanges&) = delete;
+  FolderChanges& operator=(const FolderChanges&) = delete;
+  ~FolderChanges() {
+    if (Handle() != nullptr) ::FindCloseChangeNotification(handle_);
+  }
+  // Null when nothing can be told.
+  [[nodiscard]] HANDLE Handle() const { return handle_ == INVALID_HANDLE_VALUE ? nullptr : handle_; }
+  // After a notice, for the next one.
+  void Rearm() const {
+    if (Handle() != nullptr) ::FindNextChangeNotification(handle_);
+  }
+
+ private:
+  HANDLE handle_;
+};
 
 class SettingsThread {
  public:
   explicit SettingsThread(const Launch& launch)
-      : hookThread_(launch.hookThread), stop_(launch.stop.Get()), settings_(launch.settingsPath) {}
+      : hookThread_(launch.hookThread),
+        stop_(launch.stop.Get()),
+        settings_(launch.settingsPath),
+        changes_(FolderOf(launch.settingsPath)) {}
 
-  // The thread's loop, until UnregisterHooks sets the stop event.
+  // The thread's loop, until UnregisterHooks sets the stop event. The settings are read at once,
+  // so that the first question finds them, and again whenever their folder changes: nothing is
+  // asked of the file while nothing happens. A question looks at the file first anyway.
   void Run() {
-    Refresh();  // at once: the first question should find the settings read
-    RunUntilStopped(stop_, [this] { Refresh(); }, [this](const MSG& message) {
-      if (message.message == kResolveRequest) {
-        Answer(reinterpret_cast<HWND>(message.wParam), static_cast<UINT_PTR>(message.lParam));
-      }
-    });
+    Refresh();
+    RunUntilStopped(
+        stop_, changes_.Handle(),
+        [this](const MSG& message) {
+          if (message.message == kResolveRequest) {
+            Answer(reinterpret_cast<HWND>(message.wParam), static_cast<UINT_PTR>(message.lParam));
+#if defined(WF_HOOKS_TEST_SEAM)
+          } else if (message.message == kRefreshMessage) {
+            Refresh();
+#endif
+          }
+        },
+        [this] {
+          changes_.Rearm();
+          Refresh();
+        });
   }
 
  private:
@@ -285,6 +330,7 @@ class SettingsThread {
   const std::atomic<DWORD>& hookThread_;
   HANDLE stop_;
   SettingsCache settings_;
+  FolderChanges changes_;
 };
 
 DWORD WINAPI SettingsThreadMain(void* parameter) {
@@ -337,17 +383,29 @@ class HookThread {
 
   // The thread's loop, until UnregisterHooks sets the stop event.
   void Run() {
-    RunUntilStopped(stop_, [this] { OnTimer(); }, [this](const MSG& message) {
-      if (message.message == kResolveAnswer) {
-        OnAnswer(Ticket::Unpack(message.wParam), static_cast<TrayingDestination>(message.lParam));
+    RunUntilStopped(
+        stop_, nullptr,
+        [this](const MSG& message) {
+          if (message.message == WM_TIMER && message.wParam == checks_) {
+            OnCheck();
+          } else if (message.message == kResolveAnswer) {
+            OnAnswer(Ticket::Unpack(message.wParam), static_cast<TrayingDestination>(message.lParam));
 #if defined(WF_HOOKS_TEST_SEAM)
-      } else if (message.message == kDropMessage) {
-        ::UnhookWindowsHookEx(hook_.Get());  // the handle stays, stale, as after the system's drop
+          } else if (message.message == kDropMessage) {
+            ::UnhookWindowsHookEx(hook_.Get());  // the handle stays, stale, as after the system's drop
+            Suspect();                           // the call that timed out, as the system saw it
 #endif
-      }
-    });
+          }
+        },
+        [] {});
+    StopChecks();
     hook_.Reset();
     Trace("hook unregistered");
+  }
+
+  // The hook procedure's part, as it returns: how long the event waited from its stamp.
+  void Returned(const MSLLHOOKSTRUCT& info) {
+    if (hooks::HookWatch::Late(::GetTickCount() - info.time) && !watch_.Watching()) Suspect();
   }
 
   // The hook procedure's part. Returns true to swallow the event.
@@ -463,14 +521,30 @@ class HookThread {
     }
   }
 
-  void OnTimer() {
+  static DWORD LastInput() {
     LASTINPUTINFO input{sizeof input, 0};
-    if (::GetLastInputInfo(&input) && watch_.Dropped(input.dwTime, Cursor())) {
+    return ::GetLastInputInfo(&input) ? input.dwTime : 0;
+  }
+
+  // A call came late: the system may have dropped the hook. Checks run until it is clear.
+  void Suspect() {
+    watch_.Suspect(LastInput());
+    if (checks_ == 0) checks_ = ::SetTimer(nullptr, 0, kWatchPeriodMs, nullptr);
+  }
+
+  void StopChecks() {
+    if (checks_ != 0) ::KillTimer(nullptr, checks_);
+    checks_ = 0;
+  }
+
+  void OnCheck() {
+    if (!hook_) {
+      if (Register()) Trace("hook registered again");
+    } else if (watch_.Dropped(LastInput(), Cursor())) {
       const bool again = Register();
       Trace(again ? "hook dropped; registered again" : "hook dropped; could not register again");
-    } else if (!hook_ && Register()) {
-      Trace("hook registered again");
     }
+    if (hook_ && !watch_.Watching()) StopChecks();
   }
 
   HWND appWindow_;
@@ -481,6 +555,7 @@ class HookThread {
   DWORD ownProcess_ = ::GetCurrentProcessId();
   UniqueHook hook_;
   hooks::HookWatch watch_;
+  UINT_PTR checks_ = 0;  // the checks' timer, while the hook may have been dropped
   PendingClick pending_[2];  // by MouseButton
   unsigned serials_ = 0;
   bool deciding_ = false;
@@ -495,8 +570,10 @@ LRESULT CALLBACK HookThread::MouseHookProc(int code, WPARAM wParam, LPARAM lPara
   HookThread* thread = t_hookThread;
   if (code == HC_ACTION && thread != nullptr) {
     bool swallow = false;
+    const auto& info = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
     try {
-      swallow = thread->OnMouse(wParam, *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam));
+      swallow = thread->OnMouse(wParam, info);
+      thread->Returned(info);
     } catch (...) {
       swallow = false;  // nothing may leave a hook procedure; the click goes on
     }
@@ -688,11 +765,12 @@ extern "C" __declspec(dllexport) void __stdcall SimulateHookDrop() {
   if (g_running.hook) ::PostThreadMessageW(::GetThreadId(g_running.hook.Get()), kDropMessage, 0, 0);
 }
 
-// For the tests only: holds the settings thread in its next refresh for `ms`, as a slow network
-// folder would. True once it is held; it refreshes at least once a second.
+// For the tests only: holds the settings thread in a refresh for `ms`, as a slow network folder
+// would. True once it is held.
 extern "C" __declspec(dllexport) BOOL __stdcall StallSettingsRefresh(DWORD ms) {
   ::ResetEvent(StallStarted());
   g_stallMs = ms;
+  if (g_running.settings) ::PostThreadMessageW(::GetThreadId(g_running.settings.Get()), kRefreshMessage, 0, 0);
   if (::WaitForSingleObject(StallStarted(), kStopWaitMs) == WAIT_OBJECT_0) return TRUE;
   g_stallMs = 0;
   return FALSE;

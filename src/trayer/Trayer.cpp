@@ -142,6 +142,7 @@ void TTrayer::PutAway(TWndContainer& container) {
     return;
   }
   container.Held = true;
+  if (WatchWanted) WatchWanted();
   if (TimingEnabled()) {
     const auto us = [](auto from, auto to) {
       return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
@@ -184,10 +185,9 @@ bool TTrayer::MakeWayBack(TWndContainer& container) {
 }
 
 bool TTrayer::BringBack(TWndContainer& container) {
-  container.WindowIcon.reset();
-  container.MenuEntry.reset();
   container.Held = false;
   const WindowId window = container.Window;
+  bool shown = false;
   if (CameBackOrGone(container)) {
     // The window came back (or went) by itself; the owner we hid with it must not stay hidden
     // with nothing left to bring it back.
@@ -195,18 +195,23 @@ bool TTrayer::BringBack(TWndContainer& container) {
                              (container.OwnerHide || !desktop_->IsVisible(container.Owner));
     // Without activation: the front stays with whatever the user works in.
     if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::ShowNoActivate);
-    return false;
+  } else {
+    // Hidden, or our hide still on its way: the show is sent either way, and being the later
+    // request, it wins.
+    Animate(window, false);
+    if (OwnerDiffers(container) && desktop_->IsWindow(container.Owner)) {
+      desktop_->Show(container.Owner, ShowCommand::ShowNormal);
+    }
+    desktop_->Show(window, ShowCommand::Show);
+    if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
+    desktop_->SetForeground(window);
+    shown = true;
   }
-  // Hidden, or our hide still on its way: the show is sent either way, and being the later
-  // request, it wins.
-  Animate(window, false);
-  if (OwnerDiffers(container) && desktop_->IsWindow(container.Owner)) {
-    desktop_->Show(container.Owner, ShowCommand::ShowNormal);
-  }
-  desktop_->Show(window, ShowCommand::Show);
-  if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
-  desktop_->SetForeground(window);
-  return true;
+  // The way back goes while the window comes: taking an icon out waits on the shell, and the
+  // user sees both at once.
+  container.WindowIcon.reset();
+  container.MenuEntry.reset();
+  return shown;
 }
 
 void TTrayer::DropContainer(int index) {

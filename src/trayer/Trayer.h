@@ -132,6 +132,11 @@ class TTrayer {
   void RefreshContainers();
   void RefreshTitle(TWndContainer& container);
 
+  // Whether the watch has anything to do: windows held, or a Restore all whose shows still land.
+  [[nodiscard]] bool NeedsWatching() const { return !containers_.empty() || restoredOrder_.passesLeft > 0; }
+  // Called once a window is held, for whoever runs the watch.
+  std::function<void()> WatchWanted;
+
   // Whether an event sent to us from outside (an icon's click, a new notification area) may be
   // handled now: not while an operation on the held windows is under way (waiting on the shell,
   // say), for it would change what that operation works on. The host hands it in again later.

@@ -30,7 +30,11 @@ MainTray::MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell&
       state_(state),
       dialog_(dialog),
       options_(options),
-      about_(about) {}
+      about_(about) {
+  trayer_.WatchWanted = [this] {
+    if (timersStarted_) host_.SetTimerEnabled(TimerId::WatchTimer, true);
+  };
+}
 
 void MainTray::ShowIcon(const std::u16string& tooltip) {
   if (state_.UpdaterPath.empty()) {
@@ -45,7 +49,13 @@ void MainTray::StartTimers() {
   host_.ShowSplash();
   splashAlive_ = true;
   host_.SetTimerEnabled(TimerId::SplashTimer, true);
+  timersStarted_ = true;
   host_.SetTimerEnabled(TimerId::WatchTimer, true);
+}
+
+void MainTray::IconsRestored() {
+  // Refused by the new notification area: asked for again on the watch's ticks.
+  if (timersStarted_ && !host_.IconShown()) host_.SetTimerEnabled(TimerId::WatchTimer, true);
 }
 
 void MainTray::IconRightClick() {
@@ -156,7 +166,9 @@ void MainTray::WatchTimerTimer() {
   if (TrayerBusy) return;
   host_.SetTimerEnabled(TimerId::WatchTimer, false);
   trayer_.WatchWindows();
-  host_.SetTimerEnabled(TimerId::WatchTimer, true);
+  // With nothing to watch and the main icon in place, nothing ticks: a window put away starts the
+  // watch again.
+  if (trayer_.NeedsWatching() || !host_.IconShown()) host_.SetTimerEnabled(TimerId::WatchTimer, true);
 }
 
 }  // namespace wrenfold

@@ -69,8 +69,11 @@ class MainTray {
 
   // Start-up: the update items go when there is no updater; the icon with the version as tip.
   void ShowIcon(const std::u16string& tooltip);
-  // The splash, ended by the splash timer's first tick, and the watch from then on.
+  // The splash, ended by the splash timer's first tick, and the watch from then on, for as long as
+  // it has something to do: held windows, or a main icon the shell refused.
   void StartTimers();
+  // The shell made a new notification area and was asked for every icon again.
+  void IconsRestored();
 
   // The main icon's events.
   void IconRightClick();      // the menu at the pointer
@@ -113,6 +116,7 @@ class MainTray {
   TfAbout& about_;
   std::u16string tooltip_;
   bool splashAlive_ = false;
+  bool timersStarted_ = false;
 };
 
 }  // namespace wrenfold

@@ -209,6 +209,7 @@ class IconPort final : public ITrayIconPort {
  public:
   IconPort(FakeWaysBack& ways, std::shared_ptr<FakeWaysBack::Icon> icon) : ways_(ways), icon_(std::move(icon)) {}
   ~IconPort() override {
+    if (ways_.calls) ways_.calls->push_back("icon gone " + icon_->exePath);
     ways_.icons.erase(std::find(ways_.icons.begin(), ways_.icons.end(), icon_));
     ways_.ShellAsked();
   }
@@ -224,13 +225,15 @@ class IconPort final : public ITrayIconPort {
 
 class EntryPort final : public IMenuEntryPort {
  public:
-  EntryPort(std::vector<std::shared_ptr<FakeWaysBack::Entry>>& entries, std::shared_ptr<FakeWaysBack::Entry> entry)
-      : entries_(entries), entry_(std::move(entry)) {}
-  ~EntryPort() override { entries_.erase(std::find(entries_.begin(), entries_.end(), entry_)); }
+  EntryPort(FakeWaysBack& ways, std::shared_ptr<FakeWaysBack::Entry> entry) : ways_(ways), entry_(std::move(entry)) {}
+  ~EntryPort() override {
+    if (ways_.calls) ways_.calls->push_back("entry gone " + entry_->exePath);
+    ways_.entries.erase(std::find(ways_.entries.begin(), ways_.entries.end(), entry_));
+  }
   void SetCaption(const std::u16string& text) override { entry_->caption = text; }
 
  private:
-  std::vector<std::shared_ptr<FakeWaysBack::Entry>>& entries_;
+  FakeWaysBack& ways_;
   std::shared_ptr<FakeWaysBack::Entry> entry_;
 };
 
@@ -252,7 +255,7 @@ std::unique_ptr<IMenuEntryPort> FakeWaysBack::AddMenuEntry(const std::string& ex
   if (refuseEntries) return nullptr;
   auto entry = std::make_shared<Entry>(Entry{exePath, caption, std::move(click)});
   entries.insert(entries.begin(), entry);
-  return std::make_unique<EntryPort>(entries, entry);
+  return std::make_unique<EntryPort>(*this, entry);
 }
 
 // Like the real dispatch, a copy of the handler is called, so that the handler may destroy its

@@ -142,7 +142,8 @@ class FakeWaysBack final : public IWaysBack {
   void ShellAsked() {
     if (auto sent = std::exchange(whileTheShellAnswers, nullptr)) sent();
   }
-  std::vector<std::string>* calls = nullptr;    // when set, "icon ..." and "entry ..." are logged
+  // When set, "icon EXE", "entry EXE" and "icon gone EXE", "entry gone EXE" are logged.
+  std::vector<std::string>* calls = nullptr;
 };
 
 }  // namespace wrenfold::fake

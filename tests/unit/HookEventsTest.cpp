@@ -80,43 +80,56 @@ TEST(PressClassification, EventCodesOfTheGestures) {
 }
 
 // Each step: the hook's calls since the last check (points it saw), then a check with the
-// session's last input and the pointer.
+// session's last input and the pointer; what the check finds, and whether the watch goes on.
 struct Step {
   std::vector<ScreenPoint> seen;
   std::uint32_t lastInput;
   ScreenPoint cursor;
   bool dropped;
+  bool watching;
 };
 
-void Follow(const char* what, ScreenPoint registeredAt, const std::vector<Step>& steps) {
+// The watch starts with a late call at `suspectedAt` (the session's last input then), the hook
+// registered with the pointer at `registeredAt`.
+void Follow(const char* what, ScreenPoint registeredAt, std::uint32_t suspectedAt, const std::vector<Step>& steps) {
   HookWatch watch;
   watch.Registered(registeredAt);
+  EXPECT_FALSE(watch.Watching()) << what;
+  watch.Suspect(suspectedAt);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     for (const auto& point : steps[i].seen) watch.Saw(point);
     const bool dropped = watch.Dropped(steps[i].lastInput, steps[i].cursor);
     EXPECT_EQ(dropped, steps[i].dropped) << what << ", check " << i;
     if (dropped) watch.Registered(steps[i].cursor);  // as the library does
+    EXPECT_EQ(watch.Watching(), steps[i].watching) << what << ", check " << i;
   }
 }
 
-TEST(HookWatch, OnlyPointerInputTheHookNeverSawCounts) {
-  const ScreenPoint a{10, 10}, b{200, 150}, c{300, 20};
-  Follow("no input at all", a, {{{}, 1000, a, false}, {{}, 1000, a, false}, {{}, 1000, a, false}});
-  Follow("the pointer moved and the hook saw it", a, {{{}, 1000, a, false}, {{b}, 2000, b, false}});
-  Follow("the pointer moved unseen", a, {{{}, 1000, a, false}, {{}, 2000, b, true}});
-  Follow("keys only: input, but the pointer stayed", a,
-      {{{}, 1000, a, false}, {{}, 2000, a, false}, {{}, 3000, a, false}});
+TEST(HookWatch, AfterALateCallOnlyPointerInputTheHookNeverSawCountsAndTheWatchEndsOnceItIsClear) {
+  const ScreenPoint a{10, 10}, b{200, 150};
+  // Nothing happens: the watch waits for input, either way.
+  Follow("no input at all", a, 1000, {{{}, 1000, a, false, true}, {{}, 1000, a, false, true}});
+  Follow("the pointer moved and the hook saw it: alive", a, 1000, {{{b}, 2000, b, false, false}});
+  Follow("the pointer moved unseen: dropped", a, 1000, {{{}, 1000, a, false, true}, {{}, 2000, b, true, false}});
+  Follow("keys only: input, but the pointer stayed", a, 1000,
+         {{{}, 2000, a, false, true}, {{}, 3000, a, false, true}, {{b}, 4000, b, false, false}});
   // The system stamps the input after the hook saw it, so the stamp can change in the period after
   // the hook's call; the pointer is then where the hook saw it.
-  Follow("an event seen just before the check, stamped after it", a,
-      {{{}, 1000, a, false}, {{b}, 1000, b, false}, {{}, 1010, b, false}});
-  Follow("the first check only learns the last input", a, {{{}, 5000, b, false}, {{}, 5000, b, false}});
-  Follow("once registered again, the same unseen move does not count twice", a,
-      {{{}, 1000, a, false}, {{}, 2000, b, true}, {{}, 2000, b, false}, {{}, 2500, b, false}});
-  Follow("dropped again later", a,
-      {{{}, 1000, a, false}, {{}, 2000, b, true}, {{c}, 3000, c, false}, {{}, 4000, a, true}});
+  Follow("an event seen just before the check, stamped after it", a, 1000,
+         {{{b}, 1000, b, false, false}});
+  Follow("an event stamped after the check that saw the hook", a, 1000,
+         {{{}, 1000, a, false, true}, {{}, 1010, a, false, true}});
   // A tick count that wrapped around is still a change.
-  Follow("across the tick count's wrap", a, {{{}, 0xFFFFFF00u, a, false}, {{}, 0x00000100u, b, true}});
+  Follow("across the tick count's wrap", a, 0xFFFFFF00u, {{{}, 0x00000100u, b, true, false}});
+}
+
+TEST(HookWatch, OnlyACallThatWaitedLongerThanTheSystemAllowsIsLate) {
+  EXPECT_FALSE(HookWatch::Late(0));
+  EXPECT_FALSE(HookWatch::Late(HookWatch::kLateMs));
+  EXPECT_TRUE(HookWatch::Late(HookWatch::kLateMs + 1));
+  EXPECT_TRUE(HookWatch::Late(5000));
+  // A stamp from the future, or from another clock, is no wait.
+  EXPECT_FALSE(HookWatch::Late(0xFFFFFFF0u));
 }
 
 }  // namespace

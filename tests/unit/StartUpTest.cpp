@@ -407,6 +407,41 @@ TEST_F(StartUpTest, TheWatchRunsOnlyWhenActiveAndNotBusy) {
   EXPECT_TRUE(trayHost.timers[TimerId::WatchTimer]);
 }
 
+TEST_F(StartUpTest, TheWatchTicksOnlyWhileItHasSomethingToDo) {
+  trayHost.shellRefusesIcon = true;
+  ASSERT_TRUE(program.StartUp());
+  trayer.DefaultSettings().SkipAnimation = true;
+  const auto watching = [&] { return trayHost.timers[TimerId::WatchTimer]; };
+  // The main icon refused: the watch goes on to ask for it again.
+  tray.WatchTimerTimer();
+  EXPECT_TRUE(watching());
+  trayHost.shellRefusesIcon = false;
+  tray.WatchTimerTimer();  // the icon is in now, and nothing is held
+  EXPECT_TRUE(trayHost.trayIcon);
+  EXPECT_FALSE(watching());
+
+  const auto window = desktop.Add({.title = u"Held"});
+  ASSERT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray), window);
+  EXPECT_TRUE(watching());
+  tray.WatchTimerTimer();
+  EXPECT_TRUE(watching());
+  // Restore all: its shows may land late, and the watch keeps the front for a few passes after.
+  const auto other = desktop.Add({.title = u"Other"});
+  ASSERT_EQ(trayer.TrayWindow(other, TrayingDestination::Tray), other);
+  desktop.Hang(window);
+  tray.RestoreAllClick();
+  tray.WatchTimerTimer();
+  EXPECT_TRUE(watching());
+  desktop.PumpAll();
+  for (int pass = 0; pass < 10 && watching(); ++pass) tray.WatchTimerTimer();
+  EXPECT_FALSE(watching());
+
+  // A new notification area that refuses the icon starts it again.
+  trayHost.trayIcon = false;
+  tray.IconsRestored();
+  EXPECT_TRUE(watching());
+}
+
 TEST_F(StartUpTest, TheFilterConsumesOnlyTheHooksMessage) {
   EXPECT_FALSE(program.HandleHookMessage(0, 0, 0));  // before start-up nothing is filtered
   ASSERT_TRUE(program.StartUp());

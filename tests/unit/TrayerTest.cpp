@@ -82,19 +82,26 @@ TEST_F(TrayerTest, HiddenWindowsGetEntriesAtTheTopNewestFirst) {
   EXPECT_TRUE(ways.icons.empty());
 }
 
-TEST_F(TrayerTest, RestoreWindowShowsTheOwnerThenTheWindowRestoresAndBringsItForward) {
-  const auto owner = desktop.Add({.title = u"Main"});
-  const auto window = desktop.Add({.title = u"Find", .owner = owner});
-  trayer.TrayWindow(window, TrayingDestination::Hide);
-  desktop[window].iconic = true;
-  TakeCalls();
-  EXPECT_EQ(trayer.RestoreWindow(window), window);
-  EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"shownormal " + Hex(owner), "show " + Hex(window),
-                                                   "restore " + Hex(window), "foreground " + Hex(window)}));
-  EXPECT_TRUE(ways.entries.empty());
-  EXPECT_EQ(trayer.ContainerCount(), 0);
-  EXPECT_EQ(trayer.RestoreWindow(window), kNoSuccess);
-  EXPECT_FALSE(TrayerBusy);
+TEST_F(TrayerTest, RestoreWindowShowsTheOwnerThenTheWindowRestoresAndBringsItForwardThenDropsItsWayBack) {
+  // The show is asked for first: taking the icon out waits on the shell, and the user sees both at once.
+  for (const auto destination : {TrayingDestination::Hide, TrayingDestination::Tray}) {
+    const auto owner = desktop.Add({.title = u"Main"});
+    const auto window = desktop.Add({.title = u"Find", .owner = owner, .exePath = "C:\\find.exe"});
+    trayer.TrayWindow(window, destination);
+    desktop[window].iconic = true;
+    TakeCalls();
+    ways.calls = &desktop.calls;
+    EXPECT_EQ(trayer.RestoreWindow(window), window);
+    ways.calls = nullptr;
+    const std::string wayBackGone = destination == TrayingDestination::Hide ? "entry gone C:\\find.exe" : "icon gone C:\\find.exe";
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"shownormal " + Hex(owner), "show " + Hex(window),
+                                                     "restore " + Hex(window), "foreground " + Hex(window),
+                                                     wayBackGone}));
+    EXPECT_TRUE(ways.entries.empty() && ways.icons.empty());
+    EXPECT_EQ(trayer.ContainerCount(), 0);
+    EXPECT_EQ(trayer.RestoreWindow(window), kNoSuccess);
+    EXPECT_FALSE(TrayerBusy);
+  }
 }
 
 TEST_F(TrayerTest, AnOwnerHiddenWithAWindowComesBackWhenTheWindowCameBackAlone) {
