@@ -130,6 +130,72 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
   EXPECT_EQ(other.files.files.at(other.kSettings), before);
 }
 
+// The modal loop of a question goes on handling the tray menu and the tray icon, so a second
+// question can come while one is open. Each gets a dialog of its own and its own answer.
+TEST_F(MenuCommandsTest, CloseAllAskedWhileTheCancelQuestionIsOpenGetsADialogOfItsOwn) {
+  Window(u"A");
+  form.Settings1Click();
+  view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
+  view.dialog.tickBox = true;  // the cancel question: Yes, don't ask again
+  view.dialog.prepareAnother = [](fake::FakeConfirmDialog& d) {
+    d.answer = DialogResult::No;
+    d.tickBox = true;
+  };
+  view.dialog.whileOpen = [&] { form.Closeallwindows1Click(); };
+  form.TntBitBtnCancelClick();
+
+  ASSERT_EQ(view.dialog.others.size(), 1u);
+  const auto& closeAll = view.dialog.others[0];
+  EXPECT_EQ(closeAll.question, kCloseAllQuestion);
+  EXPECT_EQ(closeAll.boxWhenShown, (std::vector<bool>{false}));
+  EXPECT_TRUE(closeAll.gone);
+  // Its No closed nothing, and its ticked box counted for nothing.
+  EXPECT_EQ(Closed(), 0);
+  EXPECT_FALSE(form.DontShowAnswers().DontShowCloseAllConf);
+  EXPECT_TRUE(view.enabled[MenuItemId::Closeallwindows1]);
+  // The cancel question kept its text and its ticked box: its Yes left the window and stops asking.
+  EXPECT_EQ(view.dialog.showings, 1);
+  EXPECT_EQ(view.dialog.question, kCancelQuestion);
+  EXPECT_FALSE(view.visible);
+  EXPECT_TRUE(form.DontShowAnswers().DontShowCancelConf);
+  EXPECT_NE(files.files.at(kSettings).find("DontShowCancelConf=1"), std::string::npos);
+  EXPECT_EQ(files.files.at(kSettings).find("DontShowCloseAllConf=1"), std::string::npos);
+}
+
+TEST_F(MenuCommandsTest, TheCancelQuestionAskedWhileCloseAllAsksGetsADialogOfItsOwn) {
+  Window(u"A");
+  view.dialog.prepareAnother = [](fake::FakeConfirmDialog& d) { d.answer = DialogResult::No; };
+  view.dialog.whileOpen = [&] {
+    form.Settings1Click();  // a double click on the tray icon
+    view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
+    form.TntBitBtnCancelClick();
+  };
+  form.Closeallwindows1Click();
+
+  ASSERT_EQ(view.dialog.others.size(), 1u);
+  EXPECT_EQ(view.dialog.others[0].question, kCancelQuestion);
+  EXPECT_TRUE(view.dialog.others[0].gone);
+  EXPECT_TRUE(view.visible);  // its No keeps the settings window open
+  EXPECT_EQ(view.dialog.question, kCloseAllQuestion);
+  EXPECT_EQ(Closed(), 1);  // and the close question's Yes closes
+}
+
+TEST_F(MenuCommandsTest, AQuestionThatGetsNoDialogOfItsOwnIsNotPutIntoTheOpenOne) {
+  Window(u"A");
+  view.dialog.answer = DialogResult::No;
+  view.dialog.anotherFails = true;
+  view.dialog.whileOpen = [&] {
+    form.Settings1Click();
+    view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
+    EXPECT_THROW(form.TntBitBtnCancelClick(), Error);
+  };
+  form.Closeallwindows1Click();
+  EXPECT_EQ(view.dialog.question, kCloseAllQuestion);
+  EXPECT_EQ(view.dialog.showings, 1);
+  EXPECT_TRUE(view.visible);  // the failed question left the window as it was
+  EXPECT_EQ(Closed(), 0);
+}
+
 TEST_F(MenuCommandsTest, AFailedWriteOfTheAnswerEndsTheCommandWithTheError) {
   Window(u"A");
   view.dialog.tickBox = true;
