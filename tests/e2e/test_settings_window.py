@@ -261,13 +261,20 @@ class Save(SettingsWindowCase):
         self.addCleanup(self.ini().chmod, mode)
         self.desk.click(*middle(self.control(window, "Save")["rect"]))
 
-        error = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "#32770"
-                                       and w["title"] == "Wrenfold"), None), 10, 0.3, "no error box")
+        def error_boxes():
+            return [w for w in self.desk.windows() if w["class"] == "#32770" and w["title"] == "Wrenfold"]
+        error = wait_for(lambda: next(iter(error_boxes()), None), 10, 0.3, "no error box")
         texts = [c["text"] for c in self.desk.children(error["hwnd"])]
         self.assertTrue(any(re.fullmatch(r"Unable to write to .*\\wrenfold\.ini\.", t) for t in texts), texts)
+        # The box is modal to the settings window: Save cannot be pressed again behind it.
+        self.assertEqual(error["owner"], window["hwnd"], "the error box has no owner")
+        self.assertFalse(self.desk.window(window["hwnd"])["enabled"], "the settings window is usable behind the box")
+        self.desk.click(*middle(self.control(window, "Save")["rect"]))
+        self.assertTrue(holds(lambda: len(error_boxes()) == 1, 1.5), "Save again made another error box")
         ok = next(c for c in self.desk.children(error["hwnd"]) if c["class"] == "Button" and c["text"] == "OK")
         self.desk.click(*middle(ok["rect"]))
         self.assertTrue(self.desk.wait_gone(error["hwnd"], 10), "the error box stayed")
+        wait_for(lambda: self.desk.window(window["hwnd"])["enabled"], 10, 0.2, "the settings window stayed disabled")
         self.assertEqual(self.ini().read_bytes(), before)
         self.assertEqual(sorted(p.name for p in data_folder().iterdir() if p.name.startswith("wrenfold.ini")),
                          ["wrenfold.ini"], "a half-written file was left beside it")
