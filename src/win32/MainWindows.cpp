@@ -42,6 +42,7 @@ bool AppWindow::Create() {
 
 LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (program_ && program_->HandleHookMessage(message, wParam, lParam)) return 0;
+  if (waysBack_ && waysBack_->HandleMenuPictureMessage(message, lParam)) return TRUE;
   if (message == WM_CLOSE && program_) {
     // Someone asks the program to end (a task manager, a script): as Exit does, windows back
     // first. Left to the default, the window would go and the process stay, windowless.
@@ -108,6 +109,7 @@ bool OptionsWindow::Create() {
     }
   }
   waysBack_ = std::make_unique<Win32WaysBack>(Handle(), kTrayCallback, menu_.Get());
+  app_.AttachMenuPictures(waysBack_.get());
   const int size = ::GetSystemMetrics(SM_CXSMICON);
   smallIcon_.Reset(static_cast<HICON>(
       ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
@@ -208,7 +210,7 @@ HMENU OptionsWindow::PresentedMenu() const {
     info.dwTypeData = separators[i] ? nullptr : const_cast<wchar_t*>(AsWide(caption));
     info.cch = 0;
     if (separators[i]) info.fMask &= ~static_cast<UINT>(MIIM_STRING);
-    // The bitmaps stay the base menu's: a menu does not own its items' bitmaps.
+    // An entry's picture is drawn on request by the window the menu is shown with (AppWindow).
     ::InsertMenuItemW(presented, ::GetMenuItemCount(presented), TRUE, &info);
     if (TraceEnabled()) {
       traced += traced.empty() ? "" : "|";

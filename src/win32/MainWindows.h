@@ -19,17 +19,20 @@ namespace wrenfold::win32 {
 
 // The hidden application window that a second start looks for and brings forward. The hooks
 // library posts to it; a message loop of the system's (a message box, a common dialog) dispatches
-// the hooks message here instead of through our filter, so it is handed to the same handler.
+// the hooks message here instead of through our filter, so it is handed to the same handler. The
+// tray menu is shown with it, so it draws the pictures of the menu's entries.
 class AppWindow final : public Window {
  public:
   [[nodiscard]] bool Create();
   void Attach(Program* program) { program_ = program; }
+  void AttachMenuPictures(const Win32WaysBack* waysBack) { waysBack_ = waysBack; }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   Program* program_ = nullptr;
+  const Win32WaysBack* waysBack_ = nullptr;
 };
 
 // The splash window: borderless, on top, black shows through.
@@ -46,6 +49,7 @@ class SplashWindow final : public Window {
 class OptionsWindow final : public Window, public IOptionsView {
  public:
   explicit OptionsWindow(AppWindow& app) : app_(app) {}
+  ~OptionsWindow() override { app_.AttachMenuPictures(nullptr); }
   [[nodiscard]] bool Create();
   // The program, and the window's own logic within it; null before and after the program runs.
   void Attach(Program* program) {
