@@ -416,6 +416,16 @@ class WaysBackTest : public ::testing::Test {
     return ids;
   }
 
+  // The tray-icon tests need a shell that takes icons. Where it refuses them they fail, saying
+  // so: passing them unchecked would hide that the icons were never tried.
+  static ::testing::AssertionResult ShellTakesIcons() {
+    if (trayWorks_) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the shell refused a notification icon (Shell_NotifyIcon NIM_ADD failed), so the tray icons "
+              "cannot be tested here: run the tests where there is a notification area (under Wine, the "
+              "default desktop's shell or a virtual desktop's task bar, explorer /desktop=NAME,WxH)";
+  }
+
   static inline HWND keeper_ = nullptr;
   static inline bool trayWorks_ = false;
   HWND owner_ = nullptr;
@@ -427,7 +437,7 @@ class WaysBackTest : public ::testing::Test {
 };
 
 TEST_F(WaysBackTest, TrayIconsHaveIdsOfTheirOwnAndTakeTheirClicks) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   auto first = waysBack_->AddTrayIcon(exe_, u"first", Recording(1));
   auto second = waysBack_->AddTrayIcon(exe_, u"second \U0001F600", Recording(2));
   ASSERT_NE(first, nullptr);
@@ -479,7 +489,7 @@ TEST_F(WaysBackTest, TrayIconsHaveIdsOfTheirOwnAndTakeTheirClicks) {
 }
 
 TEST_F(WaysBackTest, IconsComeBackWhenTheShellStartsAfresh) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   auto kept = waysBack_->AddTrayIcon(exe_, u"kept", Recording(1));
   auto dropped = waysBack_->AddTrayIcon(exe_, u"dropped", Recording(2));
   ASSERT_NE(kept, nullptr);
@@ -509,7 +519,7 @@ BOOL WINAPI RefusingShell(DWORD request, PNOTIFYICONDATAW data) {
 }
 
 TEST_F(WaysBackTest, RefusedIconGivesNull) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
   g_waysBack = waysBack_.get();
   g_shellRefuses = true;
@@ -521,7 +531,7 @@ TEST_F(WaysBackTest, RefusedIconGivesNull) {
 // A shell that starts afresh may refuse our icons for a while: they are asked for again until it
 // takes them, and an icon it still holds (a second "TaskbarCreated") counts as shown.
 TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
   g_waysBack = waysBack_.get();
   auto icon = waysBack_->AddTrayIcon(exe_, u"asked again", Recording(1));
@@ -583,7 +593,7 @@ TEST_F(WaysBackTest, EntryHandlerMayDestroyItsOwnEntry) {
 }
 
 TEST_F(WaysBackTest, IconHandlerMayDestroyItsOwnIcon) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   TrayIconEvents events;
   events.click = [handler = SelfDestroying(g_ownIcon, std::make_shared<int>(2))](MouseButton) { handler(); };
   events.mouseMove = [this] { moves_.push_back(3); };
