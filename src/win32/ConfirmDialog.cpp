@@ -1,6 +1,9 @@
 #include "win32/ConfirmDialog.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/Trace.h"
 #include "win32/Controls.h"
@@ -28,11 +31,20 @@ constexpr Layout kLarge{{704, 97}, {47, 8, 649, 41}, {8, 8, 33, 30}, {16, 64, 16
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_DLGFRAME;  // a caption, and no buttons in it
 constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
+// The questions waiting for an answer, the newest last: one asked while another is open is
+// answered first.
+std::vector<HWND>& OpenQuestions() {
+  static std::vector<HWND> open;
+  return open;
+}
+
 }  // namespace
 
 int ConfirmDialog::Scale(int pixels) const { return ScaleToDpi(pixels, dpi_); }
 
 bool ConfirmDialog::Create(const wchar_t* className, HWND owner) {
+  className_ = className;
+  owner_ = owner;
   const auto& layout = size_ == Size::Small ? kSmall : kLarge;
   if (!Window::Create(className, L"Confirmation", kStyle, kExStyle, layout.client.cx, layout.client.cy, owner)) {
     return false;
@@ -104,26 +116,41 @@ void ConfirmDialog::SetDontShowAgain(bool checked) {
 
 bool ConfirmDialog::DontShowAgain() const { return ButtonChecked(box_); }
 
+std::unique_ptr<IConfirmDialog> ConfirmDialog::Another() {
+  auto another = std::make_unique<ConfirmDialog>(size_);
+  if (!another->Create(className_.c_str(), owner_)) return nullptr;
+  return another;
+}
+
 DialogResult ConfirmDialog::ShowModal() {
   answered_ = false;
   result_ = DialogResult::No;
   Layout();
-  Trace("confirm shown");
-  // The window the question came from (the settings window, say) takes the keyboard back after.
+  const std::string window = std::to_string(reinterpret_cast<std::uintptr_t>(Handle()));
+  Trace("confirm shown window=" + window);
+  // The window the question came from (the settings window, say) takes the keyboard back after,
+  // unless an earlier question still waits: that one comes forward, to be answered next.
   HWND previous = ::GetActiveWindow();
   {
+    // Disables whatever of ours is open, an earlier question too, while this one is asked.
     ModalScope modal;
+    open_ = true;
+    OpenQuestions().push_back(Handle());
+    lastFocus_ = box_;
     ::ShowWindow(Handle(), SW_SHOW);
     ::SetForegroundWindow(Handle());
     ::SetFocus(box_);
     RunModalLoop(Handle(), [this] { return answered_; });
+    std::erase(OpenQuestions(), Handle());
+    open_ = false;
   }
+  if (!OpenQuestions().empty()) previous = OpenQuestions().back();
   // Hidden once the others are enabled again: a disabled window could not be made active.
   ::ShowWindow(Handle(), SW_HIDE);
   if (previous && previous != Handle() && ::IsWindowVisible(previous)) ::SetForegroundWindow(previous);
   Trace([&] {
     return std::string("confirm answer=") + (result_ == DialogResult::Yes ? "yes" : "no") +
-           " box=" + (DontShowAgain() ? "1" : "0");
+           " box=" + (DontShowAgain() ? "1" : "0") + " window=" + window;
   });
   return result_;
 }
@@ -149,6 +176,16 @@ LRESULT ConfirmDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       result_ = DialogResult::No;
       answered_ = true;
       return 0;
+    case WM_ACTIVATE:
+      // Back from another question, the keyboard is where it was: Tab and Space go on from there.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(Handle(), focus)) lastFocus_ = focus;
+      } else if (lastFocus_) {
+        ::SetFocus(lastFocus_);
+        return 0;
+      }
+      break;
     case WM_DPICHANGED:
       Layout();
       return 0;

@@ -159,7 +159,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
       return program.HandleHookMessage(message.message, message.wParam, message.lParam);
     } catch (const std::exception& error) {
-      ShowErrorBox(error.what());
+      ShowErrorBox(message.hwnd, error.what());
       return true;
     }
   });

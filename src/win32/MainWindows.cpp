@@ -27,6 +27,7 @@ bool AppWindow::Create() {
 
 LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (program_.HandleHookMessage(message, wParam, lParam)) return 0;
+  if (tray_.HandleMenuPictureMessage(message, lParam)) return TRUE;
   if (message == WM_CLOSE) {
     // Someone asks the program to end (a task manager, a script): as Exit does, windows back
     // first. Left to the default, the window would go and the process stay, windowless.

@@ -16,11 +16,12 @@ namespace wrenfold::win32 {
 
 // The hidden application window that a second start looks for and brings forward. The hooks
 // library posts to it; a message loop of the system's (a message box, a common dialog) dispatches
-// the hooks message here instead of through our filter, so it is handed to the same handler.
+// the hooks message here instead of through our filter, so it is handed to the same handler. The
+// tray menu is shown with it, so the tray host draws the pictures of the menu's entries here.
 class AppWindow final : public Window {
  public:
-  // The program is used once the window exists.
-  explicit AppWindow(Program& program) : program_(program) {}
+  // The program and the tray host are used once the window exists.
+  AppWindow(Program& program, TrayHost& tray) : program_(program), tray_(tray) {}
   [[nodiscard]] bool Create();
 
  protected:
@@ -28,6 +29,7 @@ class AppWindow final : public Window {
 
  private:
   Program& program_;
+  TrayHost& tray_;
 };
 
 // The settings window, hidden but while the user changes the settings. Its window is also where

@@ -563,13 +563,13 @@ void OptionsControls::SetStatusText(const std::u16string& text) {
 LRESULT CALLBACK OptionsControls::PopupsBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                                 DWORD_PTR data) noexcept {
   auto* self = reinterpret_cast<OptionsControls*>(data);
-  const auto report = [](const std::function<void()>& handler) {
+  const auto report = [box](const std::function<void()>& handler) {
     try {
       if (handler) handler();
     } catch (const std::exception& error) {
-      ShowErrorBox(error.what());
+      ShowErrorBox(box, error.what());
     } catch (...) {
-      ShowErrorBox("Unexpected error");
+      ShowErrorBox(box, "Unexpected error");
     }
   };
   switch (message) {

@@ -4,8 +4,8 @@ namespace wrenfold::win32 {
 
 // The windows hold on to the program made after them: they only use it once they exist.
 ProgramWindows::ProgramWindows(const ProgramServices& services)
-    : app_(ProgramToCome()),
-      tray_(ProgramToCome(), app_),
+    : tray_(ProgramToCome(), app_),
+      app_(ProgramToCome(), tray_),
       options_(ProgramToCome(), tray_, special_),
       program_(services, {tray_, options_, dlg_, dlgLarge_, about_}) {
   options_.SpecialPage().Attach(&program_.Options());

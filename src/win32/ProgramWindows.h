@@ -35,8 +35,8 @@ class ProgramWindows {
   void DestroyWindows();
 
   // The windows know the program from the start, and use it once they exist.
-  AppWindow app_;
   TrayHost tray_;
+  AppWindow app_;
   SpecialSettingsDialog special_;
   OptionsWindow options_;
   ConfirmDialog dlgLarge_{ConfirmDialog::Size::Large};

@@ -215,7 +215,7 @@ HMENU TrayHost::PresentedMenu() const {
     info.dwTypeData = separators[i] ? nullptr : const_cast<wchar_t*>(AsWide(caption));
     info.cch = 0;
     if (separators[i]) info.fMask &= ~static_cast<UINT>(MIIM_STRING);
-    // The bitmaps stay the base menu's: a menu does not own its items' bitmaps.
+    // An entry's picture is drawn on request by the window the menu is shown with (AppWindow).
     ::InsertMenuItemW(presented, ::GetMenuItemCount(presented), TRUE, &info);
     if (TraceEnabled()) {
       traced += traced.empty() ? "" : "|";

@@ -43,6 +43,10 @@ class TrayHost final : public ITrayHost, private IWaysBack {
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // The window is going: the program cleans up, and the icons go.
   void WindowDestroyed();
+  // The pictures of the held windows' entries, asked of the window the menu is shown with.
+  bool HandleMenuPictureMessage(UINT message, LPARAM lParam) const {
+    return waysBack_ && waysBack_->HandleMenuPictureMessage(message, lParam);
+  }
 
   // ITrayHost
   void ShowIcon(const std::u16string& tooltip) override;

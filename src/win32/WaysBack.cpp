@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Trace.h"
+#include "win32/MenuCaption.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
@@ -26,26 +27,6 @@ UniqueIcon AssociatedIcon(const std::string& exePath) {
   return UniqueIcon(::ExtractAssociatedIconA(::GetModuleHandleW(nullptr), path.data(), &index));
 }
 
-// The executable's icon at small-icon size on the inactive caption colour, for a menu item.
-UniqueBitmap MenuBitmap(HICON icon) {
-  const int width = ::GetSystemMetrics(SM_CXSMICON);
-  const int height = ::GetSystemMetrics(SM_CYSMICON);
-  UniqueBitmap bitmap;
-  UniqueDc dc;
-  {
-    const ScopedGetDC screen(nullptr);
-    bitmap.Reset(::CreateCompatibleBitmap(screen.Get(), width, height));
-    dc.Reset(::CreateCompatibleDC(screen.Get()));
-  }
-  if (bitmap && dc) {
-    const ScopedSelectObject selected(dc.Get(), bitmap.Get());
-    const RECT all{0, 0, width, height};
-    ::FillRect(dc.Get(), &all, ::GetSysColorBrush(COLOR_INACTIVECAPTION));
-    if (icon) ::DrawIconEx(dc.Get(), 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
-  }
-  return bitmap;
-}
-
 // The lowest id from `first` on that no live icon or entry has; 0 when all up to `last` are taken.
 template <typename Map>
 UINT LowestFreeId(const Map& taken, UINT first, UINT last) {
@@ -57,16 +38,6 @@ UINT LowestFreeId(const Map& taken, UINT first, UINT last) {
   return id;
 }
 
-// Window titles are shown as they are: an '&' marks no access key.
-std::wstring MenuCaption(std::u16string_view text) {
-  std::wstring caption;
-  caption.reserve(text.size());
-  for (const char16_t c : text) {
-    if (c == u'&') caption += L'&';
-    caption += static_cast<wchar_t>(c);
-  }
-  return caption;
-}
 
 }  // namespace
 
@@ -101,9 +72,9 @@ class Win32WaysBack::Icon final : public ITrayIconPort {
 
 class Win32WaysBack::Entry final : public IMenuEntryPort {
  public:
-  Entry(const std::shared_ptr<Registry>& registry, HMENU menu, UINT id, std::shared_ptr<const UniqueBitmap> bitmap,
+  Entry(const std::shared_ptr<Registry>& registry, HMENU menu, UINT id, std::shared_ptr<const UniqueIcon> icon,
         std::function<void()> click)
-      : registry_(registry), menu_(menu), id_(id), bitmap_(std::move(bitmap)), click_(std::move(click)) {}
+      : registry_(registry), menu_(menu), id_(id), icon_(std::move(icon)), click_(std::move(click)) {}
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
   ~Entry() override {
@@ -118,18 +89,20 @@ class Win32WaysBack::Entry final : public IMenuEntryPort {
   }
 
   [[nodiscard]] bool Insert(const std::u16string& caption) {
-    auto text = MenuCaption(caption);
+    auto text = ToMenuCaption(caption);
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING | MIIM_BITMAP;
     item.fType = MFT_STRING;
     item.wID = id_;
     item.dwTypeData = text.data();
-    item.hbmpItem = bitmap_->Get();
+    // Drawn by us when the menu shows (DrawMenuPicture): a bitmap would be copied onto the menu
+    // whole, with whatever it was filled with around the icon, and inverted when highlighted.
+    item.hbmpItem = HBMMENU_CALLBACK;
     return ::InsertMenuItemW(menu_, 0, TRUE, &item) != FALSE;
   }
   void SetCaption(const std::u16string& text) override {
-    auto caption = MenuCaption(text);
+    auto caption = ToMenuCaption(text);
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_STRING;
@@ -137,12 +110,13 @@ class Win32WaysBack::Entry final : public IMenuEntryPort {
     ::SetMenuItemInfoW(menu_, id_, FALSE, &item);
   }
   [[nodiscard]] const std::function<void()>& Click() const { return click_; }
+  [[nodiscard]] HICON Picture() const { return icon_->Get(); }
 
  private:
   std::weak_ptr<Registry> registry_;
   HMENU menu_;
   UINT id_;
-  std::shared_ptr<const UniqueBitmap> bitmap_;  // the menu only borrows it: freed after the last item using it
+  std::shared_ptr<const UniqueIcon> icon_;  // shared by the windows of one executable
   std::function<void()> click_;
 };
 
@@ -179,7 +153,7 @@ std::unique_ptr<IMenuEntryPort> Win32WaysBack::AddMenuEntry(const std::string& e
                                                             std::function<void()> click) {
   const UINT id = LowestFreeId(registry_->entries, kFirstCommandId, kLastCommandId);
   if (id == 0) return nullptr;
-  auto entry = std::make_unique<Entry>(registry_, menu_, id, BitmapOf(exePath), std::move(click));
+  auto entry = std::make_unique<Entry>(registry_, menu_, id, IconOf(exePath), std::move(click));
   if (!entry->Insert(caption)) return nullptr;
   registry_->entries[id] = entry.get();
   return entry;
@@ -190,14 +164,6 @@ std::shared_ptr<const UniqueIcon> Win32WaysBack::IconOf(const std::string& exePa
   if (auto shared = icons_[exePath].lock()) return shared;
   auto made = std::make_shared<const UniqueIcon>(AssociatedIcon(exePath));
   icons_[exePath] = made;
-  return made;
-}
-
-std::shared_ptr<const UniqueBitmap> Win32WaysBack::BitmapOf(const std::string& exePath) {
-  std::erase_if(bitmaps_, [](const auto& cached) { return cached.second.expired(); });
-  if (auto shared = bitmaps_[exePath].lock()) return shared;
-  auto made = std::make_shared<const UniqueBitmap>(MenuBitmap(IconOf(exePath)->Get()));
-  bitmaps_[exePath] = made;
   return made;
 }
 
@@ -217,6 +183,37 @@ bool Win32WaysBack::HandleTrayCallback(WPARAM iconId, LPARAM mouseMessage) {
       if (auto handler = events.mouseMove) handler();
       break;
     default: break;
+  }
+  return true;
+}
+
+bool Win32WaysBack::HandleMenuPictureMessage(UINT message, LPARAM lParam) const {
+  // Told apart by the structure, not by wParam: Wine puts the item's id there for WM_MEASUREITEM.
+  if (message == WM_MEASUREITEM) return MeasureMenuPicture(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+  if (message == WM_DRAWITEM) return DrawMenuPicture(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+  return false;
+}
+
+bool Win32WaysBack::MeasureMenuPicture(MEASUREITEMSTRUCT& item) const {
+  if (item.CtlType != ODT_MENU || !registry_->entries.contains(item.itemID)) return false;
+  item.itemWidth = static_cast<UINT>(::GetSystemMetrics(SM_CXSMICON));
+  item.itemHeight = static_cast<UINT>(::GetSystemMetrics(SM_CYSMICON));
+  return true;
+}
+
+bool Win32WaysBack::DrawMenuPicture(const DRAWITEMSTRUCT& item) const {
+  if (item.CtlType != ODT_MENU) return false;
+  const auto found = registry_->entries.find(item.itemID);
+  if (found == registry_->entries.end()) return false;
+  // Over the background the menu has drawn for the item, highlighted or not: what the icon leaves
+  // transparent stays that background.
+  const int width = ::GetSystemMetrics(SM_CXSMICON);
+  const int height = ::GetSystemMetrics(SM_CYSMICON);
+  const RECT& place = item.rcItem;
+  const int x = place.left + (place.right - place.left - width) / 2;
+  const int y = place.top + (place.bottom - place.top - height) / 2;
+  if (const HICON icon = found->second->Picture()) {
+    ::DrawIconEx(item.hDC, x, y, icon, width, height, 0, nullptr, DI_NORMAL);
   }
   return true;
 }

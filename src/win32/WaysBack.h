@@ -33,6 +33,10 @@ class Win32WaysBack final : public IWaysBack {
   bool HandleTrayCallback(WPARAM iconId, LPARAM mouseMessage);
   // WM_COMMAND from the main tray menu: true when `id` is one of our entries.
   bool HandleMenuCommand(UINT id);
+  // WM_MEASUREITEM and WM_DRAWITEM, sent to the window the menu is shown with for an entry's
+  // picture: the executable's icon at small-icon size, drawn over the background the menu gave the
+  // item. False when the message is not about one of our entries.
+  bool HandleMenuPictureMessage(UINT message, LPARAM lParam) const;
   // "TaskbarCreated": the shell starts afresh and has forgotten our icons.
   void RestoreIcons();
   // Asks again for the icons the shell refused when they were restored.
@@ -53,10 +57,11 @@ class Win32WaysBack final : public IWaysBack {
     std::map<UINT, Entry*> entries;
   };
 
-  // The executable's icon, and its picture for menu entries: made once, shared by the windows of
-  // that executable, and gone with the last of them.
+  // The executable's icon, for its tray icons and menu entries: made once, shared by the windows
+  // of that executable, and gone with the last of them.
   [[nodiscard]] std::shared_ptr<const UniqueIcon> IconOf(const std::string& exePath);
-  [[nodiscard]] std::shared_ptr<const UniqueBitmap> BitmapOf(const std::string& exePath);
+  bool MeasureMenuPicture(MEASUREITEMSTRUCT& item) const;
+  bool DrawMenuPicture(const DRAWITEMSTRUCT& item) const;
 
   HWND owner_;
   UINT callbackMessage_;
@@ -65,7 +70,6 @@ class Win32WaysBack final : public IWaysBack {
   // Shared with the icons and entries, which may outlive us.
   std::shared_ptr<Registry> registry_;
   std::map<std::string, std::weak_ptr<const UniqueIcon>> icons_;
-  std::map<std::string, std::weak_ptr<const UniqueBitmap>> bitmaps_;
 };
 
 }  // namespace wrenfold::win32

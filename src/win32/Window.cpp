@@ -50,9 +50,9 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
   try {
     result = self->OnMessage(message, wParam, lParam);
   } catch (const std::exception& error) {
-    ShowErrorBox(error.what());
+    ShowErrorBox(hwnd, error.what());
   } catch (...) {
-    ShowErrorBox("Unexpected error");
+    ShowErrorBox(hwnd, "Unexpected error");
   }
   if (message == WM_NCDESTROY) {
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -62,10 +62,13 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
   return result;
 }
 
-void ShowErrorBox(const std::string& text) {
+void ShowErrorBox(HWND from, const std::string& text) {
   std::string shown = text;
   if (shown.empty() || shown.back() != '.') shown += '.';
-  ::MessageBoxW(nullptr, Widen(shown).c_str(), L"Wrenfold", MB_OK | MB_ICONERROR);
+  HWND owner = from ? ::GetAncestor(from, GA_ROOT) : nullptr;
+  // A hidden owner would only take the box's task-bar button away.
+  if (owner && !::IsWindowVisible(owner)) owner = nullptr;
+  ::MessageBoxW(owner, Widen(shown).c_str(), L"Wrenfold", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace wrenfold::win32

@@ -7,7 +7,8 @@
 namespace wrenfold::win32 {
 
 // A window of ours: one object per HWND, bound at WM_NCCREATE, messages through OnMessage.
-// An exception that leaves a handler is shown in the program's error box and the program goes on.
+// An exception that leaves a handler is shown in the program's error box, modal to the window,
+// and the program goes on.
 class Window {
  public:
   Window() = default;
@@ -31,7 +32,10 @@ class Window {
   HWND hwnd_ = nullptr;
 };
 
-// The program's error box: the text with a full stop, the application title, one OK button.
-void ShowErrorBox(const std::string& text);
+// The program's error box: the text with a full stop, the application title, one OK button. It is
+// modal to the window the failing command came from (the top-level window `from` belongs to), so
+// that window cannot run the command again meanwhile; a command from no window on the screen (the
+// tray menu over the hidden main window, a hook event) gets a box of its own.
+void ShowErrorBox(HWND from, const std::string& text);
 
 }  // namespace wrenfold::win32

@@ -178,7 +178,8 @@ class CloseAll(BulkCase):
         self.wait_done(self.run_command(CLOSE_ALL))
         for window in windows:
             self.assertTrue(self.desk.wait_gone(window["hwnd"], 15), "a window stayed open")
-        self.assertNotIn("confirm shown", [text for _, _, text in self.program.trace()[restarted:]])
+        self.assertEqual([text for _, _, text in self.program.trace()[restarted:] if text.startswith("confirm shown")],
+                         [])
 
 
 class Timing(BulkCase):

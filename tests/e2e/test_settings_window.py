@@ -16,6 +16,7 @@ from program import MAIN_ICON_TIP, ProgramCase, data_folder, startup_shortcut
 
 TITLE = MAIN_ICON_TIP  # "Wrenfold v.1.0.0.0 (EN)", the window's title too
 CANCEL_QUESTION = "Changes were made. Are you sure you want to cancel them?"
+CLOSE_ALL_QUESTION = "Are you sure that you want to close all windows?"
 POPUPS_QUESTION_START = "Deselecting this option will stop all pop-up windows"
 HIDE_BY_RC = "Hide by right clicking on the Windows Close (   ) button"
 POPUPS = "Show pop up windows for programs that are minimized to"
@@ -260,13 +261,20 @@ class Save(SettingsWindowCase):
         self.addCleanup(self.ini().chmod, mode)
         self.desk.click(*middle(self.control(window, "Save")["rect"]))
 
-        error = wait_for(lambda: next((w for w in self.desk.windows() if w["class"] == "#32770"
-                                       and w["title"] == "Wrenfold"), None), 10, 0.3, "no error box")
+        def error_boxes():
+            return [w for w in self.desk.windows() if w["class"] == "#32770" and w["title"] == "Wrenfold"]
+        error = wait_for(lambda: next(iter(error_boxes()), None), 10, 0.3, "no error box")
         texts = [c["text"] for c in self.desk.children(error["hwnd"])]
         self.assertTrue(any(re.fullmatch(r"Unable to write to .*\\wrenfold\.ini\.", t) for t in texts), texts)
+        # The box is modal to the settings window: Save cannot be pressed again behind it.
+        self.assertEqual(error["owner"], window["hwnd"], "the error box has no owner")
+        self.assertFalse(self.desk.window(window["hwnd"])["enabled"], "the settings window is usable behind the box")
+        self.desk.click(*middle(self.control(window, "Save")["rect"]))
+        self.assertTrue(holds(lambda: len(error_boxes()) == 1, 1.5), "Save again made another error box")
         ok = next(c for c in self.desk.children(error["hwnd"]) if c["class"] == "Button" and c["text"] == "OK")
         self.desk.click(*middle(ok["rect"]))
         self.assertTrue(self.desk.wait_gone(error["hwnd"], 10), "the error box stayed")
+        wait_for(lambda: self.desk.window(window["hwnd"])["enabled"], 10, 0.2, "the settings window stayed disabled")
         self.assertEqual(self.ini().read_bytes(), before)
         self.assertEqual(sorted(p.name for p in data_folder().iterdir() if p.name.startswith("wrenfold.ini")),
                          ["wrenfold.ini"], "a half-written file was left beside it")
@@ -306,6 +314,90 @@ class Cancel(SettingsWindowCase):
         self.open_settings()
 
 
+class TwoQuestions(SettingsWindowCase):
+    """A question asked while another is open: each has a dialog of its own, the newest in front and
+    modal over the other, and each answer goes to its own question."""
+
+    def confirmations(self):
+        return [w for w in self.desk.windows() if w["class"] == "TfDlgDontShowAgain" and w["title"] == "Confirmation"]
+
+    def second_confirmation(self, first):
+        """The confirmation that is not `first`, once it shows."""
+        return wait_for(lambda: next((w for w in self.confirmations() if w["hwnd"] != first["hwnd"]), None), 10, 0.3,
+                        "the second question got no dialog of its own")
+
+    def enabled(self, window):
+        return self.desk.window(window["hwnd"])["enabled"]
+
+    def check_second_over_first(self, first, first_question, second, second_question):
+        self.assertEqual(len(self.confirmations()), 2)
+        self.assertIn(second_question, self.question(second))
+        self.assertIn(first_question, self.question(first), "the first question lost its text")
+        self.assertFalse(self.enabled(first), "the first question is not behind the second one's modality")
+        self.assertTrue(self.enabled(second), "the question in front cannot be answered")
+        wait_for(lambda: self.desk.foreground().get("hwnd") == second["hwnd"], 5, 0.2, "the new question is not in front")
+
+    def button(self, dialog, caption):
+        return next(c for c in self.desk.children(dialog["hwnd"]) if c["class"] == "Button" and c["text"] == caption)
+
+    def answers(self):
+        return self.program.trace_texts(r"^confirm answer=")
+
+    def test_close_all_asked_while_the_cancel_question_is_open_and_both_answered_by_mouse(self):
+        window = self.open_settings()
+        self.toggle(window, HIDE_BY_RC)
+        self.desk.click(*middle(self.control(window, "Cancel")["rect"]))
+        first = self.dialog("TfDlgDontShowAgain")
+        self.assertIn(CANCEL_QUESTION, self.question(first))
+
+        items = self.program.open_menu_by_message()
+        before = len(self.program.trace())
+        self.program.choose_menu_item(items, "Close all windows")
+        second = self.second_confirmation(first)
+        self.check_second_over_first(first, CANCEL_QUESTION, second, CLOSE_ALL_QUESTION)
+
+        self.desk.click(*middle(self.button(second, "No")["rect"]))
+        self.assertTrue(self.desk.wait_gone(second["hwnd"], 10), "the second dialog stayed")
+        self.program.wait_trace(r"^command \d+ done$", after=before)
+        wait_for(lambda: self.enabled(first), 10, 0.2, "the first question stayed disabled")
+        self.assertTrue(self.desk.window(first["hwnd"])["visible"], "the first question went with the second")
+        self.assertIn(CANCEL_QUESTION, self.question(first))
+        self.assertTrue(self.desk.window(window["hwnd"])["visible"], "the No to closing all windows left the settings")
+
+        self.desk.click(*middle(self.button(first, "Yes")["rect"]))
+        self.wait_hidden(window)
+        self.assertTrue(self.desk.wait_visible(first["hwnd"], False, 10))
+        self.assertEqual(self.answers(), [f"confirm answer=no box=0 window={second['hwnd']}",
+                                          f"confirm answer=yes box=0 window={first['hwnd']}"])
+
+    def test_the_cancel_question_asked_while_close_all_asks_and_both_answered_by_keys(self):
+        items = self.program.open_menu_by_message()
+        self.program.choose_menu_item(items, "Close all windows")
+        first = self.dialog("TfDlgDontShowAgain")
+        self.assertIn(CLOSE_ALL_QUESTION, self.question(first))
+
+        window = self.open_settings()
+        self.toggle(window, HIDE_BY_RC)
+        self.desk.click(*middle(self.control(window, "Cancel")["rect"]))
+        second = self.second_confirmation(first)
+        self.check_second_over_first(first, CLOSE_ALL_QUESTION, second, CANCEL_QUESTION)
+        self.assertFalse(self.enabled(window), "the settings window is not behind the question's modality")
+
+        self.desk.keys("escape")  # No: the settings window stays open with its edit
+        self.assertTrue(self.desk.wait_gone(second["hwnd"], 10), "the second dialog stayed")
+        wait_for(lambda: self.enabled(first), 10, 0.2, "the first question stayed disabled")
+        wait_for(lambda: self.desk.foreground().get("hwnd") == first["hwnd"], 5, 0.2,
+                 "the first question did not take the keyboard back")
+        self.assertTrue(self.desk.window(window["hwnd"])["visible"])
+        self.assertFalse(self.checked(self.control(window, HIDE_BY_RC)))
+
+        self.desk.keys("tab", "space")  # from the box to Yes, and press it
+        self.assertTrue(self.desk.wait_visible(first["hwnd"], False, 10), "the first question was not answered")
+        self.assertTrue(self.desk.window(window["hwnd"])["visible"])
+        self.assertEqual(self.answers(), [f"confirm answer=no box=0 window={second['hwnd']}",
+                                          f"confirm answer=yes box=0 window={first['hwnd']}"])
+
+
 class Keys(SettingsWindowCase):
     def test_tab_space_and_escape(self):
         window = self.open_settings()
@@ -339,7 +431,7 @@ class Keys(SettingsWindowCase):
         # Nothing changed: Esc closes the window without a question.
         self.desk.keys("escape")
         self.wait_hidden(window)
-        self.assertEqual(len(self.program.trace_texts(r"^confirm shown$")), 1)
+        self.assertEqual(len(self.program.trace_texts(r"^confirm shown ")), 1)
 
 
 if __name__ == "__main__":

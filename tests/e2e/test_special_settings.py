@@ -269,7 +269,7 @@ class TwoEntries(SpecialSettingsCase):
         # Nothing was changed, so Cancel asks nothing.
         self.desk.click(*middle(self.control(window, "Cancel")["rect"]))
         self.assertTrue(self.desk.wait_visible(window["hwnd"], False, 20), "the settings window stayed open")
-        self.assertEqual(self.program.trace_texts(r"^confirm shown$"), [])
+        self.assertEqual(self.program.trace_texts(r"^confirm shown "), [])
 
 class TwoEntriesAtHighDpi(TwoEntries):
     """At 144 DPI (Wine's LogPixels) the page and the dialog are half as large again."""

@@ -139,7 +139,40 @@ DialogResult FakeConfirmDialog::ShowModal() {
   ++showings;
   boxWhenShown.push_back(box);
   if (tickBox) box = true;
+  open = true;
+  if (const auto meanwhile = std::exchange(whileOpen, nullptr)) meanwhile();  // once
+  open = false;
   return answer;
+}
+
+namespace {
+
+// Lends a dialog that stays to be looked at; marks it gone when the borrower lets go.
+class LentConfirmDialog final : public IConfirmDialog {
+ public:
+  explicit LentConfirmDialog(FakeConfirmDialog& dialog) : dialog_(dialog) {}
+  ~LentConfirmDialog() override { dialog_.gone = true; }
+  LentConfirmDialog(const LentConfirmDialog&) = delete;
+  LentConfirmDialog& operator=(const LentConfirmDialog&) = delete;
+  void SetQuestion(const std::u16string& text) override { dialog_.SetQuestion(text); }
+  void SetDontShowAgain(bool checked) override { dialog_.SetDontShowAgain(checked); }
+  [[nodiscard]] bool DontShowAgain() const override { return dialog_.DontShowAgain(); }
+  [[nodiscard]] DialogResult ShowModal() override { return dialog_.ShowModal(); }
+  [[nodiscard]] bool IsOpen() const override { return dialog_.IsOpen(); }
+  [[nodiscard]] std::unique_ptr<IConfirmDialog> Another() override { return dialog_.Another(); }
+
+ private:
+  FakeConfirmDialog& dialog_;
+};
+
+}  // namespace
+
+std::unique_ptr<IConfirmDialog> FakeConfirmDialog::Another() {
+  log_.push_back("another confirm");
+  if (anotherFails) return nullptr;
+  auto& made = others.emplace_back(log_);
+  if (prepareAnother) prepareAnother(made);
+  return std::make_unique<LentConfirmDialog>(made);
 }
 void FakeTrayHost::ShowIcon(const std::u16string& text) {
   log_.push_back("tray icon");

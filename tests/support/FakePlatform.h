@@ -1,7 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +109,9 @@ class FakeConfirmDialog final : public IConfirmDialog {
   void SetDontShowAgain(bool checked) override { box = checked; }
   [[nodiscard]] bool DontShowAgain() const override { return box; }
   [[nodiscard]] DialogResult ShowModal() override;
+  [[nodiscard]] bool IsOpen() const override { return open; }
+  // One of `others`, lent to the caller; it counts as gone once the caller lets go.
+  [[nodiscard]] std::unique_ptr<IConfirmDialog> Another() override;
 
   std::u16string question;
   bool box = false;
@@ -114,6 +119,15 @@ class FakeConfirmDialog final : public IConfirmDialog {
   DialogResult answer = DialogResult::Yes;
   bool tickBox = false;           // the user ticks the box before answering
   std::vector<bool> boxWhenShown;  // the box's state as each showing began
+  bool open = false;
+  // What the program handles while the question waits for its answer (after the box is ticked):
+  // a tray menu command, say.
+  std::function<void()> whileOpen;
+  // The dialogs made by Another(), in order; each set up by `prepareAnother` as it is made.
+  std::deque<FakeConfirmDialog> others;
+  std::function<void(FakeConfirmDialog&)> prepareAnother;
+  bool anotherFails = false;
+  bool gone = false;
 
  private:
   CallLog& log_;

@@ -130,6 +130,72 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
   EXPECT_EQ(other.files.files.at(other.kSettings), before);
 }
 
+// The modal loop of a question goes on handling the tray menu and the tray icon, so a second
+// question can come while one is open. Each gets a dialog of its own and its own answer.
+TEST_F(MenuCommandsTest, CloseAllAskedWhileTheCancelQuestionIsOpenGetsADialogOfItsOwn) {
+  Window(u"A");
+  tray.SettingsClick();
+  view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
+  dialog.tickBox = true;  // the cancel question: Yes, don't ask again
+  dialog.prepareAnother = [](fake::FakeConfirmDialog& d) {
+    d.answer = DialogResult::No;
+    d.tickBox = true;
+  };
+  dialog.whileOpen = [&] { tray.CloseAllClick(); };
+  form.TntBitBtnCancelClick();
+
+  ASSERT_EQ(dialog.others.size(), 1u);
+  const auto& closeAll = dialog.others[0];
+  EXPECT_EQ(closeAll.question, kCloseAllQuestion);
+  EXPECT_EQ(closeAll.boxWhenShown, (std::vector<bool>{false}));
+  EXPECT_TRUE(closeAll.gone);
+  // Its No closed nothing, and its ticked box counted for nothing.
+  EXPECT_EQ(Closed(), 0);
+  EXPECT_FALSE(form.DontShowAnswers().DontShowCloseAllConf);
+  EXPECT_TRUE(trayHost.enabled[MenuItemId::CloseAll]);
+  // The cancel question kept its text and its ticked box: its Yes left the window and stops asking.
+  EXPECT_EQ(dialog.showings, 1);
+  EXPECT_EQ(dialog.question, kCancelQuestion);
+  EXPECT_FALSE(view.visible);
+  EXPECT_TRUE(form.DontShowAnswers().DontShowCancelConf);
+  EXPECT_NE(files.files.at(kSettings).find("DontShowCancelConf=1"), std::string::npos);
+  EXPECT_EQ(files.files.at(kSettings).find("DontShowCloseAllConf=1"), std::string::npos);
+}
+
+TEST_F(MenuCommandsTest, TheCancelQuestionAskedWhileCloseAllAsksGetsADialogOfItsOwn) {
+  Window(u"A");
+  dialog.prepareAnother = [](fake::FakeConfirmDialog& d) { d.answer = DialogResult::No; };
+  dialog.whileOpen = [&] {
+    tray.SettingsClick();  // a double click on the tray icon
+    view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
+    form.TntBitBtnCancelClick();
+  };
+  tray.CloseAllClick();
+
+  ASSERT_EQ(dialog.others.size(), 1u);
+  EXPECT_EQ(dialog.others[0].question, kCancelQuestion);
+  EXPECT_TRUE(dialog.others[0].gone);
+  EXPECT_TRUE(view.visible);  // its No keeps the settings window open
+  EXPECT_EQ(dialog.question, kCloseAllQuestion);
+  EXPECT_EQ(Closed(), 1);  // and the close question's Yes closes
+}
+
+TEST_F(MenuCommandsTest, AQuestionThatGetsNoDialogOfItsOwnIsNotPutIntoTheOpenOne) {
+  Window(u"A");
+  dialog.answer = DialogResult::No;
+  dialog.anotherFails = true;
+  dialog.whileOpen = [&] {
+    tray.SettingsClick();
+    view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
+    EXPECT_THROW(form.TntBitBtnCancelClick(), Error);
+  };
+  tray.CloseAllClick();
+  EXPECT_EQ(dialog.question, kCloseAllQuestion);
+  EXPECT_EQ(dialog.showings, 1);
+  EXPECT_TRUE(view.visible);  // the failed question left the window as it was
+  EXPECT_EQ(Closed(), 0);
+}
+
 TEST_F(MenuCommandsTest, AFailedWriteOfTheAnswerEndsTheCommandWithTheError) {
   Window(u"A");
   dialog.tickBox = true;

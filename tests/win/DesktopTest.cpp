@@ -317,9 +317,31 @@ TEST(Win32Desktop, NothingWaitsOnAHungWindow) {
 constexpr UINT kTrayCallback = WM_APP + 7;
 win32::Win32WaysBack* g_waysBack = nullptr;
 
+// What the owner window saw of a menu drawing an entry's picture: the item's state and, in the
+// menu's own drawing, the pixels at the picture's corner, in its middle and just left of it.
+struct SeenPicture {
+  UINT state;
+  COLORREF corner, middle, beside;
+};
+std::vector<SeenPicture> g_seenPictures;
+int g_measuredPictures = 0;
+std::function<void()> g_onTimer;
+
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kTrayCallback && g_waysBack != nullptr && g_waysBack->HandleTrayCallback(wParam, lParam)) return 0;
   if (message == WM_COMMAND && g_waysBack != nullptr && g_waysBack->HandleMenuCommand(LOWORD(wParam))) return 0;
+  if (g_waysBack != nullptr && g_waysBack->HandleMenuPictureMessage(message, lParam)) {
+    if (message == WM_MEASUREITEM) ++g_measuredPictures;
+    if (message == WM_DRAWITEM) {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      const RECT& r = item.rcItem;
+      g_seenPictures.push_back({item.itemState, ::GetPixel(item.hDC, r.left, r.top),
+                                ::GetPixel(item.hDC, (r.left + r.right) / 2, (r.top + r.bottom) / 2),
+                                ::GetPixel(item.hDC, r.left - 1, r.top)});
+    }
+    return TRUE;
+  }
+  if (message == WM_TIMER && g_onTimer) g_onTimer();
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -421,6 +443,16 @@ class WaysBackTest : public ::testing::Test {
     return ids;
   }
 
+  // The tray-icon tests need a shell that takes icons. Where it refuses them they fail, saying
+  // so: passing them unchecked would hide that the icons were never tried.
+  static ::testing::AssertionResult ShellTakesIcons() {
+    if (trayWorks_) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the shell refused a notification icon (Shell_NotifyIcon NIM_ADD failed), so the tray icons "
+              "cannot be tested here: run the tests where there is a notification area (under Wine, the "
+              "default desktop's shell or a virtual desktop's task bar, explorer /desktop=NAME,WxH)";
+  }
+
   static inline HWND keeper_ = nullptr;
   static inline bool trayWorks_ = false;
   HWND owner_ = nullptr;
@@ -432,7 +464,7 @@ class WaysBackTest : public ::testing::Test {
 };
 
 TEST_F(WaysBackTest, TrayIconsHaveIdsOfTheirOwnAndTakeTheirClicks) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   auto first = waysBack_->AddTrayIcon(exe_, u"first", Recording(1));
   auto second = waysBack_->AddTrayIcon(exe_, u"second \U0001F600", Recording(2));
   ASSERT_NE(first, nullptr);
@@ -484,7 +516,7 @@ TEST_F(WaysBackTest, TrayIconsHaveIdsOfTheirOwnAndTakeTheirClicks) {
 }
 
 TEST_F(WaysBackTest, IconsComeBackWhenTheShellStartsAfresh) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   auto kept = waysBack_->AddTrayIcon(exe_, u"kept", Recording(1));
   auto dropped = waysBack_->AddTrayIcon(exe_, u"dropped", Recording(2));
   ASSERT_NE(kept, nullptr);
@@ -514,7 +546,7 @@ BOOL WINAPI RefusingShell(DWORD request, PNOTIFYICONDATAW data) {
 }
 
 TEST_F(WaysBackTest, RefusedIconGivesNull) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
   g_waysBack = waysBack_.get();
   g_shellRefuses = true;
@@ -526,7 +558,7 @@ TEST_F(WaysBackTest, RefusedIconGivesNull) {
 // A shell that starts afresh may refuse our icons for a while: they are asked for again until it
 // takes them, and an icon it still holds (a second "TaskbarCreated") counts as shown.
 TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
   g_waysBack = waysBack_.get();
   auto icon = waysBack_->AddTrayIcon(exe_, u"asked again", Recording(1));
@@ -588,7 +620,7 @@ TEST_F(WaysBackTest, EntryHandlerMayDestroyItsOwnEntry) {
 }
 
 TEST_F(WaysBackTest, IconHandlerMayDestroyItsOwnIcon) {
-  if (!trayWorks_) GTEST_SKIP() << "the shell refuses tray icons here";
+  ASSERT_TRUE(ShellTakesIcons());
   TrayIconEvents events;
   events.click = [handler = SelfDestroying(g_ownIcon, std::make_shared<int>(2))](MouseButton) { handler(); };
   events.mouseMove = [this] { moves_.push_back(3); };
@@ -621,30 +653,14 @@ TEST_F(WaysBackTest, MenuEntriesGoOnTopShowTitlesLiterallyAndTakeTheirClicks) {
   EXPECT_GE(olderId, 20000u);
   EXPECT_NE(newerId, olderId);
 
-  // Each entry carries the executable's icon on the inactive caption colour, at small-icon size.
-  HBITMAP bitmaps[2] = {};
+  // Each entry's picture is drawn when the menu shows, by the window it is shown with.
   for (int position = 0; position < 2; ++position) {
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     item.fMask = MIIM_BITMAP;
     ASSERT_TRUE(::GetMenuItemInfoW(menu_, static_cast<UINT>(position), TRUE, &item));
-    bitmaps[position] = item.hbmpItem;
-    BITMAP info{};
-    ASSERT_EQ(::GetObjectW(item.hbmpItem, sizeof info, &info), static_cast<int>(sizeof info)) << position;
-    EXPECT_EQ(info.bmWidth, ::GetSystemMetrics(SM_CXSMICON));
-    EXPECT_EQ(info.bmHeight, ::GetSystemMetrics(SM_CYSMICON));
-    const HDC dc = ::CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = ::SelectObject(dc, item.hbmpItem);
-    int background = 0;
-    for (int y = 0; y < info.bmHeight; ++y) {
-      for (int x = 0; x < info.bmWidth; ++x) background += ::GetPixel(dc, x, y) == ::GetSysColor(COLOR_INACTIVECAPTION);
-    }
-    ::SelectObject(dc, previous);
-    ::DeleteDC(dc);
-    EXPECT_GT(background, 0) << "no background colour";
-    EXPECT_LT(background, info.bmWidth * info.bmHeight) << "no icon drawn";
+    EXPECT_EQ(item.hbmpItem, HBMMENU_CALLBACK) << position;
   }
-  EXPECT_EQ(bitmaps[0], bitmaps[1]) << "two pictures of one program's icon";
 
   ::SendMessageW(owner_, WM_COMMAND, olderId, 0);
   EXPECT_TRUE(waysBack_->HandleMenuCommand(newerId));
@@ -654,36 +670,158 @@ TEST_F(WaysBackTest, MenuEntriesGoOnTopShowTitlesLiterallyAndTakeTheirClicks) {
   newer->SetCaption(u"Tom & Jerry && Co");
   EXPECT_EQ(MenuString(menu_, 0), L"Tom && Jerry &&&& Co");
 
-  // Taken out by id, wherever it stands now; the picture goes with the last entry using it.
+  // Taken out by id, wherever it stands now.
   older.reset();
   ASSERT_EQ(::GetMenuItemCount(menu_), 4);
   EXPECT_EQ(::GetMenuItemID(menu_, 0), newerId);
   EXPECT_EQ(MenuString(menu_, 1), L"Settings");
   EXPECT_FALSE(waysBack_->HandleMenuCommand(olderId));
-  BITMAP info{};
-  EXPECT_NE(::GetObjectW(bitmaps[1], sizeof info, &info), 0) << "the picture went while an entry still shows it";
   newer.reset();
   ASSERT_EQ(::GetMenuItemCount(menu_), 3);
   EXPECT_EQ(MenuString(menu_, 0), L"Settings");
-  EXPECT_EQ(::GetObjectW(bitmaps[1], sizeof info, &info), 0) << "the picture was not freed";
-
-  // Another program's entry has a picture of its own.
-  wchar_t windows[MAX_PATH + 1] = {};
-  ::GetWindowsDirectoryW(windows, MAX_PATH);
-  auto first = waysBack_->AddMenuEntry(exe_, u"notepad", [] {});
-  auto second = waysBack_->AddMenuEntry(win32::Narrow(windows) + "\\regedit.exe", u"regedit", [] {});
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  HBITMAP pictures[2] = {};
-  for (int position = 0; position < 2; ++position) {
-    MENUITEMINFOW item{};
-    item.cbSize = sizeof item;
-    item.fMask = MIIM_BITMAP;
-    ASSERT_TRUE(::GetMenuItemInfoW(menu_, static_cast<UINT>(position), TRUE, &item));
-    pictures[position] = item.hbmpItem;
-  }
-  EXPECT_NE(pictures[0], pictures[1]);
   EXPECT_EQ(clicked.size(), 2u);
+}
+
+// An entry's picture as the menu has it drawn: a place `size` big, already filled by the menu with
+// `background` (the highlight colour when the entry is selected), handed to WM_DRAWITEM. The
+// pixels row by row; empty when the item was not taken as one of ours.
+std::vector<COLORREF> DrawnEntryPicture(const win32::Win32WaysBack& waysBack, HMENU menu, UINT id, SIZE size,
+                                        COLORREF background, UINT state) {
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = size.cx;
+  format.bmiHeader.biHeight = -size.cy;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  const HBITMAP bitmap = ::CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC dc = ::CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = ::SelectObject(dc, bitmap);
+  const RECT place{0, 0, size.cx, size.cy};
+  const HBRUSH brush = ::CreateSolidBrush(background);
+  ::FillRect(dc, &place, brush);
+  ::DeleteObject(brush);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_MENU;
+  item.itemID = id;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = state;
+  item.hwndItem = reinterpret_cast<HWND>(menu);
+  item.hDC = dc;
+  item.rcItem = place;
+  std::vector<COLORREF> pixels;
+  if (waysBack.HandleMenuPictureMessage(WM_DRAWITEM, reinterpret_cast<LPARAM>(&item))) {
+    for (int y = 0; y < size.cy; ++y) {
+      for (int x = 0; x < size.cx; ++x) pixels.push_back(::GetPixel(dc, x, y));
+    }
+  }
+  ::SelectObject(dc, previous);
+  ::DeleteDC(dc);
+  ::DeleteObject(bitmap);
+  return pixels;
+}
+
+TEST_F(WaysBackTest, EntryPicturesAreTheProgramsIconOverTheMenusOwnBackground) {
+  // Our own program's icon: a rounded tile, its corners transparent.
+  const std::string ours = BinFolder() + "wrenfold.exe";
+  auto entry = waysBack_->AddMenuEntry(ours, u"ours", [] {});
+  ASSERT_NE(entry, nullptr);
+  const UINT id = ::GetMenuItemID(menu_, 0);
+  const int width = ::GetSystemMetrics(SM_CXSMICON);
+  const int height = ::GetSystemMetrics(SM_CYSMICON);
+
+  MEASUREITEMSTRUCT measured{};
+  measured.CtlType = ODT_MENU;
+  measured.itemID = id;
+  ASSERT_TRUE(waysBack_->HandleMenuPictureMessage(WM_MEASUREITEM, reinterpret_cast<LPARAM>(&measured)));
+  EXPECT_EQ(measured.itemWidth, static_cast<UINT>(width));
+  EXPECT_EQ(measured.itemHeight, static_cast<UINT>(height));
+  measured.itemID = 1;  // the menu's own "Settings"
+  EXPECT_FALSE(waysBack_->HandleMenuPictureMessage(WM_MEASUREITEM, reinterpret_cast<LPARAM>(&measured)));
+  measured.CtlType = ODT_BUTTON;  // a control's, though its id is the entry's
+  measured.itemID = id;
+  EXPECT_FALSE(waysBack_->HandleMenuPictureMessage(WM_MEASUREITEM, reinterpret_cast<LPARAM>(&measured)));
+
+  // The menu may give the picture more room than the icon takes: it is drawn in the middle.
+  const SIZE place{width + 10, height + 6};
+  const int left = 5, top = 3;
+  const COLORREF oldFill = ::GetSysColor(COLOR_INACTIVECAPTION);
+  const struct {
+    const char* name;
+    COLORREF background;
+    UINT state;
+  } cases[] = {
+      {"plain", ::GetSysColor(COLOR_MENU), 0},
+      {"highlighted", ::GetSysColor(COLOR_HIGHLIGHT), ODS_SELECTED},
+      {"on yellow", RGB(250, 240, 10), 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(c.background, oldFill) << c.name;
+    const auto pixels = DrawnEntryPicture(*waysBack_, menu_, id, place, c.background, c.state);
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(place.cx * place.cy)) << c.name;
+    int around = 0, showingThrough = 0, drawn = 0, filled = 0;
+    for (int y = 0; y < place.cy; ++y) {
+      for (int x = 0; x < place.cx; ++x) {
+        const COLORREF pixel = pixels[static_cast<std::size_t>(y * place.cx + x)];
+        const bool inIcon = x >= left && x < left + width && y >= top && y < top + height;
+        if (!inIcon) around += pixel != c.background;
+        if (inIcon) (pixel == c.background ? showingThrough : drawn) += 1;
+        filled += pixel == oldFill;
+      }
+    }
+    EXPECT_EQ(around, 0) << c.name << ": drawn outside the icon";
+    EXPECT_GT(showingThrough, 0) << c.name << ": the icon's transparent parts hide the menu's background";
+    EXPECT_GT(drawn, width * height / 2) << c.name << ": no icon drawn";
+    EXPECT_EQ(filled, 0) << c.name << ": the inactive caption colour shows around the icon";
+  }
+
+  // Each program's entry shows that program's icon.
+  auto other = waysBack_->AddMenuEntry(exe_, u"notepad", [] {});
+  ASSERT_NE(other, nullptr);
+  const UINT otherId = ::GetMenuItemID(menu_, 0);
+  EXPECT_NE(DrawnEntryPicture(*waysBack_, menu_, otherId, place, RGB(250, 240, 10), 0),
+            DrawnEntryPicture(*waysBack_, menu_, id, place, RGB(250, 240, 10), 0));
+  EXPECT_TRUE(DrawnEntryPicture(*waysBack_, menu_, 1, place, RGB(250, 240, 10), 0).empty());
+}
+
+// The real menu, shown with the owner window: the system asks the owner for the entry's size and
+// picture, and what the icon leaves transparent is the menu's own background, highlighted or not.
+TEST_F(WaysBackTest, ARealMenuShowsTheEntrysIconOverItsOwnBackground) {
+  auto entry = waysBack_->AddMenuEntry(BinFolder() + "wrenfold.exe", u"ours", [] {});
+  ASSERT_NE(entry, nullptr);
+  g_seenPictures.clear();
+  g_measuredPictures = 0;
+  const auto selected = [] {
+    return std::any_of(g_seenPictures.begin(), g_seenPictures.end(),
+                       [](const SeenPicture& seen) { return (seen.state & ODS_SELECTED) != 0; });
+  };
+  // The menu runs its own loop: timer ticks move the selection onto the entry once it is drawn,
+  // then close the menu once it is drawn highlighted (or after ten seconds).
+  int ticks = 0;
+  bool keyed = false;
+  g_onTimer = [&] {
+    ++ticks;
+    if (!keyed && !g_seenPictures.empty()) {
+      keyed = ::PostMessageW(owner_, WM_KEYDOWN, VK_DOWN, 0) != FALSE;
+    } else if (selected() || ticks > 200) {
+      ::EndMenu();
+    }
+  };
+  ::SetTimer(owner_, 1, 50, nullptr);
+  ::TrackPopupMenuEx(menu_, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, owner_, nullptr);
+  ::KillTimer(owner_, 1);
+  g_onTimer = nullptr;
+
+  EXPECT_GT(g_measuredPictures, 0) << "the menu never asked for the picture's size";
+  ASSERT_TRUE(keyed) << "the menu never drew the picture";
+  EXPECT_TRUE(selected()) << "the picture was never drawn highlighted";
+  const COLORREF oldFill = ::GetSysColor(COLOR_INACTIVECAPTION);
+  for (const auto& seen : g_seenPictures) {
+    const char* state = (seen.state & ODS_SELECTED) ? "highlighted" : "plain";
+    EXPECT_EQ(seen.corner, seen.beside) << state << ": the icon's transparent corner is not the menu's background";
+    EXPECT_NE(seen.corner, oldFill) << state;
+    EXPECT_NE(seen.middle, seen.beside) << state << ": no icon drawn";
+  }
 }
 
 TEST_F(WaysBackTest, MenuCommandIdsAreTakenAgainOnceFreedAndNeverPastSixteenBits) {
