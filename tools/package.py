@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
-"""Packs the built program for users: dist/wrenfold-<version>-win64.zip with wrenfold.exe,
-wfnhooks.dll and a short read-me. Usage: tools/package.py BIN_DIR OUT_DIR"""
+"""Packs the built program for users. Usage: tools/package.py BIN_DIR OUT_DIR
+
+OUT_DIR is emptied and gets:
+  wrenfold-<version>-win64.zip          wrenfold.exe and wfnhooks.dll, stripped, and a short read-me
+  wrenfold-<version>-win64-symbols.zip  their debugging information, for reading crash reports
+The binaries name their symbol files (a GNU debug link), so a debugger finds them side by side."""
 
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import zipfile
 from pathlib import Path
 
@@ -45,6 +52,30 @@ def version():
     return re.search(r"project\(Wrenfold VERSION ([0-9.]+)", text).group(1)
 
 
+def tool(name):
+    """A binutils tool for the Windows binaries."""
+    found = shutil.which(f"x86_64-w64-mingw32-{name}")
+    if not found:
+        sys.exit(f"x86_64-w64-mingw32-{name} is missing (Debian: binutils-mingw-w64-x86-64)")
+    return found
+
+
+def split_symbols(binary, stripped, symbols):
+    """`stripped`: the binary without its debugging information or symbols; `symbols`: those alone."""
+    subprocess.run([tool("objcopy"), "--only-keep-debug", str(binary), str(symbols)], check=True)
+    subprocess.run([tool("objcopy"), "--strip-all", f"--add-gnu-debuglink={symbols}", str(binary), str(stripped)],
+                   check=True, cwd=symbols.parent)
+
+
+def empty(folder):
+    folder.mkdir(parents=True, exist_ok=True)
+    for entry in folder.iterdir():
+        if entry.is_dir() and not entry.is_symlink():
+            shutil.rmtree(entry)
+        else:
+            entry.unlink()
+
+
 def main(bin_dir, out_dir):
     bin_dir, out_dir = Path(bin_dir), Path(out_dir)
     files = [bin_dir / "wrenfold.exe", bin_dir / "wfnhooks.dll"]
@@ -52,13 +83,20 @@ def main(bin_dir, out_dir):
     if missing:
         sys.exit(f"not built: {', '.join(missing)}")
     ver = version()
-    out_dir.mkdir(parents=True, exist_ok=True)
+    empty(out_dir)
     archive = out_dir / f"wrenfold-{ver}-win64.zip"
-    with zipfile.ZipFile(archive, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=9) as zf:
-        for f in files:
-            zf.write(f, f.name)
-        # Windows users read text with CR LF line ends.
-        zf.writestr("README.txt", README.format(version=ver).replace("\n", "\r\n"))
+    symbols_archive = out_dir / f"wrenfold-{ver}-win64-symbols.zip"
+    with tempfile.TemporaryDirectory() as work:
+        work = Path(work)
+        with zipfile.ZipFile(archive, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=9) as zf, \
+                zipfile.ZipFile(symbols_archive, "w", compression=zipfile.ZIP_DEFLATED, compresslevel=9) as symbols:
+            for f in files:
+                stripped, debug = work / f.name, work / f"{f.name}.debug"
+                split_symbols(f, stripped, debug)
+                zf.write(stripped, f.name)
+                symbols.write(debug, debug.name)
+            # Windows users read text with CR LF line ends.
+            zf.writestr("README.txt", README.format(version=ver).replace("\n", "\r\n"))
     print(archive)
 
 

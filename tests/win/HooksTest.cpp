@@ -232,6 +232,7 @@ class TemporaryHome {
   }
   ~TemporaryHome() {
     ::DeleteFileA(SettingsFile().c_str());
+    ::DeleteFileA((folder_ + "wrenfold.journal").c_str());
     for (std::size_t cut = folder_.size() - 1; cut >= home_.size(); cut = folder_.rfind('\\', cut - 1)) {
       ::RemoveDirectoryA(folder_.substr(0, cut).c_str());
     }
@@ -243,6 +244,7 @@ class TemporaryHome {
   TemporaryHome& operator=(const TemporaryHome&) = delete;
 
   [[nodiscard]] std::string SettingsFile() const { return folder_ + std::string(kSettingsFileName); }
+  [[nodiscard]] const std::string& Folder() const { return folder_; }
 
  private:
   static std::optional<std::string> Get(const char* name) {
@@ -429,41 +431,6 @@ TEST_F(HooksClicks, RightClickDestinationFollowsTheSettingsFile) {
   }
 }
 
-// The file is read again only when its size or last-write time changed, so a click costs little.
-TEST_F(HooksClicks, SettingsFileIsReadAgainOnlyWhenItChanged) {
-  std::optional<ForeignWindow> foreign;
-  CaptionPoints points;
-  ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
-  const std::string file = home_.SettingsFile();
-  const auto code = [&] {
-    const auto outcome = Click(points[Part::Minimize], MouseButton::Right);
-    return outcome.reports.size() == 1 ? outcome.reports[0].code : LPARAM{-1};
-  };
-  const auto setWritten = [&](const FILETIME& written) {
-    const HANDLE handle = ::CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &written));
-    ::CloseHandle(handle);
-  };
-
-  wintest::WriteRawFile(file, "[Default]\r\nRCMinDest=1\r\n");
-  WIN32_FILE_ATTRIBUTE_DATA first{};
-  ASSERT_TRUE(::GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &first));
-  EXPECT_EQ(code(), static_cast<LPARAM>(HookEvent::Hide));
-
-  // Same size, same time: the library keeps what it read.
-  wintest::WriteRawFile(file, "[Default]\r\nRCMinDest=0\r\n");
-  ASSERT_NO_FATAL_FAILURE(setWritten(first.ftLastWriteTime));
-  EXPECT_EQ(code(), static_cast<LPARAM>(HookEvent::Hide));
-
-  // A new time alone is enough to read it again.
-  FILETIME later = first.ftLastWriteTime;
-  later.dwHighDateTime += 1;
-  ASSERT_NO_FATAL_FAILURE(setWritten(later));
-  EXPECT_EQ(code(), static_cast<LPARAM>(HookEvent::Tray));
-}
-
 // A window that answers nothing: the click goes on within the time limit, and nothing is reported.
 TEST_F(HooksClicks, HungWindowsClickPassesThroughUnreported) {
   std::optional<ForeignWindow> foreign;
@@ -609,6 +576,57 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   MSG second{};
   EXPECT_FALSE(::PeekMessageW(&second, application_, g_hooksMessage, g_hooksMessage, PM_REMOVE))
       << "a second report, code " << second.lParam;
+}
+
+// The settings are read when their folder changes (the journal beside them changes at every click)
+// and when a question comes, and the file again only when its size or last-write time changed. A
+// library built for the tests holds the settings thread while the file is changed behind the same
+// size and time, so that the change and the time put back are seen together.
+class HooksSettingsStamp : public HooksClicks {
+ protected:
+  HooksSettingsStamp() : HooksClicks("wfnhooks_testseam.dll") {}
+};
+
+TEST_F(HooksSettingsStamp, SettingsFileIsReadAgainOnlyWhenItChanged) {
+  std::optional<ForeignWindow> foreign;
+  CaptionPoints points;
+  ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
+  const std::string file = home_.SettingsFile();
+  const auto code = [&] {
+    const auto outcome = Click(points[Part::Minimize], MouseButton::Right);
+    // The answer may wait for the settings thread to come out of its stall.
+    PumpUntil([] { return !g_reports.empty(); }, 10000);
+    return g_reports.size() == 1 ? g_reports[0].code : LPARAM{-1};
+  };
+  const auto setWritten = [&](const FILETIME& written) {
+    const HANDLE handle = ::CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &written));
+    ::CloseHandle(handle);
+  };
+  using StallFn = BOOL(__stdcall*)(DWORD);
+  const auto stall =
+      reinterpret_cast<StallFn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, "StallSettingsRefresh")));
+  ASSERT_NE(stall, nullptr);
+
+  wintest::WriteRawFile(file, "[Default]\r\nRCMinDest=1\r\n");
+  WIN32_FILE_ATTRIBUTE_DATA first{};
+  ASSERT_TRUE(::GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &first));
+  EXPECT_EQ(code(), static_cast<LPARAM>(HookEvent::Hide));
+
+  // Same size, same time: the library keeps what it read, however often the folder changed.
+  ASSERT_TRUE(stall(1500)) << "the settings thread was not held";
+  wintest::WriteRawFile(file, "[Default]\r\nRCMinDest=0\r\n");
+  ASSERT_NO_FATAL_FAILURE(setWritten(first.ftLastWriteTime));
+  wintest::WriteRawFile(home_.Folder() + "wrenfold.journal", "; windows held\r\n");
+  EXPECT_EQ(code(), static_cast<LPARAM>(HookEvent::Hide));
+
+  // A new time alone is enough to read it again.
+  FILETIME later = first.ftLastWriteTime;
+  later.dwHighDateTime += 1;
+  ASSERT_NO_FATAL_FAILURE(setWritten(later));
+  EXPECT_EQ(code(), static_cast<LPARAM>(HookEvent::Tray));
 }
 
 // The system drops a hook that kept the input waiting too long, without a word. A library built
