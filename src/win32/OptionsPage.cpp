@@ -17,8 +17,6 @@
 namespace wrenfold::win32 {
 namespace {
 
-using UniquePen = UniqueHandle<HPEN, GdiObjectTraits<HPEN>>;
-
 struct Place {
   int x, y, width, height;
 };

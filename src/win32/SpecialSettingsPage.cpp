@@ -31,8 +31,6 @@ constexpr int kImageSize = 16;
 constexpr int kFontHeight = 13;
 constexpr int kListId = 1300;
 
-using UniquePen = UniqueHandle<HPEN, GdiObjectTraits<HPEN>>;
-
 // comctl32 and comdlg32 are no known DLLs: loaded from the system folder at run time, never
 // imported (see the settings window's controls).
 struct CommonDlls {

@@ -27,12 +27,6 @@ struct ComPtr {
   T* operator->() const { return p; }
 };
 
-struct KeyTraits {
-  static bool IsValid(HKEY key) { return key != nullptr; }
-  static void Close(HKEY key) { ::RegCloseKey(key); }
-};
-using UniqueKey = UniqueHandle<HKEY, KeyTraits>;
-
 }  // namespace
 
 std::string ModuleFileName(HMODULE module) {

@@ -27,12 +27,6 @@ class Win32System final : public ISystem {
   [[nodiscard]] std::optional<std::array<std::uint16_t, 4>> FileVersion(const std::string& path) const override;
 };
 
-struct ModuleTraits {
-  static bool IsValid(HMODULE module) { return module != nullptr; }
-  static void Close(HMODULE module) { ::FreeLibrary(module); }
-};
-using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
-
 class Win32HooksLibrary final : public IHooksLibrary {
  public:
   [[nodiscard]] bool Load(const std::string& path) override;
