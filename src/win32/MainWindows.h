@@ -8,7 +8,7 @@
 #include "ui/Options.h"
 #include "win32/AboutWindow.h"
 #include "win32/ConfirmDialog.h"
-#include "win32/OptionsPage.h"
+#include "win32/OptionsControls.h"
 #include "win32/SpecialSettingsDialog.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"

@@ -1,4 +1,4 @@
-#include "win32/OptionsPage.h"
+#include "win32/OptionsControls.h"
 
 #include <commctrl.h>
 
