@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "win32/Dpi.h"
+#include "win32/MessageLoop.h"
 
 namespace wrenfold::win32 {
 
@@ -37,6 +38,22 @@ void SetButtonGlyph(HWND button, ButtonGlyph which, UniqueIcon& glyph, UINT dpi)
   // A little room between the picture and the caption.
   RECT margin{ScaleToDpi(3, dpi), 0, 0, 0};
   ::SendMessageW(button, BCM_SETTEXTMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+}
+
+void ShowModally(HWND dialog, HWND focus, const std::function<bool()>& done, const std::function<void()>& shown) {
+  // The window the dialog came from (the settings window, say) takes the keyboard back after.
+  const HWND previous = ::GetActiveWindow();
+  {
+    ModalScope modal;
+    ::ShowWindow(dialog, SW_SHOW);  // the dialog's FormShow, where it has one, runs on the way
+    ::SetForegroundWindow(dialog);
+    if (focus) ::SetFocus(focus);
+    if (shown) shown();
+    RunModalLoop(dialog, done);
+  }
+  // Hidden once the others are enabled again: a disabled window could not be made active.
+  ::ShowWindow(dialog, SW_HIDE);
+  if (previous && previous != dialog && ::IsWindowVisible(previous)) ::SetForegroundWindow(previous);
 }
 
 }  // namespace wrenfold::win32

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,5 +48,11 @@ void LayoutRadioGroup(HDC dc, HFONT font, RECT frame, HWND caption, std::wstring
 
 // Gives a push button its small picture, made for the DPI into `glyph`, which keeps it alive.
 void SetButtonGlyph(HWND button, ButtonGlyph which, UniqueIcon& glyph, UINT dpi);
+
+// Shows `dialog` modally through our own loop, until done(): the thread's other windows disabled,
+// the dialog in front with the keyboard in `focus` (where the system puts it for null), `shown`
+// run once it is. Then hidden, and the window that was active before gets the front back.
+void ShowModally(HWND dialog, HWND focus, const std::function<bool()>& done,
+                 const std::function<void()>& shown = nullptr);
 
 }  // namespace wrenfold::win32

@@ -257,8 +257,7 @@ SIZE OptionsControls::ClientSize() const { return {ScaleToDpi(kClient.cx, dpi_),
 void OptionsControls::Layout(UINT dpi) {
   dpi_ = dpi;
   const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi); };
-  font_.Reset(::CreateFontW(-scale(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+  font_ = CreateDialogFont(kFontHeight, dpi);
   const auto place = [&](HWND control, const Place& at) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     ::MoveWindow(control, scale(at.x), scale(at.y), scale(at.width), scale(at.height), TRUE);

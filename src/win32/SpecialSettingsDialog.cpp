@@ -9,7 +9,6 @@
 #include "win32/CaptionDrawing.h"
 #include "win32/Controls.h"
 #include "win32/Dpi.h"
-#include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {
@@ -141,8 +140,7 @@ bool SpecialSettingsDialog::Create(HWND owner) {
 void SpecialSettingsDialog::Layout(UINT dpi) {
   dpi_ = dpi;
   const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi); };
-  font_.Reset(::CreateFontW(-scale(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+  font_ = CreateDialogFont(kFontHeight, dpi);
   const auto place = [&](HWND control, const Place& at) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     ::MoveWindow(control, scale(at.x), scale(at.y), scale(at.width), scale(at.height), TRUE);
@@ -169,12 +167,7 @@ void SpecialSettingsDialog::Layout(UINT dpi) {
   for (std::size_t i = 0; i < buttons_.size(); ++i) SetButtonGlyph(buttons_[i], kGlyphs[i], glyphs_[i], dpi);
 
   // The window around the client area, centred on its screen.
-  const SIZE frame = FrameSizeForClient({scale(kClient.cx), scale(kClient.cy)}, kStyle, kExStyle, dpi);
-  MONITORINFO monitor{sizeof monitor};
-  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& area = monitor.rcWork;
-  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - frame.cx) / 2,
-                 area.top + (area.bottom - area.top - frame.cy) / 2, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreInWorkArea(Handle(), FrameSizeForClient({scale(kClient.cx), scale(kClient.cy)}, kStyle, kExStyle, dpi));
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -245,17 +238,8 @@ bool SpecialSettingsDialog::ShowModal() {
   ok_ = false;
   Layout(DpiOf(Handle()));
   Trace("special settings shown");
-  HWND previous = ::GetActiveWindow();
-  {
-    ModalScope modal;
-    ::ShowWindow(Handle(), SW_SHOW);
-    ::SetForegroundWindow(Handle());
-    ::SetFocus(description_);
-    ::SendMessageW(description_, EM_SETSEL, 0, -1);
-    RunModalLoop(Handle(), [this] { return ended_; });
-  }
-  ::ShowWindow(Handle(), SW_HIDE);
-  if (previous && previous != Handle() && ::IsWindowVisible(previous)) ::SetForegroundWindow(previous);
+  ShowModally(Handle(), description_, [this] { return ended_; },
+              [this] { ::SendMessageW(description_, EM_SETSEL, 0, -1); });
   Trace(ok_ ? "special settings ok" : "special settings cancel");
   return ok_;
 }

@@ -90,8 +90,7 @@ bool SpecialSettingsPage::Create(HWND page) {
 void SpecialSettingsPage::Layout(UINT dpi, SIZE size) {
   const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi); };
   ::MoveWindow(Handle(), 0, 0, size.cx, size.cy, TRUE);
-  font_.Reset(::CreateFontW(-scale(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+  font_ = CreateDialogFont(kFontHeight, dpi);
   const auto place = [&](HWND control, const Place& at) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     ::MoveWindow(control, scale(at.x), scale(at.y), scale(at.width), scale(at.height), TRUE);
