@@ -13,6 +13,12 @@ constexpr int kGlyphSize = 16;
 
 }  // namespace
 
+void PlaceControl(HWND control, const Place& at, HFONT font, UINT dpi) {
+  ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ::MoveWindow(control, ScaleToDpi(at.x, dpi), ScaleToDpi(at.y, dpi), ScaleToDpi(at.width, dpi),
+               ScaleToDpi(at.height, dpi), TRUE);
+}
+
 void LayoutRadioGroup(HDC dc, HFONT font, RECT frame, HWND caption, std::wstring_view captionText,
                       std::span<const HWND> items, UINT dpi) {
   const auto scale = [dpi](int pixels) { return ScaleToDpi(pixels, dpi); };

@@ -14,6 +14,17 @@ namespace wrenfold::win32 {
 
 // Small helpers for the standard controls of our windows and dialogs.
 
+// A control's place and size in pixels at 96 DPI, in its parent's client area.
+struct Place {
+  int x, y, width, height;
+};
+
+// A place given from a group box's corner, as a place in the box's parent.
+constexpr Place Within(POINT box, Place place) { return {box.x + place.x, box.y + place.y, place.width, place.height}; }
+
+// Gives a control its font and its place, scaled to `dpi`.
+void PlaceControl(HWND control, const Place& at, HFONT font, UINT dpi);
+
 // A visible child control; laid out later, when the window knows its DPI.
 inline HWND CreateControl(HWND parent, const wchar_t* cls, std::wstring_view text, DWORD style, int id) {
   return ::CreateWindowExW(0, cls, std::wstring(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,

@@ -14,37 +14,6 @@
 namespace wrenfold::win32 {
 namespace {
 
-struct Place {
-  int x, y, width, height;
-};
-
-constexpr Place Within(POINT parent, Place place) {
-  return {parent.x + place.x, parent.y + place.y, place.width, place.height};
-}
-
-// The window at 96 DPI. Places on a page are relative to the page; those in a group box to the box.
-constexpr SIZE kClient{449, 342};
-constexpr Place kPageControl{0, 0, 449, 289};
-constexpr Place kHideOptions{9, 3, 421, 166};  // TntGroupBox1
-constexpr POINT kInHideOptions{kHideOptions.x, kHideOptions.y};
-constexpr Place kDestination = Within(kInHideOptions, {16, 20, 366, 41});  // rgTrayingDestination
-constexpr Place kReplMinWithTray = Within(kInHideOptions, {16, 71, 402, 17});
-constexpr Place kHideByRC = Within(kInHideOptions, {16, 94, 366, 19});
-constexpr Place kShowOnFocusSteal = Within(kInHideOptions, {16, 119, 366, 18});
-constexpr Place kPopupsSecondLine = Within(kInHideOptions, {32, 138, 129, 16});  // TntLabel1
-constexpr Place kMiscellaneous{9, 175, 421, 74};                                // TntGroupBox2
-constexpr POINT kInMiscellaneous{kMiscellaneous.x, kMiscellaneous.y};
-constexpr Place kStartAtLogon = Within(kInMiscellaneous, {16, 24, 386, 17});
-constexpr Place kSkipAnimation = Within(kInMiscellaneous, {16, 47, 382, 18});
-constexpr std::array<Place, 3> kButtons{{{8, 295, 75, 25}, {282, 295, 75, 25}, {363, 295, 75, 25}}};
-constexpr Place kStatusBar{0, 323, 449, 19};
-constexpr int kPictureSize = 10;
-constexpr int kFontHeight = 13;
-
-constexpr std::wstring_view kDestinationCaption = L"Right click on \"Minimize\" (    ) button will:";
-constexpr std::wstring_view kReplMinWithTrayCaption = L"Minimize to tray by left clicking the Windows Minimize (   ) button";
-constexpr std::wstring_view kHideByRCCaption = L"Hide by right clicking on the Windows Close (   ) button";
-
 enum ControlId : int {
   kPageControlId = 200,
   kCommonPageId,
@@ -67,9 +36,47 @@ enum ControlId : int {
   kImgClose1Id,
 };
 
+// The window at 96 DPI. Places on a page are relative to the page; those in a group box to the box.
+constexpr SIZE kClient{449, 342};
+constexpr Place kPageControl{0, 0, 449, 289};
+constexpr Place kHideOptions{9, 3, 421, 166};
+constexpr POINT kInHideOptions{kHideOptions.x, kHideOptions.y};
+constexpr Place kMiscellaneous{9, 175, 421, 74};
+constexpr POINT kInMiscellaneous{kMiscellaneous.x, kMiscellaneous.y};
+constexpr Place kStartAtLogon = Within(kInMiscellaneous, {16, 24, 386, 17});
+constexpr Place kSkipAnimation = Within(kInMiscellaneous, {16, 47, 382, 18});
+constexpr std::array<Place, 3> kButtons{{{8, 295, 75, 25}, {282, 295, 75, 25}, {363, 295, 75, 25}}};
+constexpr Place kStatusBar{0, 323, 449, 19};
+constexpr int kFontHeight = 13;
+
+constexpr HidingOptionsGroup::Form kHidingOptions{
+    .destination = Within(kInHideOptions, {16, 20, 366, 41}),
+    .replMinWithTray = Within(kInHideOptions, {16, 71, 402, 17}),
+    .hideByRC = Within(kInHideOptions, {16, 94, 366, 19}),
+    .showOnFocusSteal = Within(kInHideOptions, {16, 119, 366, 18}),
+    .popupsSecondLine = Within(kInHideOptions, {32, 138, 129, 16}),
+    .replMinWithTrayCaption = L"Minimize to tray by left clicking the Windows Minimize (   ) button",
+    .hideByRCCaption = L"Hide by right clicking on the Windows Close (   ) button",
+    .showOnFocusStealCaption = L"Show pop up windows for programs that are minimized to",
+    .popupsSecondLineCaption = L" the tray or are hidden",
+    .popupsSecondLineCentred = true,
+    .ids = {.destinationCaption = kDestinationCaptionId,
+            .destinationFrame = kDestinationFrameId,
+            .destinationTray = kDestinationTrayId,
+            .destinationHide = kDestinationHideId,
+            .replMinWithTray = kReplMinWithTrayId,
+            .hideByRC = kHideByRCId,
+            .showOnFocusSteal = kShowOnFocusStealId,
+            .popupsSecondLine = kPopupsSecondLineId,
+            .destinationPicture = kImgMin2Id,
+            .replMinWithTrayPicture = kImgMin1Id,
+            .hideByRCPicture = kImgClose1Id},
+};
+
 }  // namespace
 
-bool OptionsPageWindow::Create(HWND parent, const wchar_t* caption) {
+bool OptionsPageWindow::Create(HWND parent, const wchar_t* caption, const HidingOptionsGroup* hidingOptions) {
+  hidingOptions_ = hidingOptions;
   if (!Window::Create(L"TfrmOptionsPage", caption, WS_CHILD, WS_EX_CONTROLPARENT, 0, 0, parent)) {
     return false;
   }
@@ -77,19 +84,9 @@ bool OptionsPageWindow::Create(HWND parent, const wchar_t* caption) {
 }
 
 LRESULT OptionsPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DRAWITEM) {
-    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-    const int id = static_cast<int>(item->CtlID);
-    if (id >= kImgMin2Id && id <= kImgClose1Id) {
-      DrawCaptionButton(item->hDC, item->rcItem, id == kImgClose1Id ? CaptionSign::Close : CaptionSign::Minimize);
-      return TRUE;
-    }
-    if (id == kDestinationCaptionId || id == kPopupsSecondLineId) {
-      // Labels with their text centred: the radio group's caption over its frame's top line, and
-      // the second line of the pop-up option's caption.
-      PaintLabel(*item, true);
-      return TRUE;
-    }
+  if (message == WM_DRAWITEM && hidingOptions_ &&
+      hidingOptions_->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
+    return TRUE;
   }
   if (message == WM_NOTIFY) {
     const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(lParam);
@@ -152,12 +149,17 @@ LRESULT DefaultSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
+OptionsControls::OptionsControls() : hidingOptions_(kHidingOptions) {}
+
 bool OptionsControls::Create(HWND window) {
   window_ = window;
   if (!Comctl().ready) return false;
 
   pageControl_ = CreateControl(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, kPageControlId);
-  if (!pageControl_ || !common_.Create(window, L"Common") || !special_.Create(window, L"Special settings")) return false;
+  if (!pageControl_ || !common_.Create(window, L"Common", &hidingOptions_) ||
+      !special_.Create(window, L"Special settings")) {
+    return false;
+  }
   ::SetWindowLongPtrW(common_.Handle(), GWLP_ID, kCommonPageId);
   ::SetWindowLongPtrW(special_.Handle(), GWLP_ID, kSpecialPageId);
   // Help topics for F1: the page control's own, and each page's.
@@ -184,34 +186,18 @@ bool OptionsControls::Create(HWND window) {
   // first, and what lies beneath leaves it out of its painting (WS_CLIPSIBLINGS).
   const HWND page = common_.Handle();
   constexpr DWORD kUnder = WS_CLIPSIBLINGS;
-  pictures_[0] = CreateControl(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin2Id);
-  pictures_[1] = CreateControl(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgMin1Id);
-  pictures_[2] = CreateControl(page, WC_STATICW, L"", SS_OWNERDRAW | SS_NOTIFY, kImgClose1Id);
-  destinationCaption_ = CreateControl(page, WC_STATICW, kDestinationCaption, SS_OWNERDRAW | kUnder, kDestinationCaptionId);
-  destinations_[0] = CreateControl(page, WC_BUTTONW, L"Minimize to tray", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | kUnder,
-                             kDestinationTrayId);
-  destinations_[1] = CreateControl(page, WC_BUTTONW, L"Hide", BS_AUTORADIOBUTTON | kUnder, kDestinationHideId);
-  const auto box = [&](OptionsCheckBox which, std::wstring_view caption, DWORD style, int id) {
-    boxes_[static_cast<std::size_t>(which)] =
-        CreateControl(page, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP | kUnder | style, id);
+  hidingOptions_.CreatePictures(page);
+  hidingOptions_.CreateOptions();
+  const auto box = [&](std::wstring_view caption, DWORD style, int id) {
+    return CreateControl(page, WC_BUTTONW, caption, BS_AUTOCHECKBOX | WS_TABSTOP | kUnder | style, id);
   };
-  box(OptionsCheckBox::cbReplMinWithTray, kReplMinWithTrayCaption, WS_GROUP, kReplMinWithTrayId);
-  box(OptionsCheckBox::cbHideByRC, kHideByRCCaption, 0, kHideByRCId);
-  box(OptionsCheckBox::cbShowOnFocusSteal, L"Show pop up windows for programs that are minimized to", 0,
-      kShowOnFocusStealId);
-  popupsSecondLine_ =
-      CreateControl(page, WC_STATICW, L" the tray or are hidden", SS_OWNERDRAW | kUnder, kPopupsSecondLineId);
-  box(OptionsCheckBox::cbStartAtLogon, L"Start Wrenfold at logon", WS_GROUP, kStartAtLogonId);
-  box(OptionsCheckBox::cbSkipAnimation, L"Skip Windows animation to minimize, hide, or restore window", 0,
-      kSkipAnimationId);
-  destinationFrame_ = CreateControl(page, WC_BUTTONW, L"", BS_GROUPBOX | kUnder, kDestinationFrameId);
+  startAtLogon_ = box(L"Start Wrenfold at logon", WS_GROUP, kStartAtLogonId);
+  skipAnimation_ = box(L"Skip Windows animation to minimize, hide, or restore window", 0, kSkipAnimationId);
+  hidingOptions_.CreateFrame();
   hideOptions_ = CreateControl(page, WC_BUTTONW, L"Hide Window Options", BS_GROUPBOX | kUnder, kHideOptionsId);
   miscellaneous_ = CreateControl(page, WC_BUTTONW, L"Miscellaneous", BS_GROUPBOX | kUnder, kMiscellaneousId);
-  for (HWND control : {pictures_[0], pictures_[1], pictures_[2], destinationCaption_, destinations_[0],
-                       destinations_[1], popupsSecondLine_, destinationFrame_, hideOptions_, miscellaneous_}) {
-    if (!control) return false;
-  }
-  for (HWND control : boxes_) {
+  if (!hidingOptions_.Created()) return false;
+  for (HWND control : {startAtLogon_, skipAnimation_, hideOptions_, miscellaneous_}) {
     if (!control) return false;
   }
   for (HWND control : buttons_) {
@@ -235,19 +221,7 @@ bool OptionsControls::Create(HWND window) {
   Subclass(Box(OptionsCheckBox::cbShowOnFocusSteal), &OptionsControls::PopupsBoxProc, 1,
                       reinterpret_cast<DWORD_PTR>(this));
 
-  // Owned by the window, the tooltip window goes with it.
-  tooltips_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
-                                0, 0, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  const wchar_t* const hints[] = {L"Windows Minimize button", L"Windows Minimize button", L"Windows Close button"};
-  for (std::size_t i = 0; tooltips_ && i < pictures_.size(); ++i) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = page;
-    tool.uId = reinterpret_cast<UINT_PTR>(pictures_[i]);
-    tool.lpszText = const_cast<wchar_t*>(hints[i]);
-    ::SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  hidingOptions_.AddHints(window);
   SelectPage(0);
   return true;
 }
@@ -256,15 +230,11 @@ SIZE OptionsControls::ClientSize() const { return {ScaleToDpi(kClient.cx, dpi_),
 
 void OptionsControls::Layout(UINT dpi) {
   dpi_ = dpi;
-  const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi); };
   font_ = CreateDialogFont(kFontHeight, dpi);
-  const auto place = [&](HWND control, const Place& at) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    ::MoveWindow(control, scale(at.x), scale(at.y), scale(at.width), scale(at.height), TRUE);
-  };
+  const auto place = [&](HWND control, const Place& at) { PlaceControl(control, at, font_.Get(), dpi); };
 
   place(pageControl_, kPageControl);
-  RECT display{0, 0, scale(kPageControl.width), scale(kPageControl.height)};
+  RECT display{0, 0, ScaleToDpi(kPageControl.width, dpi), ScaleToDpi(kPageControl.height, dpi)};
   ::SendMessageW(pageControl_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
   for (HWND page : {common_.Handle(), special_.Handle()}) {
     ::MoveWindow(page, display.left, display.top, display.right - display.left, display.bottom - display.top, TRUE);
@@ -272,53 +242,15 @@ void OptionsControls::Layout(UINT dpi) {
   specialPage_.Layout(dpi, {display.right - display.left, display.bottom - display.top});
   place(hideOptions_, kHideOptions);
   place(miscellaneous_, kMiscellaneous);
-  place(destinationFrame_, kDestination);
-  place(Box(OptionsCheckBox::cbReplMinWithTray), kReplMinWithTray);
-  place(Box(OptionsCheckBox::cbHideByRC), kHideByRC);
-  place(Box(OptionsCheckBox::cbShowOnFocusSteal), kShowOnFocusSteal);
-  place(popupsSecondLine_, kPopupsSecondLine);
-  place(Box(OptionsCheckBox::cbStartAtLogon), kStartAtLogon);
-  place(Box(OptionsCheckBox::cbSkipAnimation), kSkipAnimation);
+  hidingOptions_.Layout(dpi, font_.Get());
+  place(startAtLogon_, kStartAtLogon);
+  place(skipAnimation_, kSkipAnimation);
   for (std::size_t i = 0; i < buttons_.size(); ++i) place(buttons_[i], kButtons[i]);
   place(statusBar_, kStatusBar);
-  ::SendMessageW(statusBar_, SB_SETMINHEIGHT, static_cast<WPARAM>(scale(kStatusBar.height)), 0);
-
-  const ScopedGetDC dc(common_.Handle());
-  const ScopedSelectObject selected(dc.Get(), font_.Get());
-  const int left = scale(kDestination.x), top = scale(kDestination.y);
-  const RECT frame{left, top, left + scale(kDestination.width), top + scale(kDestination.height)};
-  LayoutRadioGroup(dc.Get(), font_.Get(), frame, destinationCaption_, kDestinationCaption, destinations_, dpi_);
-  PlacePictures(dc.Get());
+  ::SendMessageW(statusBar_, SB_SETMINHEIGHT, static_cast<WPARAM>(ScaleToDpi(kStatusBar.height, dpi)), 0);
 
   for (std::size_t i = 0; i < buttons_.size(); ++i) SetButtonGlyph(buttons_[i], static_cast<ButtonGlyph>(i), glyphs_[i], dpi_);
   ::InvalidateRect(window_, nullptr, TRUE);
-}
-
-void OptionsControls::PlacePictures(HDC dc) {
-  const int size = ScaleToDpi(kPictureSize, dpi_);
-  const auto put = [&](HWND picture, int middleX, int middleY) {
-    ::MoveWindow(picture, middleX - size / 2, middleY - size / 2, size, size, TRUE);
-  };
-  const auto rectOf = [&](HWND control) {
-    RECT rect{};
-    ::GetWindowRect(control, &rect);
-    ::MapWindowPoints(nullptr, common_.Handle(), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-  };
-  // The radio group's caption is centred in its label.
-  const RECT caption = rectOf(destinationCaption_);
-  const int captionText = caption.left + (caption.right - caption.left - TextWidthIn(dc, kDestinationCaption)) / 2;
-  put(pictures_[0], captionText + GapInCaption(dc, kDestinationCaption, caption.right - caption.left),
-      (caption.top + caption.bottom) / 2);
-  // Single-line check boxes centre their text vertically.
-  const std::pair<OptionsCheckBox, std::wstring_view> boxes[] = {
-      {OptionsCheckBox::cbReplMinWithTray, kReplMinWithTrayCaption}, {OptionsCheckBox::cbHideByRC, kHideByRCCaption}};
-  for (std::size_t i = 0; i < 2; ++i) {
-    const HWND box = Box(boxes[i].first);
-    const RECT rect = rectOf(box);
-    put(pictures_[i + 1], rect.left + GapInCheckBox(box, dc, boxes[i].second),
-        (rect.top + rect.bottom) / 2);
-  }
 }
 
 void OptionsControls::SelectPage(int index) {
@@ -334,6 +266,17 @@ void OptionsControls::ShowActivePage() {
   ::ShowWindow(special_.Handle(), common ? SW_HIDE : SW_SHOWNA);
 }
 
+HWND OptionsControls::Box(OptionsCheckBox box) const {
+  switch (box) {
+    case OptionsCheckBox::cbReplMinWithTray: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ReplMinWithTray);
+    case OptionsCheckBox::cbHideByRC: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::HideByRC);
+    case OptionsCheckBox::cbShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
+    case OptionsCheckBox::cbSkipAnimation: return skipAnimation_;
+    case OptionsCheckBox::cbStartAtLogon: return startAtLogon_;
+  }
+  return nullptr;
+}
+
 void OptionsControls::SetChecked(OptionsCheckBox box, bool checked) {
   SetButtonChecked(Box(box), checked);
 }
@@ -342,13 +285,9 @@ bool OptionsControls::Checked(OptionsCheckBox box) const {
   return ButtonChecked(Box(box));
 }
 
-void OptionsControls::SetTrayingDestination(int itemIndex) {
-  SetRadioIndex(destinations_, itemIndex);
-}
+void OptionsControls::SetTrayingDestination(int itemIndex) { hidingOptions_.SetDestination(itemIndex); }
 
-int OptionsControls::TrayingDestination() const {
-  return RadioIndex(destinations_, -1);
-}
+int OptionsControls::TrayingDestination() const { return hidingOptions_.Destination(-1); }
 
 void OptionsControls::SetStatusText(const std::u16string& text) {
   const std::wstring wide(text.begin(), text.end());

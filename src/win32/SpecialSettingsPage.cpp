@@ -18,10 +18,6 @@
 namespace wrenfold::win32 {
 namespace {
 
-struct Place {
-  int x, y, width, height;
-};
-
 // The page at 96 DPI.
 constexpr Place kList{0, 3, 438, 221};
 constexpr std::array<Place, 3> kButtons{{{0, 230, 75, 25}, {81, 230, 75, 25}, {162, 230, 75, 25}}};
@@ -91,11 +87,7 @@ void SpecialSettingsPage::Layout(UINT dpi, SIZE size) {
   const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi); };
   ::MoveWindow(Handle(), 0, 0, size.cx, size.cy, TRUE);
   font_ = CreateDialogFont(kFontHeight, dpi);
-  const auto place = [&](HWND control, const Place& at) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    ::MoveWindow(control, scale(at.x), scale(at.y), scale(at.width), scale(at.height), TRUE);
-  };
-  place(list_, kList);
+  PlaceControl(list_, kList, font_.Get(), dpi);
   ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, scale(kNameWidth));
   ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, scale(kDescriptionWidth));
   // Icons once handed out keep their index for the whole run: the list is made once, at the
@@ -107,7 +99,7 @@ void SpecialSettingsPage::Layout(UINT dpi, SIZE size) {
   }
   constexpr ButtonGlyph kGlyphs[] = {ButtonGlyph::New, ButtonGlyph::Modify, ButtonGlyph::Cancel};
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    place(buttons_[i], kButtons[i]);
+    PlaceControl(buttons_[i], kButtons[i], font_.Get(), dpi);
     SetButtonGlyph(buttons_[i], kGlyphs[i], glyphs_[i], dpi);
   }
 }
