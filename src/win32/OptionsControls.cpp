@@ -31,9 +31,9 @@ enum ControlId : int {
   kPopupsSecondLineId,
   kHideOptionsId,
   kMiscellaneousId,
-  kImgMin2Id = 240,
-  kImgMin1Id,
-  kImgClose1Id,
+  kDestinationPictureId = 240,
+  kReplMinWithTrayPictureId,
+  kHideByRCPictureId,
 };
 
 // The window at 96 DPI. Places on a page are relative to the page; those in a group box to the box.
@@ -68,9 +68,9 @@ constexpr HidingOptionsGroup::Form kHidingOptions{
             .hideByRC = kHideByRCId,
             .showOnFocusSteal = kShowOnFocusStealId,
             .popupsSecondLine = kPopupsSecondLineId,
-            .destinationPicture = kImgMin2Id,
-            .replMinWithTrayPicture = kImgMin1Id,
-            .hideByRCPicture = kImgClose1Id},
+            .destinationPicture = kDestinationPictureId,
+            .replMinWithTrayPicture = kReplMinWithTrayPictureId,
+            .hideByRCPicture = kHideByRCPictureId},
 };
 
 }  // namespace

@@ -28,9 +28,9 @@ enum ControlId : int {
   kDestinationTrayId,
   kDestinationHideId,
   kPopupsSecondLineId,
-  kImgMin2Id,
-  kImgMin1Id,
-  kImgClose1Id,
+  kDestinationPictureId,
+  kReplMinWithTrayPictureId,
+  kHideByRCPictureId,
 };
 
 // The dialog at 96 DPI. Places in the group box are relative to the box.
@@ -62,9 +62,9 @@ constexpr HidingOptionsGroup::Form kHidingOptions{
             .hideByRC = kHideByRCId,
             .showOnFocusSteal = kShowOnFocusStealId,
             .popupsSecondLine = kPopupsSecondLineId,
-            .destinationPicture = kImgMin2Id,
-            .replMinWithTrayPicture = kImgMin1Id,
-            .hideByRCPicture = kImgClose1Id},
+            .destinationPicture = kDestinationPictureId,
+            .replMinWithTrayPicture = kReplMinWithTrayPictureId,
+            .hideByRCPicture = kHideByRCPictureId},
 };
 
 }  // namespace
