@@ -77,7 +77,7 @@ def empty(folder):
 
 
 def main(bin_dir, out_dir):
-    bin_dir, out_dir = Path(bin_dir), Path(out_dir)
+    bin_dir, out_dir = Path(bin_dir).resolve(), Path(out_dir).resolve()
     files = [bin_dir / "wrenfold.exe", bin_dir / "wfnhooks.dll"]
     missing = [str(f) for f in files if not f.is_file()]
     if missing:

@@ -49,6 +49,7 @@ namespace {
 using namespace wrenfold;
 using hooks::Gesture;
 using hooks::HookEvent;
+using win32::UniqueHook;
 using win32::UniqueKernelHandle;
 
 // How long a window may take to answer WM_NCHITTEST. The system gives a low-level hook about
@@ -83,12 +84,6 @@ struct Ticket {
     return {static_cast<MouseButton>(packed & 3), static_cast<unsigned>(packed >> 2) & kSerialMask};
   }
 };
-
-struct HookTraits {
-  static bool IsValid(HHOOK hook) { return hook != nullptr; }
-  static void Close(HHOOK hook) { ::UnhookWindowsHookEx(hook); }
-};
-using UniqueHook = win32::UniqueHandle<HHOOK, HookTraits>;
 
 // ---- Trace: the program's trace file (WRENFOLD_TRACE), in the program's line format.
 

@@ -7,8 +7,8 @@
 
 #include "platform/Trace.h"
 #include "win32/Artwork.h"
+#include "win32/Controls.h"
 #include "win32/Dpi.h"
-#include "win32/MessageLoop.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
 
@@ -57,11 +57,7 @@ void AboutWindow::Layout() {
   dpi_ = DpiOf(Handle());
   const SIZE frame = FrameSizeForClient({ScaleToDpi(kArtworkWidth, dpi_), ScaleToDpi(kArtworkHeight, dpi_)}, kStyle,
                                         kExStyle, dpi_);
-  MONITORINFO monitor{sizeof monitor};
-  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& area = monitor.rcWork;
-  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - frame.cx) / 2,
-                 area.top + (area.bottom - area.top - frame.cy) / 2, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreInWorkArea(Handle(), frame);
   if (tooltip_) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -76,17 +72,7 @@ void AboutWindow::ShowModal() {
   result_ = ModalResult::None;
   pressed_ = false;
   Layout();
-  HWND previous = ::GetActiveWindow();
-  {
-    ModalScope modal;
-    ::ShowWindow(Handle(), SW_SHOW);  // FormShow runs on the way
-    ::SetForegroundWindow(Handle());
-    Trace("about visible");
-    RunModalLoop(Handle(), [this] { return result_ != ModalResult::None; });
-  }
-  // Hidden once the others are enabled again: a disabled window could not be made active.
-  ::ShowWindow(Handle(), SW_HIDE);
-  if (previous && previous != Handle() && ::IsWindowVisible(previous)) ::SetForegroundWindow(previous);
+  ShowModally(Handle(), nullptr, [this] { return result_ != ModalResult::None; }, [] { Trace("about visible"); });
 }
 
 void AboutWindow::Paint() {

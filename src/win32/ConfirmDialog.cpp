@@ -8,7 +8,6 @@
 #include "platform/Trace.h"
 #include "win32/Controls.h"
 #include "win32/Dpi.h"
-#include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {
@@ -69,18 +68,11 @@ bool ConfirmDialog::Create(const wchar_t* className, HWND owner) {
 void ConfirmDialog::Layout() {
   dpi_ = DpiOf(Handle());
   const auto& layout = size_ == Size::Small ? kSmall : kLarge;
-  font_.Reset(::CreateFontW(-Scale(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+  font_ = CreateDialogFont(11, dpi_);
   RECT frame{0, 0, Scale(layout.client.cx), Scale(layout.client.cy)};
   ::AdjustWindowRectEx(&frame, kStyle, FALSE, kExStyle);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
   // Centred on the screen the dialog is on.
-  MONITORINFO monitor{sizeof monitor};
-  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& area = monitor.rcWork;
-  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreInWorkArea(Handle(), {frame.right - frame.left, frame.bottom - frame.top});
   const auto place = [&](HWND child, const Box& b) {
     ::MoveWindow(child, Scale(b.x), Scale(b.y), Scale(b.width), Scale(b.height), FALSE);
     ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
@@ -93,12 +85,12 @@ void ConfirmDialog::Layout() {
   place(question_, layout.question);
   wchar_t text[2048] = {};
   ::GetWindowTextW(question_, text, 2048);
-  HDC dc = ::GetDC(question_);
-  HGDIOBJ old = ::SelectObject(dc, font_.Get());
   RECT measured{0, 0, Scale(layout.question.width), 0};
-  ::DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  ::SelectObject(dc, old);
-  ::ReleaseDC(question_, dc);
+  {
+    const ScopedGetDC dc(question_);
+    const ScopedSelectObject selected(dc.Get(), font_.Get());
+    ::DrawTextW(dc.Get(), text, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
   const int boxHeight = Scale(layout.question.height);
   const int textHeight = std::min<int>(measured.bottom, boxHeight);
   ::MoveWindow(question_, Scale(layout.question.x), Scale(layout.question.y) + (boxHeight - textHeight) / 2,
@@ -129,25 +121,16 @@ DialogResult ConfirmDialog::ShowModal() {
   const std::string window = std::to_string(reinterpret_cast<std::uintptr_t>(Handle()));
   Trace("confirm shown window=" + window);
   // The window the question came from (the settings window, say) takes the keyboard back after,
-  // unless an earlier question still waits: that one comes forward, to be answered next.
-  HWND previous = ::GetActiveWindow();
-  {
-    // Disables whatever of ours is open, an earlier question too, while this one is asked.
-    ModalScope modal;
-    open_ = true;
-    OpenQuestions().push_back(Handle());
-    lastFocus_ = box_;
-    ::ShowWindow(Handle(), SW_SHOW);
-    ::SetForegroundWindow(Handle());
-    ::SetFocus(box_);
-    RunModalLoop(Handle(), [this] { return answered_; });
+  // unless an earlier question still waits: that one comes forward, to be answered next. Whatever
+  // of ours is open is disabled while this one is asked, an earlier question too.
+  open_ = true;
+  OpenQuestions().push_back(Handle());
+  lastFocus_ = box_;
+  ShowModally(Handle(), box_, [this] { return answered_; }, nullptr, [this]() -> HWND {
     std::erase(OpenQuestions(), Handle());
     open_ = false;
-  }
-  if (!OpenQuestions().empty()) previous = OpenQuestions().back();
-  // Hidden once the others are enabled again: a disabled window could not be made active.
-  ::ShowWindow(Handle(), SW_HIDE);
-  if (previous && previous != Handle() && ::IsWindowVisible(previous)) ::SetForegroundWindow(previous);
+    return OpenQuestions().empty() ? nullptr : OpenQuestions().back();
+  });
   Trace([&] {
     return std::string("confirm answer=") + (result_ == DialogResult::Yes ? "yes" : "no") +
            " box=" + (DontShowAgain() ? "1" : "0") + " window=" + window;

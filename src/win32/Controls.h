@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,17 @@
 namespace wrenfold::win32 {
 
 // Small helpers for the standard controls of our windows and dialogs.
+
+// A control's place and size in pixels at 96 DPI, in its parent's client area.
+struct Place {
+  int x, y, width, height;
+};
+
+// A place given from a group box's corner, as a place in the box's parent.
+constexpr Place Within(POINT box, Place place) { return {box.x + place.x, box.y + place.y, place.width, place.height}; }
+
+// Gives a control its font and its place, scaled to `dpi`.
+void PlaceControl(HWND control, const Place& at, HFONT font, UINT dpi);
 
 // A visible child control; laid out later, when the window knows its DPI.
 inline HWND CreateControl(HWND parent, const wchar_t* cls, std::wstring_view text, DWORD style, int id) {
@@ -47,5 +59,12 @@ void LayoutRadioGroup(HDC dc, HFONT font, RECT frame, HWND caption, std::wstring
 
 // Gives a push button its small picture, made for the DPI into `glyph`, which keeps it alive.
 void SetButtonGlyph(HWND button, ButtonGlyph which, UniqueIcon& glyph, UINT dpi);
+
+// Shows `dialog` modally through our own loop, until done(): the thread's other windows disabled,
+// the dialog in front with the keyboard in `focus` (where the system puts it for null), `shown`
+// run once it is. Then hidden, and the front goes to the window frontAfter() names, or else to the
+// one that was active before.
+void ShowModally(HWND dialog, HWND focus, const std::function<bool()>& done,
+                 const std::function<void()>& shown = nullptr, const std::function<HWND()>& frontAfter = nullptr);
 
 }  // namespace wrenfold::win32

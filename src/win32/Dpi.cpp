@@ -35,4 +35,17 @@ SIZE FrameSizeForClient(SIZE client, DWORD style, DWORD exStyle, UINT dpi) {
   return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
+void CentreInWorkArea(HWND window, SIZE size) {
+  MONITORINFO monitor{sizeof monitor};
+  ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  ::SetWindowPos(window, nullptr, area.left + (area.right - area.left - size.cx) / 2,
+                 area.top + (area.bottom - area.top - size.cy) / 2, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+UniqueFont CreateDialogFont(int height, UINT dpi) {
+  return UniqueFont(::CreateFontW(-ScaleToDpi(height, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
+}
+
 }  // namespace wrenfold::win32

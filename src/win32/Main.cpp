@@ -18,7 +18,9 @@
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Shell.h"
 #include "win32/Win32FileSystem.h"
+#include "win32/Win32HooksLibrary.h"
 #include "win32/Win32System.h"
+#include "win32/Win32UserInterface.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32VersionResources.h"
 

@@ -63,12 +63,7 @@ void OptionsWindow::Layout(UINT dpi, const RECT* suggested) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
-  MONITORINFO monitor{sizeof monitor};
-  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& area = monitor.rcWork;
-  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - frame.cx) / 2,
-                 area.top + (area.bottom - area.top - frame.cy) / 2, frame.cx, frame.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreInWorkArea(Handle(), frame);
 }
 
 bool OptionsWindow::IsVisible() const { return ::IsWindowVisible(Handle()) != FALSE; }

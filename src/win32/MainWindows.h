@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "ui/Options.h"
-#include "win32/OptionsPage.h"
+#include "win32/OptionsControls.h"
 #include "win32/SpecialSettingsDialog.h"
 #include "win32/TrayHost.h"
 #include "win32/Window.h"

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "ui/SpecialSettings.h"
+#include "win32/HidingOptionsGroup.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Window.h"
 
@@ -23,6 +24,7 @@ enum class SpecialSettingsCommand : int {
 // where the captions leave room for them.
 class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
  public:
+  SpecialSettingsDialog();
   [[nodiscard]] bool Create(HWND owner);
   // The dialog's logic; null while there is none.
   void Attach(TSpecialSettingsForm* logic) { logic_ = logic; }
@@ -43,25 +45,18 @@ class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
 
  private:
   void Layout(UINT dpi);
-  void PlacePictures(HDC dc);
   void End(bool ok);
-  [[nodiscard]] HWND Box(SpecialCheckBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
+  [[nodiscard]] HWND Box(SpecialCheckBox box) const;
 
   TSpecialSettingsForm* logic_ = nullptr;
   HWND descriptionLabel_ = nullptr;  // lAppDescription
   HWND description_ = nullptr;       // eAppDescription
   HWND group_ = nullptr;             // TntGroupBox1, "Hiding options"
-  std::array<HWND, 4> boxes_{};      // by SpecialCheckBox
-  HWND destinationCaption_ = nullptr;
-  HWND destinationFrame_ = nullptr;
-  std::array<HWND, 2> destinations_{};  // RGMinimizeDestination's items
-  HWND popupsSecondLine_ = nullptr;     // TntLabel1
-  std::array<HWND, 3> pictures_{};      // imgMin2, imgMin1, ImgClose1
-  std::array<HWND, 3> buttons_{};       // TntBitBtnOk, TntBitBtnCancel, bHelp
+  HWND useWrenfold_ = nullptr;       // CBUseWrenfold
+  HidingOptionsGroup hidingOptions_;  // its radio group is RGMinimizeDestination
+  std::array<HWND, 3> buttons_{};     // TntBitBtnOk, TntBitBtnCancel, bHelp
   std::array<UniqueIcon, 3> glyphs_;
-  HWND tooltips_ = nullptr;
   UniqueFont font_;
-  UINT dpi_ = 96;
   bool ended_ = false;
   bool ok_ = false;
 };

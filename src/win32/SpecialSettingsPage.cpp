@@ -18,10 +18,6 @@
 namespace wrenfold::win32 {
 namespace {
 
-struct Place {
-  int x, y, width, height;
-};
-
 // The page at 96 DPI.
 constexpr Place kList{0, 3, 438, 221};
 constexpr std::array<Place, 3> kButtons{{{0, 230, 75, 25}, {81, 230, 75, 25}, {162, 230, 75, 25}}};
@@ -31,29 +27,35 @@ constexpr int kImageSize = 16;
 constexpr int kFontHeight = 13;
 constexpr int kListId = 1300;
 
-using UniquePen = UniqueHandle<HPEN, GdiObjectTraits<HPEN>>;
-
 // comctl32 and comdlg32 are no known DLLs: loaded from the system folder at run time, never
-// imported (see the settings window's controls).
-struct CommonDlls {
+// imported (see the settings window's controls). The file dialog, and the printing support that
+// comdlg32 brings along, only when New first asks for it.
+struct CommonControls {
   HIMAGELIST(WINAPI* imageListCreate)(int, int, UINT, int, int) = nullptr;
   int(WINAPI* imageListReplaceIcon)(HIMAGELIST, int, HICON) = nullptr;
-  BOOL(WINAPI* getOpenFileName)(OPENFILENAMEW*) = nullptr;
 };
+using GetOpenFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
 
 template <typename Function>
 void Find(HMODULE library, const char* name, Function& function) {
   if (library) function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
 }
 
-const CommonDlls& Dlls() {
-  static const CommonDlls loaded = [] {
-    CommonDlls found;
+const CommonControls& Dlls() {
+  static const CommonControls loaded = [] {
+    CommonControls found;
     const HMODULE comctl = ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     Find(comctl, "ImageList_Create", found.imageListCreate);
     Find(comctl, "ImageList_ReplaceIcon", found.imageListReplaceIcon);
-    const HMODULE comdlg = ::LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    Find(comdlg, "GetOpenFileNameW", found.getOpenFileName);
+    return found;
+  }();
+  return loaded;
+}
+
+GetOpenFileNameFunction OpenFileDialog() {
+  static const GetOpenFileNameFunction loaded = [] {
+    GetOpenFileNameFunction found = nullptr;
+    Find(::LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), "GetOpenFileNameW", found);
     return found;
   }();
   return loaded;
@@ -92,13 +94,8 @@ bool SpecialSettingsPage::Create(HWND page) {
 void SpecialSettingsPage::Layout(UINT dpi, SIZE size) {
   const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi); };
   ::MoveWindow(Handle(), 0, 0, size.cx, size.cy, TRUE);
-  font_.Reset(::CreateFontW(-scale(kFontHeight), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Tahoma"));
-  const auto place = [&](HWND control, const Place& at) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-    ::MoveWindow(control, scale(at.x), scale(at.y), scale(at.width), scale(at.height), TRUE);
-  };
-  place(list_, kList);
+  font_ = CreateDialogFont(kFontHeight, dpi);
+  PlaceControl(list_, kList, font_.Get(), dpi);
   ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, scale(kNameWidth));
   ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, scale(kDescriptionWidth));
   // Icons once handed out keep their index for the whole run: the list is made once, at the
@@ -110,7 +107,7 @@ void SpecialSettingsPage::Layout(UINT dpi, SIZE size) {
   }
   constexpr ButtonGlyph kGlyphs[] = {ButtonGlyph::New, ButtonGlyph::Modify, ButtonGlyph::Cancel};
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
-    place(buttons_[i], kButtons[i]);
+    PlaceControl(buttons_[i], kButtons[i], font_.Get(), dpi);
     SetButtonGlyph(buttons_[i], kGlyphs[i], glyphs_[i], dpi);
   }
 }
@@ -246,7 +243,8 @@ int SpecialSettingsPage::AppendIcon(const std::string& path) {
 }
 
 std::optional<std::u16string> SpecialSettingsPage::RunOpenDialog() {
-  if (!Dlls().getOpenFileName) return std::nullopt;
+  const auto getOpenFileName = OpenFileDialog();
+  if (!getOpenFileName) return std::nullopt;
   std::wstring filter = WideOf(std::u16string(kOpenDialogFilter));
   for (auto& c : filter) {
     if (c == L'|') c = L'\0';
@@ -270,7 +268,7 @@ std::optional<std::u16string> SpecialSettingsPage::RunOpenDialog() {
   dialog.lpstrTitle = title.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR;
   Trace("open dialog shown");
-  if (!Dlls().getOpenFileName(&dialog)) {
+  if (!getOpenFileName(&dialog)) {
     Trace("open dialog cancel");
     return std::nullopt;
   }

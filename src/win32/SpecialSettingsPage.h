@@ -19,7 +19,7 @@ namespace wrenfold::win32 {
 // Command ids of the Special settings page's buttons.
 enum class SpecialPageCommand : int { TBBtnAdd = 1301, bEdit, TBBtnDelete };
 
-// The content of the page "Special settings": lvSpecialSettings in report style with ImageList1,
+// The content of the page "Special settings": lvSpecialSettings in report style with its icons,
 // and the buttons New, Modify and Delete; also the file dialog and the message boxes the page
 // shows. It fills its page; places and sizes are those at 96 DPI, scaled.
 class SpecialSettingsPage final : public Window, public ISpecialSettingsList {

@@ -29,13 +29,7 @@ bool SplashWindow::Create(HWND owner) {
   ::SetLayeredWindowAttributes(Handle(), RGB(0, 0, 0), 0, LWA_COLORKEY);
   // The picture's size at the window's DPI, centred on its screen.
   const UINT dpi = DpiOf(Handle());
-  const int width = ScaleToDpi(kArtworkWidth, dpi);
-  const int height = ScaleToDpi(kArtworkHeight, dpi);
-  MONITORINFO monitor{sizeof monitor};
-  ::GetMonitorInfoW(::MonitorFromWindow(Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& area = monitor.rcWork;
-  ::SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreInWorkArea(Handle(), {ScaleToDpi(kArtworkWidth, dpi), ScaleToDpi(kArtworkHeight, dpi)});
   return true;
 }
 

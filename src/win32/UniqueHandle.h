@@ -40,7 +40,7 @@ struct KernelHandleTraits {
 };
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 
-// GDI objects: fonts, bitmaps, brushes.
+// GDI objects: fonts, bitmaps, brushes, pens.
 template <typename T>
 struct GdiObjectTraits {
   static bool IsValid(T object) { return object != nullptr; }
@@ -49,6 +49,7 @@ struct GdiObjectTraits {
 using UniqueFont = UniqueHandle<HFONT, GdiObjectTraits<HFONT>>;
 using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectTraits<HBRUSH>>;
+using UniquePen = UniqueHandle<HPEN, GdiObjectTraits<HPEN>>;
 
 // Memory device contexts of our own.
 struct DcTraits {
@@ -99,5 +100,24 @@ struct MenuTraits {
   static void Close(HMENU menu) { ::DestroyMenu(menu); }
 };
 using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
+
+struct HookTraits {
+  static bool IsValid(HHOOK hook) { return hook != nullptr; }
+  static void Close(HHOOK hook) { ::UnhookWindowsHookEx(hook); }
+};
+using UniqueHook = UniqueHandle<HHOOK, HookTraits>;
+
+// Libraries we loaded ourselves.
+struct ModuleTraits {
+  static bool IsValid(HMODULE module) { return module != nullptr; }
+  static void Close(HMODULE module) { ::FreeLibrary(module); }
+};
+using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
+
+struct KeyTraits {
+  static bool IsValid(HKEY key) { return key != nullptr; }
+  static void Close(HKEY key) { ::RegCloseKey(key); }
+};
+using UniqueKey = UniqueHandle<HKEY, KeyTraits>;
 
 }  // namespace wrenfold::win32

@@ -25,12 +25,6 @@ HtmlHelpFunction HtmlHelp() {
   return function;
 }
 
-struct HookTraits {
-  static bool IsValid(HHOOK hook) { return hook != nullptr; }
-  static void Close(HHOOK hook) { ::UnhookWindowsHookEx(hook); }
-};
-using UniqueHook = UniqueHandle<HHOOK, HookTraits>;
-
 // A message box with Yes and No takes no Esc: the dialog code turns Esc into IDCANCEL, which such
 // a box ignores. Our question's box is caught as it first activates and hears IDCANCEL as No. The
 // box's own procedure is kept on the box itself, so a question asked while another is up (from the

@@ -9,6 +9,7 @@
 
 #include "platform/Error.h"
 #include "verinfo/VerInfo.h"
+#include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32VersionResources.h"
 
@@ -26,12 +27,6 @@ struct ComPtr {
   }
   T* operator->() const { return p; }
 };
-
-struct KeyTraits {
-  static bool IsValid(HKEY key) { return key != nullptr; }
-  static void Close(HKEY key) { ::RegCloseKey(key); }
-};
-using UniqueKey = UniqueHandle<HKEY, KeyTraits>;
 
 }  // namespace
 
@@ -153,42 +148,6 @@ std::optional<std::array<std::uint16_t, 4>> Win32System::FileVersion(const std::
   } catch (const Error&) {
     return std::nullopt;
   }
-}
-
-bool Win32HooksLibrary::Load(const std::string& path) {
-  // By its full path; whatever it imports comes from the system folder only, never from beside it.
-  module_.Reset(::LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-  if (!module_) return false;
-  register_ = reinterpret_cast<RegisterFn>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), "RegisterHooks")));
-  unregister_ =
-      reinterpret_cast<UnregisterFn>(reinterpret_cast<void*>(::GetProcAddress(module_.Get(), "UnregisterHooks")));
-  return true;
-}
-
-bool Win32HooksLibrary::RegisterHooks() { return register_ && register_(module_.Get()) != 0; }
-
-void Win32HooksLibrary::UnregisterHooks() {
-  if (unregister_) unregister_();
-}
-
-void Win32HooksLibrary::Unload() {
-  register_ = nullptr;
-  unregister_ = nullptr;
-  module_.Reset();
-}
-
-unsigned Win32UserInterface::RegisterMessage(std::string_view name) {
-  return ::RegisterWindowMessageA(std::string(name).c_str());
-}
-
-void Win32UserInterface::BroadcastMessage(unsigned message) {
-  // Posted: our hooks put nothing into other programs that they would have to clear up first,
-  // and at session end every other program is busy; waiting on them could only hold us up.
-  ::PostMessageW(HWND_BROADCAST, message, 0, 0);
-}
-
-void Win32UserInterface::ShowMessage(const std::string& text) {
-  ::MessageBoxW(nullptr, Widen(text).c_str(), L"Wrenfold", MB_OK);
 }
 
 }  // namespace wrenfold::win32

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/HooksLibrary.h"
+#include <windows.h>
+
+#include <string>
+
 #include "platform/System.h"
-#include "platform/UserInterface.h"
-#include "win32/UniqueHandle.h"
 
 namespace wrenfold::win32 {
 
@@ -25,37 +26,6 @@ class Win32System final : public ISystem {
                                    const std::string& workingFolder, const std::string& iconPath,
                                    int iconIndex) override;
   [[nodiscard]] std::optional<std::array<std::uint16_t, 4>> FileVersion(const std::string& path) const override;
-};
-
-struct ModuleTraits {
-  static bool IsValid(HMODULE module) { return module != nullptr; }
-  static void Close(HMODULE module) { ::FreeLibrary(module); }
-};
-using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
-
-class Win32HooksLibrary final : public IHooksLibrary {
- public:
-  [[nodiscard]] bool Load(const std::string& path) override;
-  [[nodiscard]] bool Loaded() const override { return static_cast<bool>(module_); }
-  [[nodiscard]] bool HasRegisterHooks() const override { return register_ != nullptr; }
-  [[nodiscard]] bool HasUnregisterHooks() const override { return unregister_ != nullptr; }
-  [[nodiscard]] bool RegisterHooks() override;
-  void UnregisterHooks() override;
-  void Unload() override;
-
- private:
-  using RegisterFn = unsigned char(__stdcall*)(HMODULE);
-  using UnregisterFn = void(__stdcall*)();
-  UniqueModule module_;
-  RegisterFn register_ = nullptr;
-  UnregisterFn unregister_ = nullptr;
-};
-
-class Win32UserInterface final : public IUserInterface {
- public:
-  [[nodiscard]] unsigned RegisterMessage(std::string_view name) override;
-  void BroadcastMessage(unsigned message) override;
-  void ShowMessage(const std::string& text) override;
 };
 
 }  // namespace wrenfold::win32

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/Options.h"
+#include "win32/HidingOptionsGroup.h"
 #include "win32/SpecialSettingsPage.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Window.h"
@@ -21,13 +22,16 @@ enum class OptionsCommand : int {
 };
 
 // A page of the settings window's page control: a plain container in the dialog colour that
-// draws the pictures of caption buttons placed on it.
+// draws the hiding options placed on it, if any, and the captions of its check boxes.
 class OptionsPageWindow final : public Window {
  public:
-  [[nodiscard]] bool Create(HWND parent, const wchar_t* caption);
+  [[nodiscard]] bool Create(HWND parent, const wchar_t* caption, const HidingOptionsGroup* hidingOptions = nullptr);
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  const HidingOptionsGroup* hidingOptions_ = nullptr;
 };
 
 // The settings window's controls: the page control with its pages "Common" and "Special
@@ -36,7 +40,7 @@ class OptionsPageWindow final : public Window {
 // the caption buttons are put where the captions leave room for them, as the font draws them.
 class OptionsControls {
  public:
-  OptionsControls() = default;
+  OptionsControls();
   OptionsControls(const OptionsControls&) = delete;
   OptionsControls& operator=(const OptionsControls&) = delete;
 
@@ -68,24 +72,19 @@ class OptionsControls {
  private:
   static LRESULT CALLBACK PopupsBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                         DWORD_PTR self) noexcept;
-  [[nodiscard]] HWND Box(OptionsCheckBox box) const { return boxes_[static_cast<std::size_t>(box)]; }
-  void PlacePictures(HDC dc);
+  [[nodiscard]] HWND Box(OptionsCheckBox box) const;
 
   HWND window_ = nullptr;
   HWND pageControl_ = nullptr;
+  HidingOptionsGroup hidingOptions_;  // on the page "Common", which draws it; its radio group is rgTrayingDestination
   OptionsPageWindow common_;
   OptionsPageWindow special_;
   HWND statusBar_ = nullptr;
-  HWND tooltips_ = nullptr;
-  std::array<HWND, 5> boxes_{};  // by OptionsCheckBox
-  std::array<HWND, 2> destinations_{};  // rgTrayingDestination's items
-  HWND destinationCaption_ = nullptr;
-  HWND destinationFrame_ = nullptr;
-  HWND popupsSecondLine_ = nullptr;  // TntLabel1
-  HWND hideOptions_ = nullptr;       // TntGroupBox1
-  HWND miscellaneous_ = nullptr;     // TntGroupBox2
-  std::array<HWND, 3> pictures_{};   // imgMin2, imgMin1, ImgClose1
-  std::array<HWND, 3> buttons_{};    // bHelp, TntBitBtnOk, TntBitBtnCancel
+  HWND startAtLogon_ = nullptr;
+  HWND skipAnimation_ = nullptr;
+  HWND hideOptions_ = nullptr;     // TntGroupBox1
+  HWND miscellaneous_ = nullptr;   // TntGroupBox2
+  std::array<HWND, 3> buttons_{};  // bHelp, TntBitBtnOk, TntBitBtnCancel
   std::array<UniqueIcon, 3> glyphs_;
   UniqueFont font_;
   UINT dpi_ = 96;
