@@ -31,7 +31,8 @@ Program::Program(ProgramServices services, ProgramViews views)
                {views.dialog, views.largeDialog, [this] { tray_.SettingsClosed(); }, [this] { tray_.ExitClick(); }},
                state_, trayer_),
       about_(services.text, services.shell, views.about),
-      tray_(views.tray, trayer_, services.files, services.shell, state_, views.dialog, options_, about_) {
+      rules_(trayer_, services.desktop, services.text),
+      tray_(views.tray, trayer_, rules_, services.files, services.shell, state_, views.dialog, options_, about_) {
   // Entries in the main tray menu are a way back only while its icon is there to open it.
   trayer_.MenuReachable = [this] { return tray_.Host().IconShown(); };
 }
@@ -94,6 +95,7 @@ bool Program::StartUp() {
 
   tray_.StartTimers();
   Trace("started");
+  tray_.StartRules();
   return true;
 }
 
@@ -138,7 +140,7 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
     return true;
   }
   const auto exe = ExePathOfWindow(desktop, window);
-  const auto& settings = trayer_.EffectiveSettings(exe);
+  const auto& settings = trayer_.SettingsOfWindow(window, exe);
   const bool use = settings.UseWrenfold && !IsOwnWindow(desktop, window);
   switch (code) {
     case HookEvent::Hide:
@@ -188,6 +190,7 @@ void Program::EndSession(bool ending) {
 
 void Program::TearDown() {
   TrayerBusy = true;
+  tray_.Host().WatchOpenings(false);
   if (!state_.SessionEnding) ReleaseHooks();
   hooks_.Unload();
   if (tornDown_) return;

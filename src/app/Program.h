@@ -89,6 +89,7 @@ class Program {
   TTrayer trayer_;
   TfrmOptions options_;
   TfAbout about_;
+  OpeningRules rules_;
   MainTray tray_;
   std::unique_ptr<HoldJournal> journal_;
   bool hookFilterInstalled_ = false;

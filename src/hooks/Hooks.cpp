@@ -40,6 +40,7 @@
 #include "storage/SettingsFile.h"
 #include "win32/ProcessQueries.h"
 #include "win32/UniqueHandle.h"
+#include "win32/Win32Desktop.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32System.h"
 #include "win32/Win32Text.h"
@@ -154,9 +155,15 @@ class SettingsCache {
     read_ = true;
   }
 
-  // The right-click destination of the application at `exePath`: its own record, else the default.
-  [[nodiscard]] TrayingDestination RightClickDestination(const std::string& exePath) const {
-    return settings_.Effective(exePath).RClickMinDest;
+  // The right-click destination of `window` of the application at `exePath`: its application's
+  // record, unless that is narrowed to other windows by title or class; else the default.
+  [[nodiscard]] TrayingDestination RightClickDestination(const std::string& exePath, HWND window) const {
+    const auto names = [&] {
+      const win32::Win32Desktop desktop;
+      const WindowId id = win32::ToWindowId(window);
+      return SettingsLookup::WindowNames{desktop.Title(id), text_.AnsiToWide(desktop.ClassName(id))};
+    };
+    return settings_.EffectiveFor(exePath, names).RClickMinDest;
   }
 
  private:
@@ -314,7 +321,7 @@ class SettingsThread {
     TrayingDestination destination = TrayingDestination::Tray;
     try {
       Refresh();
-      destination = settings_.RightClickDestination(win32::ProcessImagePath(window));
+      destination = settings_.RightClickDestination(win32::ProcessImagePath(window), window);
     } catch (...) {
       // the default destination, as with no settings file
     }

@@ -34,6 +34,7 @@ enum class ShowCommand {
 
 namespace style {
 inline constexpr std::uint32_t Child = 0x40000000;      // WS_CHILD
+inline constexpr std::uint32_t Caption = 0x00C00000;    // WS_CAPTION: a title bar
 inline constexpr std::uint32_t Visible = 0x10000000;    // WS_VISIBLE
 inline constexpr std::uint32_t ToolWindow = 0x00000080; // WS_EX_TOOLWINDOW
 inline constexpr std::uint32_t AppWindow = 0x00040000;  // WS_EX_APPWINDOW

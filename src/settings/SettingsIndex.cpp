@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/Wildcard.h"
+
 namespace wrenfold {
 
 std::string_view FileNamePart(std::string_view path) {
@@ -39,6 +41,28 @@ void SettingsLookup::Take(TTraySettings defaults, TTraySettingsList special) {
 void SettingsLookup::SetSpecial(TTraySettingsList special) {
   special_ = std::move(special);
   index_.Rebuild(special_);
+  anyPutAwayOnOpen_ = false;
+  for (std::size_t i = 0; i < special_.Count(); ++i) anyPutAwayOnOpen_ = anyPutAwayOnOpen_ || special_[i].PutAwayOnOpen;
+}
+
+bool SettingsLookup::Takes(const TTraySettings& record, const WindowNames& names) const {
+  const auto matches = [this](const std::u16string& pattern, const std::u16string& text) {
+    return pattern.empty() || MatchesWildcard(text_->WideLowerCase(pattern), text_->WideLowerCase(text));
+  };
+  return matches(record.WindowTitle, names.title) && matches(record.WindowClass, names.className);
+}
+
+const TTraySettings* SettingsLookup::FindFor(std::string_view exePath,
+                                             const std::function<WindowNames()>& names) const {
+  const auto* record = Find(exePath);
+  if (record == nullptr || !record->Narrowed()) return record;
+  return Takes(*record, names()) ? record : nullptr;
+}
+
+const TTraySettings& SettingsLookup::EffectiveFor(std::string_view exePath,
+                                                  const std::function<WindowNames()>& names) const {
+  const auto* found = FindFor(exePath, names);
+  return found ? *found : defaults_;
 }
 
 const TTraySettings* SettingsLookup::Find(std::string_view exePath) const {

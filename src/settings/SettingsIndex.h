@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,7 +42,7 @@ class SettingsIndex {
 // record. The list is only ever replaced whole, so the index always matches it.
 class SettingsLookup {
  public:
-  explicit SettingsLookup(const ITextServices& text) : index_(text) {}
+  explicit SettingsLookup(const ITextServices& text) : index_(text), text_(&text) {}
 
   // Takes the defaults and the per-application list over; the list held before is destroyed.
   void Take(TTraySettings defaults, TTraySettingsList special);
@@ -57,10 +58,28 @@ class SettingsLookup {
   // The settings that apply to an executable: its own record, else the defaults.
   [[nodiscard]] const TTraySettings& Effective(std::string_view exePath) const;
 
+  // What a record narrowed to some windows looks at; asked only of such a record's windows.
+  struct WindowNames {
+    std::u16string title;
+    std::u16string className;
+  };
+  // The record of one window of the executable at `exePath`: as Find, but a record narrowed to
+  // some windows only when this one's title and class match. `names` is asked only then.
+  [[nodiscard]] const TTraySettings* FindFor(std::string_view exePath,
+                                             const std::function<WindowNames()>& names) const;
+  [[nodiscard]] const TTraySettings& EffectiveFor(std::string_view exePath,
+                                                  const std::function<WindowNames()>& names) const;
+  // Whether the record's patterns take this window.
+  [[nodiscard]] bool Takes(const TTraySettings& record, const WindowNames& names) const;
+  // Whether any application's windows are to be put away as they open.
+  [[nodiscard]] bool AnyPutAwayOnOpen() const { return anyPutAwayOnOpen_; }
+
  private:
   TTraySettings defaults_;
   TTraySettingsList special_;
   SettingsIndex index_;
+  const ITextServices* text_;
+  bool anyPutAwayOnOpen_ = false;
 };
 
 }  // namespace wrenfold

@@ -8,7 +8,8 @@ bool TTraySettings::SameAs(const TTraySettings& other) const {
   return AppName == other.AppName && AppDescription == other.AppDescription && UseWrenfold == other.UseWrenfold &&
          RClickMinDest == other.RClickMinDest && ShowInAltTab == other.ShowInAltTab &&
          ReplMinWithTray == other.ReplMinWithTray && HideByRC == other.HideByRC &&
-         ShowOnFocusSteal == other.ShowOnFocusSteal;
+         ShowOnFocusSteal == other.ShowOnFocusSteal && PutAwayOnOpen == other.PutAwayOnOpen &&
+         WindowTitle == other.WindowTitle && WindowClass == other.WindowClass;
 }
 
 TTraySettings& TTraySettingsList::Add(std::string_view appName) {

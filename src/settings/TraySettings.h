@@ -29,7 +29,14 @@ class TTraySettings {
   bool HideByRC = true;
   bool ShowOnFocusSteal = true;
   bool SkipAnimation = false;
+  // Rules, per application: its windows put away as they open; and the record narrowed to the
+  // windows whose title and class match these patterns ('*' and '?', letter case aside; empty
+  // for any). The application's other windows take the defaults.
+  bool PutAwayOnOpen = false;
+  std::u16string WindowTitle;
+  std::u16string WindowClass;
 
+  [[nodiscard]] bool Narrowed() const { return !WindowTitle.empty() || !WindowClass.empty(); }
   [[nodiscard]] std::unique_ptr<TTraySettings> Clone() const;
 
   // Whether the user changed anything the settings window shows. AppFullName, ImageIndex and

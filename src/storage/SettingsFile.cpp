@@ -65,6 +65,10 @@ void ReadSpecialRecord(const SectionReader& keys, TTraySettings& record) {
   record.ReplMinWithTray = keys.Boolean("ReplMinWithTray", false);
   record.HideByRC = keys.Boolean("HideByRC", true);
   record.ShowOnFocusSteal = keys.Boolean("ShowOnFocusSteal", false);
+  // Rules of our own: absent from files that use none.
+  record.PutAwayOnOpen = keys.Boolean("PutAwayOnOpen", false);
+  record.WindowTitle = Utf8ToUtf16(keys.Text("WindowTitle", ""));
+  record.WindowClass = Utf8ToUtf16(keys.Text("WindowClass", ""));
 }
 
 IniDocument LoadForWriting(IFileSystem& files, const std::string& path) {
@@ -161,6 +165,10 @@ void StoreSettingsFile(IFileSystem& files, const std::string& path, const Common
     keys.Boolean("ReplMinWithTray", record.ReplMinWithTray);
     keys.Boolean("HideByRC", record.HideByRC);
     keys.Boolean("ShowOnFocusSteal", record.ShowOnFocusSteal);
+    // Only where a rule is set, so that a file that uses none stays as it always was.
+    if (record.PutAwayOnOpen) keys.Boolean("PutAwayOnOpen", true);
+    if (!record.WindowTitle.empty()) keys.Text("WindowTitle", Utf16ToUtf8(record.WindowTitle));
+    if (!record.WindowClass.empty()) keys.Text("WindowClass", Utf16ToUtf8(record.WindowClass));
   }
   Store(files, path, doc);
 }

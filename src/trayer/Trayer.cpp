@@ -93,7 +93,13 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
   return TrayWindow(window, destination, ExePathOfWindow(*desktop_, window));
 }
 
-WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath) {
+const TTraySettings& TTrayer::SettingsOfWindow(WindowId window, std::string_view exePath) const {
+  return settings_.EffectiveFor(exePath, [&] {
+    return SettingsLookup::WindowNames{ReadWindowTitle(*desktop_, window), text_->AnsiToWide(desktop_->ClassName(window))};
+  });
+}
+
+WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath, Why why) {
   BusyScope busy;
   if (HoldsWindow(window)) return kNoSuccess;
   auto container = std::make_unique<TWndContainer>();
@@ -102,6 +108,10 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, st
   container->Title = ReadWindowTitle(*desktop_, window);
   container->ExePath = std::move(exePath);
   container->Destination = destination;
+  container->ByRule = why == Why::Rule;
+  if (const auto* record = FindSettings(container->ExePath); record && record->Narrowed()) {
+    container->ClassName = text_->AnsiToWide(desktop_->ClassName(window));
+  }
   containers_.push_back(std::move(container));
   const int index = ContainerCount() - 1;
   PutAway(*containers_.back());
@@ -242,6 +252,7 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
   BusyScope busy;
   const int index = IndexOfWindow(window);
   if (index < 0) return kNoSuccess;
+  UserBringsBack(*containers_[static_cast<std::size_t>(index)]);
   RestoreContainer(*containers_[static_cast<std::size_t>(index)]);
   return IndexOfWindow(window) < 0 ? window : kNoSuccess;
 }
@@ -262,6 +273,7 @@ void TTrayer::RestoreAll() {
   BusyScope busy;
   std::vector<WindowId> shown;
   while (!containers_.empty()) {
+    UserBringsBack(*containers_.front());
     if (BringBack(*containers_.front())) shown.push_back(containers_.front()->Window);
     DropContainer(0);
   }
@@ -309,13 +321,22 @@ void TTrayer::RefreshTitle(TWndContainer& container) {
   if (container.MenuEntry) container.MenuEntry->Port->SetCaption(title);
 }
 
+bool TTrayer::KeptAway(TWndContainer& container) {
+  const HeldLook look = LookAt(container, false);
+  if (look.window == Presence::Gone || !look.windowCameBack) return false;
+  if (!container.ByRule) return false;
+  // Its rule keeps it away until the user brings it back.
+  HideAgain(container, HeldPart::Window);
+  return true;
+}
+
 void TTrayer::RefreshContainers() {
   BusyScope busy;
   for (bool restored = true; restored;) {
     restored = false;
     for (int i = 0; i < ContainerCount(); ++i) {
       auto& container = *containers_[static_cast<std::size_t>(i)];
-      if (CameBackOrGone(container)) {
+      if (!KeptAway(container) && CameBackOrGone(container)) {
         RestoreContainer(container);
         restored = true;
         break;
@@ -327,13 +348,15 @@ void TTrayer::RefreshContainers() {
 
 void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
   BusyScope busy;
-  if (button == MouseButton::Left) RestoreContainer(container);
+  if (button != MouseButton::Left || IndexOfContainer(container) < 0) return;
+  UserBringsBack(container);
+  RestoreContainer(container);
 }
 
 void TTrayer::IconMouseMove(TWndContainer& container) {
   BusyScope busy;
   if (IndexOfContainer(container) < 0) return;
-  if (CameBackOrGone(container)) {
+  if (!KeptAway(container) && CameBackOrGone(container)) {
     RestoreContainer(container);
   } else {
     RefreshTitle(container);
@@ -342,6 +365,8 @@ void TTrayer::IconMouseMove(TWndContainer& container) {
 
 void TTrayer::EntryClick(TWndContainer& container) {
   BusyScope busy;
+  if (IndexOfContainer(container) < 0) return;
+  UserBringsBack(container);
   RestoreContainer(container);
 }
 
@@ -405,7 +430,7 @@ void TTrayer::TrayAllWindows(TrayingDestination destination) {
   for (const WindowId window : CandidateList) {
     try {
       const auto exe = ExePathOfWindow(*desktop_, window);
-      const bool eligible = EffectiveSettings(exe).UseWrenfold && !IsOwnWindow(*desktop_, window);
+      const bool eligible = SettingsOfWindow(window, exe).UseWrenfold && !IsOwnWindow(*desktop_, window);
       // Asked again at its turn: an earlier window's owner may have gone with it. Its hide may
       // still be on the way, so an owner hidden with a window held already is passed over too:
       // one way back per program window.
@@ -440,7 +465,9 @@ void TTrayer::WatchWindows() {
         ++i;
         continue;
       }
-      const bool letBack = EffectiveSettings(container.ExePath).ShowOnFocusSteal;
+      // A window put away by its rule stays away until the user brings it back.
+      const auto names = [&] { return SettingsLookup::WindowNames{container.Title, container.ClassName}; };
+      const bool letBack = !container.ByRule && settings_.EffectiveFor(container.ExePath, names).ShowOnFocusSteal;
       Trace([&] {
         return std::string(letBack ? "watch let back" : "watch hid again") + " window=" +
                std::to_string(container.Window.value);

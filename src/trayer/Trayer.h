@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,8 +70,12 @@ class TWndContainer {
   WindowId Owner;          // the window that stands for its application; may be the window, or null
   std::u16string Title;    // kept current while held
   std::string ExePath;     // empty when it cannot be told
+  std::u16string ClassName;  // asked only of the windows of an application whose record is narrowed
   TrayingDestination Destination = TrayingDestination::Tray;
   bool Held = false;
+  // Put away by its application's rule as it opened: it stays away, whatever its program does,
+  // until the user brings it back.
+  bool ByRule = false;
   // Our hides on their way: another program's window takes a request when its thread next pumps,
   // so until the hide has landed, "visible" does not mean it came back by itself.
   HideOnItsWay WindowHide;
@@ -98,6 +103,10 @@ class TTrayer {
   [[nodiscard]] const TTraySettings& EffectiveSettings(std::string_view exePath) const {
     return settings_.Effective(exePath);
   }
+  // The settings that apply to one window of the executable: its application's record when that
+  // takes the window (a record narrowed to some windows by title or class), else the defaults.
+  [[nodiscard]] const TTraySettings& SettingsOfWindow(WindowId window, std::string_view exePath) const;
+  [[nodiscard]] const SettingsLookup& Lookup() const { return settings_; }
 
   [[nodiscard]] const TTraySettingsList& SpecialSettings() const { return settings_.Special(); }
   // Takes the list over; the list held before is destroyed.
@@ -109,8 +118,10 @@ class TTrayer {
   // Puts a window away; gives the window when it is held afterwards, else kNoSuccess. A window
   // that cannot be given a way back (the shell refuses its icon) is not hidden.
   WindowId TrayWindow(WindowId window, TrayingDestination destination);
-  // The same, for a caller that has asked for the window's executable already.
-  WindowId TrayWindow(WindowId window, TrayingDestination destination, std::string exePath);
+  // The same, for a caller that has asked for the window's executable already; a window put away
+  // by its application's rule stays away until the user brings it back.
+  enum class Why { User, Rule };
+  WindowId TrayWindow(WindowId window, TrayingDestination destination, std::string exePath, Why why = Why::User);
   // Brings a window back and drops its container; gives the window, or kNoSuccess when no
   // container held it.
   WindowId RestoreWindow(WindowId window);
@@ -119,6 +130,10 @@ class TTrayer {
   void RestoreContainer(TWndContainer& container);
   // Brings every window back, oldest first, and empties the list.
   void RestoreAll();
+  // Whether the user brought this window back (and a rule must leave it alone while it lives).
+  [[nodiscard]] bool BroughtBackByUser(WindowId window) const { return broughtBack_.count(window.value) > 0; }
+  // A window of that handle was made anew: whatever the user did with the old one is forgotten.
+  void WindowMade(WindowId window) { broughtBack_.erase(window.value); }
   // Brings everything back without animation; the trayer holds nothing afterwards.
   void Dispose();
 
@@ -197,6 +212,8 @@ class TTrayer {
   };
   [[nodiscard]] HeldLook LookAt(TWndContainer& container, bool withOwner);
   [[nodiscard]] int IndexOfContainer(const TWndContainer& container) const;
+  // A window put away by its rule that showed itself again is hidden again: true when it was.
+  [[nodiscard]] bool KeptAway(TWndContainer& container);
   [[nodiscard]] bool OwnerDiffers(const TWndContainer& container) const {
     return container.Owner && container.Owner != container.Window;
   }
@@ -220,6 +237,11 @@ class TTrayer {
   std::vector<std::unique_ptr<TWndContainer>> containers_;
   SettingsLookup settings_;
   IHoldJournal* journal_ = nullptr;
+  // Windows put away by a rule that the user brought back, while they live.
+  std::set<std::uintptr_t> broughtBack_;
+  void UserBringsBack(const TWndContainer& container) {
+    if (container.ByRule) broughtBack_.insert(container.Window.value);
+  }
 };
 
 }  // namespace wrenfold

@@ -21,10 +21,11 @@ class ItemBusy {
 
 }  // namespace
 
-MainTray::MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
-                   IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about)
+MainTray::MainTray(ITrayHost& host, TTrayer& trayer, OpeningRules& rules, IFileSystem& files, IShell& shell,
+                   const ProgramState& state, IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about)
     : host_(host),
       trayer_(trayer),
+      rules_(rules),
       files_(files),
       shell_(shell),
       state_(state),
@@ -51,6 +52,25 @@ void MainTray::StartTimers() {
   host_.SetTimerEnabled(TimerId::SplashTimer, true);
   timersStarted_ = true;
   host_.SetTimerEnabled(TimerId::WatchTimer, true);
+}
+
+void MainTray::StartRules() {
+  const int taken = rules_.PutAwayOpenWindows();
+  if (taken > 0) Trace([&] { return "rules put away " + std::to_string(taken) + " windows open at start"; });
+  FollowRules();
+}
+
+void MainTray::FollowRules() {
+  if (!timersStarted_) return;
+  host_.WatchOpenings(rules_.Active());
+}
+
+void MainTray::WindowOpened(WindowId window, bool made) {
+  if (rules_.Opened(window, made)) host_.SetTimerEnabled(TimerId::RulesTimer, true);
+}
+
+void MainTray::RulesTimerTimer() {
+  if (!rules_.Tick()) host_.SetTimerEnabled(TimerId::RulesTimer, false);
 }
 
 void MainTray::IconsRestored() {

@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "shared/ProgramState.h"
 #include "storage/SettingsFile.h"
+#include "trayer/OpeningRules.h"
 #include "trayer/Trayer.h"
 #include "ui/About.h"
 #include "ui/Confirm.h"
@@ -19,6 +20,7 @@ namespace wrenfold {
 enum class TimerId {
   SplashTimer,  // Timer1: ends the splash window once, a second after start-up
   WatchTimer,   // Timer2: the half-second watch over held windows
+  RulesTimer,   // looks again at windows that opened lately, while there are any
 };
 
 // What the program's presence in the notification area asks of the system: the main icon and its
@@ -52,6 +54,9 @@ class ITrayHost {
   virtual void BringLastActivePopupForward() = 0;
 
   virtual void SetTimerEnabled(TimerId timer, bool enabled) = 0;
+  // Whether the system tells us of other programs' top-level windows as they are made or shown
+  // (WindowOpened).
+  virtual void WatchOpenings(bool on) = 0;
   virtual void ShowSplash() = 0;
   virtual void DestroySplash() = 0;
   // Ends the message loop.
@@ -62,8 +67,8 @@ class ITrayHost {
 // commands, the splash and the two timers.
 class MainTray {
  public:
-  MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
-           IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about);
+  MainTray(ITrayHost& host, TTrayer& trayer, OpeningRules& rules, IFileSystem& files, IShell& shell,
+           const ProgramState& state, IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about);
 
   [[nodiscard]] ITrayHost& Host() { return host_; }
 
@@ -74,6 +79,13 @@ class MainTray {
   void StartTimers();
   // The shell made a new notification area and was asked for every icon again.
   void IconsRestored();
+  // Right after start-up, and whenever the settings may have changed: the windows that rules take
+  // are watched for as they open, and those open at start are put away.
+  void StartRules();
+  void FollowRules();
+  // The system told of a top-level window made (`made`) or shown.
+  void WindowOpened(WindowId window, bool made);
+  void RulesTimerTimer();
 
   // The main icon's events.
   void IconRightClick();      // the menu at the pointer
@@ -93,7 +105,10 @@ class MainTray {
   // Opens the settings window; an open one is only brought forward. The item stays disabled until
   // the window goes (SettingsClosed).
   void SettingsClick();  // Settings1Click
-  void SettingsClosed() { host_.EnableMenuItem(MenuItemId::Settings, true); }
+  void SettingsClosed() {
+    host_.EnableMenuItem(MenuItemId::Settings, true);
+    FollowRules();
+  }
   void HelpClick();  // Help1Click
   // The item stays disabled while the about window is open.
   void AboutClick();  // About1Click
@@ -108,6 +123,7 @@ class MainTray {
  private:
   ITrayHost& host_;
   TTrayer& trayer_;
+  OpeningRules& rules_;
   IFileSystem& files_;
   IShell& shell_;
   const ProgramState& state_;

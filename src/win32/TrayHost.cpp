@@ -9,6 +9,7 @@
 #include "win32/Dpi.h"
 #include "win32/MenuCaption.h"
 #include "win32/MessageLoop.h"
+#include "win32/Win32Desktop.h"
 #include "win32/Win32Text.h"
 #include "win32/res/resource_ids.h"
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr UINT_PTR kSplashTimer = 1;  // Timer1
 constexpr UINT_PTR kWatchTimer = 2;   // Timer2
+constexpr UINT_PTR kRulesTimer = 3;
+// How often a window that opened lately is looked at again, while there is one.
+constexpr UINT kRulesTickMs = 100;
+
+// The one tray host of the process, for the system's window-event callback.
+TrayHost* g_host = nullptr;
 
 }  // namespace
 
@@ -46,7 +53,9 @@ LRESULT SplashWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Window::OnMessage(message, wParam, lParam);
 }
 
-TrayHost::~TrayHost() = default;
+TrayHost::~TrayHost() {
+  if (g_host == this) g_host = nullptr;
+}
 
 bool TrayHost::Create(HWND window) {
   window_ = window;
@@ -112,6 +121,7 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_TIMER:
       if (wParam == kSplashTimer) tray.SplashTimerTimer();
       if (wParam == kWatchTimer) tray.WatchTimerTimer();
+      if (wParam == kRulesTimer) tray.RulesTimerTimer();
       return true;
     case WM_QUERYENDSESSION:
       Trace("query end session");
@@ -222,11 +232,38 @@ HMENU TrayHost::PresentedMenu() const {
 }
 
 void TrayHost::SetTimerEnabled(TimerId timer, bool enabled) {
-  const UINT_PTR id = timer == TimerId::SplashTimer ? kSplashTimer : kWatchTimer;
+  const UINT_PTR id = timer == TimerId::SplashTimer ? kSplashTimer : timer == TimerId::WatchTimer ? kWatchTimer : kRulesTimer;
   if (enabled) {
-    ::SetTimer(window_, id, timer == TimerId::SplashTimer ? 1000 : 500, nullptr);
+    ::SetTimer(window_, id, timer == TimerId::SplashTimer ? 1000 : timer == TimerId::WatchTimer ? 500 : kRulesTickMs,
+               nullptr);
   } else {
     ::KillTimer(window_, id);
+  }
+}
+
+void TrayHost::WatchOpenings(bool on) {
+  if (on == static_cast<bool>(openings_)) return;
+  if (!on) {
+    openings_.Reset();
+    g_host = nullptr;
+    return;
+  }
+  g_host = this;
+  // Made and shown: Wine tells only of the first, and often before the window has its title;
+  // Windows tells of both. Out of context: nothing of ours goes into other programs.
+  openings_.Reset(::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, nullptr, WindowEvent, 0, 0,
+                                    WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
+  Trace(openings_ ? "watching windows open" : "cannot watch windows open");
+}
+
+void CALLBACK TrayHost::WindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (g_host == nullptr || window == nullptr || object != OBJID_WINDOW || child != CHILDID_SELF) return;
+  if (event != EVENT_OBJECT_CREATE && event != EVENT_OBJECT_SHOW) return;
+  if (::GetAncestor(window, GA_PARENT) != ::GetDesktopWindow()) return;  // top-level windows only
+  try {
+    g_host->program_.Tray().WindowOpened(ToWindowId(window), event == EVENT_OBJECT_CREATE);
+  } catch (...) {
+    // Nothing may leave a callback of the system's; the window is only not looked at.
   }
 }
 

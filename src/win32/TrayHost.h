@@ -62,6 +62,7 @@ class TrayHost final : public ITrayHost, private IWaysBack {
   bool ChooseEntry(unsigned command) override { return waysBack_->HandleMenuCommand(command); }
   void BringLastActivePopupForward() override;
   void SetTimerEnabled(TimerId timer, bool enabled) override;
+  void WatchOpenings(bool on) override;
   void ShowSplash() override;
   void DestroySplash() override;
   void EndMessageLoop() override { ::PostQuitMessage(0); }
@@ -77,6 +78,8 @@ class TrayHost final : public ITrayHost, private IWaysBack {
                                                              std::function<void()> click) override;
   // The menu as it is shown: separators reduced, access keys given. The caller destroys it.
   [[nodiscard]] HMENU PresentedMenu() const;
+  static void CALLBACK WindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                                   DWORD time);
 
   Program& program_;
   const Window& app_;
@@ -90,6 +93,8 @@ class TrayHost final : public ITrayHost, private IWaysBack {
   // The pop-up last active as the tray menu was asked for, before the menu's opening puts the
   // application window in front.
   HWND popupBeforeMenu_ = nullptr;
+  // Told of other programs' windows as they are made and shown, out of their processes.
+  UniqueWinEventHook openings_;
 };
 
 }  // namespace wrenfold::win32

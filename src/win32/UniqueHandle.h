@@ -107,6 +107,12 @@ struct HookTraits {
 };
 using UniqueHook = UniqueHandle<HHOOK, HookTraits>;
 
+struct WinEventHookTraits {
+  static bool IsValid(HWINEVENTHOOK hook) { return hook != nullptr; }
+  static void Close(HWINEVENTHOOK hook) { ::UnhookWinEvent(hook); }
+};
+using UniqueWinEventHook = UniqueHandle<HWINEVENTHOOK, WinEventHookTraits>;
+
 // Libraries we loaded ourselves.
 struct ModuleTraits {
   static bool IsValid(HMODULE module) { return module != nullptr; }

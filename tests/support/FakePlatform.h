@@ -194,6 +194,7 @@ class FakeTrayHost final : public ITrayHost {
   bool ChooseEntry(unsigned command) override;
   void BringLastActivePopupForward() override { log_.push_back("popup forward"); }
   void SetTimerEnabled(TimerId timer, bool enabled) override { timers[timer] = enabled; }
+  void WatchOpenings(bool on) override { watchingOpenings = on; }
   void ShowSplash() override;
   void DestroySplash() override { ++splashDestroyed; }
   void EndMessageLoop() override;
@@ -205,6 +206,7 @@ class FakeTrayHost final : public ITrayHost {
   std::map<MenuItemId, bool> enabled;           // items never touched are absent
   std::map<MenuItemId, std::vector<bool>> enabledHistory;
   std::map<TimerId, bool> timers;
+  bool watchingOpenings = false;
   bool splashShown = false;
   int splashDestroyed = 0;
   int closeRequests = 0;

@@ -236,6 +236,33 @@ TEST_F(SettingsFileTest, PerApplicationRecordsSurviveAWriteAndARead) {
   EXPECT_EQ(Special()[1].AppFullName, "C:\\Windows\\calc.exe");
 }
 
+TEST_F(SettingsFileTest, RuleKeysAreWrittenOnlyWhereSetAndReadBack) {
+  TTraySettingsList list;
+  auto& ruled = list.Add("player.exe");
+  ruled.PutAwayOnOpen = true;
+  ruled.WindowTitle = u"*Mini é*";
+  ruled.WindowClass = u"Player?Window";
+  list.Add("plain.exe");
+  Write(list);
+  const auto& text = files.files.at(kPath);
+  EXPECT_NE(text.find("ShowOnFocusSteal=1\r\nPutAwayOnOpen=1\r\nWindowTitle=*Mini \xC3\xA9*\r\n"
+                      "WindowClass=Player?Window\r\n[SpecApp1]"),
+            std::string::npos)
+      << text;
+  // A record without rules is written as it always was.
+  EXPECT_EQ(text.substr(text.find("[SpecApp1]")),
+            "[SpecApp1]\r\nAppName=plain.exe\r\nAppFullName=\r\nImageIndex=-1\r\nAppDescription=\r\n"
+            "UseWrenfold=1\r\nRCMinDest=0\r\nShowInAltTab=1\r\nReplMinWithTray=0\r\nHideByRC=1\r\n"
+            "ShowOnFocusSteal=1\r\n");
+  Read();
+  ASSERT_EQ(Special().Count(), 2u);
+  EXPECT_TRUE(Special()[0].SameAs(ruled));
+  EXPECT_TRUE(Special()[0].PutAwayOnOpen);
+  EXPECT_EQ(Special()[0].WindowTitle, u"*Mini \u00e9*");
+  EXPECT_FALSE(Special()[1].PutAwayOnOpen || Special()[1].Narrowed());
+  EXPECT_TRUE(settings.AnyPutAwayOnOpen());
+}
+
 TEST_F(SettingsFileTest, WritingIntoAnExistingFileKeepsWhatItDoesNotWrite) {
   TTraySettingsList two;
   two.Add("a.exe");
