@@ -66,7 +66,9 @@ void MainTray::FollowRules() {
 }
 
 void MainTray::WindowOpened(WindowId window, bool made) {
-  if (rules_.Opened(window, made)) host_.SetTimerEnabled(TimerId::RulesTimer, true);
+  if (!rules_.Opened(window, made)) return;
+  Trace([&] { return std::string("rule looks at window=") + std::to_string(window.value) + (made ? " made" : " shown"); });
+  host_.SetTimerEnabled(TimerId::RulesTimer, true);
 }
 
 void MainTray::RulesTimerTimer() {

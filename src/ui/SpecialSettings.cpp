@@ -18,6 +18,9 @@ bool TSpecialSettingsForm::EditSettings(TTraySettings& record, std::u16string& d
   view_.SetChecked(CBReplMinWithTray, record.ReplMinWithTray);
   view_.SetChecked(CBHideByRC, record.HideByRC);
   view_.SetChecked(CBShowOnFocusSteal, record.ShowOnFocusSteal);
+  view_.SetChecked(CBPutAwayOnOpen, record.PutAwayOnOpen);
+  view_.SetPattern(SpecialPattern::WindowTitle, record.WindowTitle);
+  view_.SetPattern(SpecialPattern::WindowClass, record.WindowClass);
   view_.SetCaption(std::u16string(kSettingsForCaption) + u" " + text_.AnsiToWide(record.AppName));
   view_.SetDescription(description);
   if (!view_.ShowModal()) return false;
@@ -29,6 +32,9 @@ bool TSpecialSettingsForm::EditSettings(TTraySettings& record, std::u16string& d
   record.ReplMinWithTray = view_.Checked(CBReplMinWithTray);
   record.HideByRC = view_.Checked(CBHideByRC);
   record.ShowOnFocusSteal = view_.Checked(CBShowOnFocusSteal);
+  record.PutAwayOnOpen = view_.Checked(CBPutAwayOnOpen);
+  record.WindowTitle = view_.Pattern(SpecialPattern::WindowTitle);
+  record.WindowClass = view_.Pattern(SpecialPattern::WindowClass);
   record.AppDescription = view_.Description();
   description = record.AppDescription;
   return true;
@@ -36,6 +42,18 @@ bool TSpecialSettingsForm::EditSettings(TTraySettings& record, std::u16string& d
 
 void TSpecialSettingsForm::UpdateHidingOptions() {
   view_.SetHidingOptionsEnabled(view_.Checked(SpecialCheckBox::CBUseWrenfold));
+}
+
+std::u16string RuleSummary(const TTraySettings& record) {
+  std::u16string summary = record.PutAwayOnOpen ? u"Away as they open" : u"";
+  const auto add = [&](std::u16string_view what, const std::u16string& pattern) {
+    if (pattern.empty()) return;
+    summary += summary.empty() ? u"" : u"; ";
+    summary += std::u16string(what) + u" " + pattern;
+  };
+  add(u"title", record.WindowTitle);
+  add(u"class", record.WindowClass);
+  return summary;
 }
 
 // --- The Special settings page ------------------------------------------------------------------------
@@ -68,6 +86,7 @@ void TfrmOptions::RefillSpecialSettings() {
     const int image = record.ImageIndex == -1 ? list.AppendIcon(record.AppFullName) : record.ImageIndex;
     const int entry = list.AddEntry(services_.text.AnsiToWide(record.AppName), image);
     list.SetDescription(entry, record.AppDescription);
+    list.SetRule(entry, RuleSummary(record));
   }
   SetSortType(SavedSortType);
 }
@@ -85,10 +104,10 @@ bool TfrmOptions::EditAppSettings() {
   const int index = IndexOfAppName(services_.text.WideToAnsi(list.Caption(entry)));
   if (index < 0) return false;
   std::u16string description = list.Description(entry);
-  if (!specialSettingsForm_.EditSettings(WorkingSpecialSettings[static_cast<std::size_t>(index)], description)) {
-    return false;
-  }
+  auto& record = WorkingSpecialSettings[static_cast<std::size_t>(index)];
+  if (!specialSettingsForm_.EditSettings(record, description)) return false;
   list.SetDescription(entry, description);
+  list.SetRule(entry, RuleSummary(record));
   return true;
 }
 
@@ -199,8 +218,11 @@ int TfrmOptions::lvSpecialSettingsCompare(const SpecialEntry& first, const Speci
 
 int TfrmOptions::CompareEntries(const SpecialEntry& first, const SpecialEntry& second) const {
   const auto& text = services_.text;
-  const auto a = text.WideLowerCase(SortColumn == 0 ? first.caption : first.description);
-  const auto b = text.WideLowerCase(SortColumn == 0 ? second.caption : second.description);
+  const auto key = [this](const SpecialEntry& entry) -> const std::u16string& {
+    return SortColumn == 0 ? entry.caption : SortColumn == 1 ? entry.description : entry.rule;
+  };
+  const auto a = text.WideLowerCase(key(first));
+  const auto b = text.WideLowerCase(key(second));
   if (text.LocaleEqual(a, b)) return 0;
   // Code unit by code unit; a prefix comes first.
   const bool firstSmaller = a < b;

@@ -16,7 +16,23 @@ inline constexpr int kSpecialSettingsFormHelpContext = 540;
 inline constexpr std::u16string_view kSettingsForCaption = u"Settings for:";
 
 // The dialog's check boxes.
-enum class SpecialCheckBox { CBUseWrenfold, CBReplMinWithTray, CBHideByRC, CBShowOnFocusSteal };
+enum class SpecialCheckBox {
+  CBUseWrenfold,
+  CBReplMinWithTray,
+  CBHideByRC,
+  CBShowOnFocusSteal,
+  CBPutAwayOnOpen,  // "Put this application's windows away as soon as they open"
+};
+
+// The dialog's fields of the patterns a record may be narrowed to.
+enum class SpecialPattern { WindowTitle, WindowClass };
+
+inline constexpr std::u16string_view kPutAwayOnOpenCaption = u"Put this application's windows away as soon as they open";
+inline constexpr std::u16string_view kPatternsHint =
+    u"Only the windows whose title and class match take these settings (* and ? may be used; empty: any).";
+
+// How the Special settings page tells an entry's rules, in its Rule column; empty for none.
+[[nodiscard]] std::u16string RuleSummary(const TTraySettings& record);
 
 // What the dialog's logic asks of its window. Controls set from here run no handler.
 class ISpecialSettingsView {
@@ -30,8 +46,11 @@ class ISpecialSettingsView {
   [[nodiscard]] virtual int MinimizeDestination() const = 0;
   virtual void SetDescription(const std::u16string& text) = 0;
   [[nodiscard]] virtual std::u16string Description() const = 0;
-  // Every control of the hiding-options group but "Use Wrenfold for this application" itself.
+  // Every control of the hiding-options group but "Use Wrenfold for this application" itself, and
+  // the box that puts windows away as they open.
   virtual void SetHidingOptionsEnabled(bool enabled) = 0;
+  virtual void SetPattern(SpecialPattern field, const std::u16string& text) = 0;
+  [[nodiscard]] virtual std::u16string Pattern(SpecialPattern field) const = 0;
   // Shows the dialog modally; FormShow runs as it becomes visible. True when it ended with Ok.
   [[nodiscard]] virtual bool ShowModal() = 0;
 };
@@ -71,6 +90,7 @@ enum class SpecialButton { TBBtnAdd, bEdit, TBBtnDelete };
 struct SpecialEntry {
   std::u16string caption;      // the Name column
   std::u16string description;  // the Description column
+  std::u16string rule;         // the Rule column
 };
 using EntryComparer = std::function<int(const SpecialEntry&, const SpecialEntry&)>;
 
@@ -90,6 +110,7 @@ class ISpecialSettingsList {
   virtual void SetCaption(int index, const std::u16string& caption) = 0;
   [[nodiscard]] virtual std::u16string Description(int index) const = 0;
   virtual void SetDescription(int index, const std::u16string& text) = 0;
+  virtual void SetRule(int index, const std::u16string& text) = 0;
   virtual void SetImage(int index, int imageIndex) = 0;
   // -1 for none. Selecting from here runs the selection handler, as the list view does.
   [[nodiscard]] virtual int Selected() const = 0;

@@ -31,16 +31,30 @@ enum ControlId : int {
   kDestinationPictureId,
   kReplMinWithTrayPictureId,
   kHideByRCPictureId,
+  kRulesId,
+  kPutAwayOnOpenId,
+  kWindowTitleLabelId,
+  kWindowTitleId,
+  kWindowClassLabelId,
+  kWindowClassId,
+  kPatternsHintId,
 };
 
-// The dialog at 96 DPI. Places in the group box are relative to the box.
-constexpr SIZE kClient{386, 241};
+// The dialog at 96 DPI. Places in the group box are relative to the box. The rules' group lies
+// between the hiding options and the buttons.
+constexpr SIZE kClient{386, 362};
 constexpr Place kDescriptionLabel{8, 8, 111, 13};
 constexpr Place kDescription{125, 5, 252, 21};
 constexpr Place kGroup{8, 27, 370, 178};
 constexpr POINT kInGroup{kGroup.x, kGroup.y};
 constexpr Place kUseWrenfold = Within(kInGroup, {16, 17, 313, 17});
-constexpr std::array<Place, 3> kButtons{{{219, 208, 75, 25}, {300, 208, 75, 25}, {8, 208, 75, 25}}};
+constexpr Place kRules{8, 208, 370, 119};
+constexpr POINT kInRules{kRules.x, kRules.y};
+constexpr Place kPutAwayOnOpen = Within(kInRules, {16, 17, 346, 17});
+constexpr std::array<Place, 2> kPatternLabels{{Within(kInRules, {16, 45, 80, 13}), Within(kInRules, {16, 70, 80, 13})}};
+constexpr std::array<Place, 2> kPatterns{{Within(kInRules, {98, 41, 262, 21}), Within(kInRules, {98, 66, 262, 21})}};
+constexpr Place kPatternsHintPlace = Within(kInRules, {16, 91, 346, 26});
+constexpr std::array<Place, 3> kButtons{{{219, 329, 75, 25}, {300, 329, 75, 25}, {8, 329, 75, 25}}};
 constexpr int kFontHeight = 11;
 
 constexpr HidingOptionsGroup::Form kHidingOptions{
@@ -86,6 +100,18 @@ bool SpecialSettingsDialog::Create(HWND owner) {
   useWrenfold_ = CreateControl(self, WC_BUTTONW, L"Use Wrenfold for this application",
                                BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | kUnder, kUseWrenfoldId);
   hidingOptions_.CreateOptions();
+  putAwayOnOpen_ = CreateControl(self, WC_BUTTONW, std::wstring(kPutAwayOnOpenCaption.begin(), kPutAwayOnOpenCaption.end()),
+                                 BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | kUnder, kPutAwayOnOpenId);
+  constexpr const wchar_t* kPatternCaptions[] = {L"Window title:", L"Window class:"};
+  constexpr int kPatternLabelIds[] = {kWindowTitleLabelId, kWindowClassLabelId};
+  constexpr int kPatternIds[] = {kWindowTitleId, kWindowClassId};
+  for (std::size_t i = 0; i < patterns_.size(); ++i) {
+    patternLabels_[i] = CreateControl(self, WC_STATICW, kPatternCaptions[i], SS_LEFT | kUnder, kPatternLabelIds[i]);
+    patterns_[i] = CreateControl(self, WC_EDITW, L"", ES_AUTOHSCROLL | WS_TABSTOP | kUnder, kPatternIds[i]);
+    ::SetWindowLongPtrW(patterns_[i], GWL_EXSTYLE, WS_EX_CLIENTEDGE);
+  }
+  patternsHint_ = CreateControl(self, WC_STATICW, std::wstring(kPatternsHint.begin(), kPatternsHint.end()),
+                                SS_LEFT | kUnder, kPatternsHintId);
   buttons_[0] = CreateControl(self, WC_BUTTONW, L"Ok", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
                         static_cast<int>(SpecialSettingsCommand::TntBitBtnOk));
   buttons_[1] = CreateControl(self, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
@@ -94,8 +120,10 @@ bool SpecialSettingsDialog::Create(HWND owner) {
                         static_cast<int>(SpecialSettingsCommand::bHelp));
   hidingOptions_.CreateFrame();
   group_ = CreateControl(self, WC_BUTTONW, L"Hiding options", BS_GROUPBOX | kUnder, kGroupId);
+  rules_ = CreateControl(self, WC_BUTTONW, L"Rules", BS_GROUPBOX | kUnder, kRulesId);
   if (!hidingOptions_.Created()) return false;
-  for (HWND control : {descriptionLabel_, description_, useWrenfold_, group_}) {
+  for (HWND control : {descriptionLabel_, description_, useWrenfold_, group_, rules_, putAwayOnOpen_, patternsHint_,
+                       patternLabels_[0], patternLabels_[1], patterns_[0], patterns_[1]}) {
     if (!control) return false;
   }
   for (HWND control : buttons_) {
@@ -120,6 +148,13 @@ void SpecialSettingsDialog::Layout(UINT dpi) {
   place(group_, kGroup);
   place(useWrenfold_, kUseWrenfold);
   hidingOptions_.Layout(dpi, font_.Get());
+  place(rules_, kRules);
+  place(putAwayOnOpen_, kPutAwayOnOpen);
+  for (std::size_t i = 0; i < patterns_.size(); ++i) {
+    place(patternLabels_[i], kPatternLabels[i]);
+    place(patterns_[i], kPatterns[i]);
+  }
+  place(patternsHint_, kPatternsHintPlace);
   for (std::size_t i = 0; i < buttons_.size(); ++i) place(buttons_[i], kButtons[i]);
 
   constexpr ButtonGlyph kGlyphs[] = {ButtonGlyph::Ok, ButtonGlyph::Cancel, ButtonGlyph::Help};
@@ -139,6 +174,7 @@ HWND SpecialSettingsDialog::Box(SpecialCheckBox box) const {
     case SpecialCheckBox::CBReplMinWithTray: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ReplMinWithTray);
     case SpecialCheckBox::CBHideByRC: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::HideByRC);
     case SpecialCheckBox::CBShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
+    case SpecialCheckBox::CBPutAwayOnOpen: return putAwayOnOpen_;
   }
   return nullptr;
 }
@@ -165,7 +201,21 @@ std::u16string SpecialSettingsDialog::Description() const {
   return {text.begin(), text.end()};
 }
 
-void SpecialSettingsDialog::SetHidingOptionsEnabled(bool enabled) { hidingOptions_.SetEnabled(enabled); }
+void SpecialSettingsDialog::SetHidingOptionsEnabled(bool enabled) {
+  hidingOptions_.SetEnabled(enabled);
+  ::EnableWindow(putAwayOnOpen_, enabled);
+}
+
+void SpecialSettingsDialog::SetPattern(SpecialPattern field, const std::u16string& text) {
+  ::SetWindowTextW(patterns_[static_cast<std::size_t>(field)], AsWide(text));
+}
+
+std::u16string SpecialSettingsDialog::Pattern(SpecialPattern field) const {
+  const HWND edit = patterns_[static_cast<std::size_t>(field)];
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+  return {text.begin(), text.end()};
+}
 
 bool SpecialSettingsDialog::ShowModal() {
   ended_ = false;

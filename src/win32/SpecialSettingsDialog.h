@@ -38,6 +38,8 @@ class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
   void SetDescription(const std::u16string& text) override;
   [[nodiscard]] std::u16string Description() const override;
   void SetHidingOptionsEnabled(bool enabled) override;
+  void SetPattern(SpecialPattern field, const std::u16string& text) override;
+  [[nodiscard]] std::u16string Pattern(SpecialPattern field) const override;
   [[nodiscard]] bool ShowModal() override;
 
  protected:
@@ -54,6 +56,11 @@ class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
   HWND group_ = nullptr;             // TntGroupBox1, "Hiding options"
   HWND useWrenfold_ = nullptr;       // CBUseWrenfold
   HidingOptionsGroup hidingOptions_;  // its radio group is RGMinimizeDestination
+  HWND rules_ = nullptr;              // the group of the application's rules
+  HWND putAwayOnOpen_ = nullptr;
+  std::array<HWND, 2> patternLabels_{};  // by SpecialPattern
+  std::array<HWND, 2> patterns_{};
+  HWND patternsHint_ = nullptr;
   std::array<HWND, 3> buttons_{};     // TntBitBtnOk, TntBitBtnCancel, bHelp
   std::array<UniqueIcon, 3> glyphs_;
   UniqueFont font_;

@@ -23,6 +23,7 @@ constexpr Place kList{0, 3, 438, 221};
 constexpr std::array<Place, 3> kButtons{{{0, 230, 75, 25}, {81, 230, 75, 25}, {162, 230, 75, 25}}};
 constexpr int kNameWidth = 176;
 constexpr int kDescriptionWidth = 249;
+constexpr int kRuleWidth = 110;  // taken from the description's width while it shows
 constexpr int kImageSize = 16;
 constexpr int kFontHeight = 13;
 constexpr int kListId = 1300;
@@ -96,8 +97,8 @@ void SpecialSettingsPage::Layout(UINT dpi, SIZE size) {
   ::MoveWindow(Handle(), 0, 0, size.cx, size.cy, TRUE);
   font_ = CreateDialogFont(kFontHeight, dpi);
   PlaceControl(list_, kList, font_.Get(), dpi);
-  ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, scale(kNameWidth));
-  ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, scale(kDescriptionWidth));
+  dpi_ = dpi;
+  SizeColumns();
   // Icons once handed out keep their index for the whole run: the list is made once, at the
   // DPI the window first had.
   if (!images_ && Dlls().imageListCreate) {
@@ -116,6 +117,35 @@ int SpecialSettingsPage::Count() const { return static_cast<int>(::SendMessageW(
 
 void SpecialSettingsPage::Clear() {
   while (Count() > 0) ::SendMessageW(list_, LVM_DELETEITEM, 0, 0);
+  ShowRuleColumn(false);
+}
+
+void SpecialSettingsPage::SizeColumns() {
+  const auto scale = [&](int pixels) { return ScaleToDpi(pixels, dpi_); };
+  ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, scale(kNameWidth));
+  ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, scale(ruleColumn_ ? kDescriptionWidth - kRuleWidth : kDescriptionWidth));
+  if (ruleColumn_) ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 2, scale(kRuleWidth));
+}
+
+void SpecialSettingsPage::ShowRuleColumn(bool shown) {
+  if (shown == ruleColumn_) return;
+  if (shown) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(L"Rule");
+    column.cx = ScaleToDpi(kRuleWidth, dpi_);
+    column.iSubItem = 2;
+    ::SendMessageW(list_, LVM_INSERTCOLUMNW, 2, reinterpret_cast<LPARAM>(&column));
+  } else {
+    ::SendMessageW(list_, LVM_DELETECOLUMN, 2, 0);
+  }
+  ruleColumn_ = shown;
+  SizeColumns();
+}
+
+void SpecialSettingsPage::SetRule(int index, const std::u16string& text) {
+  if (!text.empty()) ShowRuleColumn(true);
+  if (ruleColumn_) SetText(index, 2, text);
 }
 
 int SpecialSettingsPage::AddEntry(const std::u16string& caption, int imageIndex) {
@@ -195,7 +225,7 @@ void SpecialSettingsPage::Sort(const EntryComparer& compare) {
     item.mask = LVIF_PARAM;
     item.iItem = i;
     ::SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    sorting_[item.lParam] = {Caption(i), Description(i)};
+    sorting_[item.lParam] = {Caption(i), Description(i), ruleColumn_ ? Text(i, 2) : std::u16string()};
   }
   compare_ = &compare;
   // Called from inside the list view: nothing may be thrown through it.

@@ -39,6 +39,8 @@ class SpecialSettingsPage final : public Window, public ISpecialSettingsList {
   void SetCaption(int index, const std::u16string& caption) override;
   [[nodiscard]] std::u16string Description(int index) const override;
   void SetDescription(int index, const std::u16string& text) override;
+  // The Rule column shows only while some entry has a rule.
+  void SetRule(int index, const std::u16string& text) override;
   void SetImage(int index, int imageIndex) override;
   [[nodiscard]] int Selected() const override;
   void Select(int index) override;
@@ -57,6 +59,10 @@ class SpecialSettingsPage final : public Window, public ISpecialSettingsList {
  private:
   [[nodiscard]] std::u16string Text(int index, int column) const;
   void SetText(int index, int column, const std::u16string& text);
+  void ShowRuleColumn(bool shown);
+  void SizeColumns();
+  bool ruleColumn_ = false;
+  UINT dpi_ = 96;
   LRESULT OnNotify(const NMHDR& header);
 
   TfrmOptions* logic_ = nullptr;

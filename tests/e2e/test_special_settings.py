@@ -31,7 +31,8 @@ RCMinDest=1"""
 REGEDIT_ENTRY = f"""AppName=regedit.exe
 AppFullName={REGEDIT}
 AppDescription=Registry editor
-UseWrenfold=0"""
+UseWrenfold=0
+WindowTitle=Registry*"""
 
 
 def special_sections(*entries):
@@ -237,6 +238,8 @@ class TwoEntries(SpecialSettingsCase):
         entries = self.entries(listview)
         self.assertEqual([(e["text"], e["description"]) for e in entries],
                          [("notepad.exe", "Text editor"), ("regedit.exe", "Registry editor")])
+        header = next(c for c in self.desk.children(listview["hwnd"]) if c["class"] == "SysHeader32")
+        self.assertEqual(len(self.desk.items(header["hwnd"])), 3, "no Rule column beside the entries")
         self.assert_own_icons(entries, (NOTEPAD, REGEDIT))
         self.desk.click(*middle(entries[1]["rect"]))
         wait_for(lambda: self.entries(listview)[1]["selected"], 5, 0.2, "the entry was not selected")
@@ -246,6 +249,7 @@ class TwoEntries(SpecialSettingsCase):
         dialog = self.dialog_window()
         self.assertEqual(dialog["title"], "Settings for: regedit.exe")
         self.assertFalse(self.checked(self.dialog_control(dialog, USE_WRENFOLD)))
+        self.dialog_control(dialog, "Registry*", cls="Edit")  # the title its settings are narrowed to
         self.check_dialog(dialog)
         self.screenshot(dialog, f"special-settings-dialog{self.suffix}.png")
         # Esc is no button here; Enter in the description box is Ok.

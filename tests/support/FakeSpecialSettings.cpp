@@ -5,7 +5,7 @@
 namespace wrenfold::fake {
 
 int FakeSpecialSettingsList::AddEntry(const std::u16string& caption, int imageIndex) {
-  entries.push_back({caption, u"", imageIndex, false});
+  entries.push_back({caption, u"", u"", imageIndex, false});
   return Count() - 1;
 }
 
@@ -32,7 +32,7 @@ void FakeSpecialSettingsList::Select(int index) {
 void FakeSpecialSettingsList::Sort(const EntryComparer& compare) {
   ++sorts;
   std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    return compare({a.caption, a.description}, {b.caption, b.description}) < 0;
+    return compare({a.caption, a.description, a.rule}, {b.caption, b.description, b.rule}) < 0;
   });
 }
 

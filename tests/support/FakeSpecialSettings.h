@@ -17,6 +17,7 @@ class FakeSpecialSettingsList final : public ISpecialSettingsList {
   struct Entry {
     std::u16string caption;
     std::u16string description;
+    std::u16string rule;
     int image = -1;
     bool selected = false;
   };
@@ -29,6 +30,7 @@ class FakeSpecialSettingsList final : public ISpecialSettingsList {
   void SetCaption(int index, const std::u16string& caption) override { entries.at(Index(index)).caption = caption; }
   [[nodiscard]] std::u16string Description(int index) const override { return entries.at(Index(index)).description; }
   void SetDescription(int index, const std::u16string& text) override { entries.at(Index(index)).description = text; }
+  void SetRule(int index, const std::u16string& text) override { entries.at(Index(index)).rule = text; }
   void SetImage(int index, int imageIndex) override { entries.at(Index(index)).image = imageIndex; }
   [[nodiscard]] int Selected() const override;
   void Select(int index) override;
@@ -74,6 +76,8 @@ class FakeSpecialSettingsDialog final : public ISpecialSettingsView {
   void SetDescription(const std::u16string& text) override { description = text; }
   [[nodiscard]] std::u16string Description() const override { return description; }
   void SetHidingOptionsEnabled(bool enabled) override { hidingOptionsEnabled = enabled; }
+  void SetPattern(SpecialPattern field, const std::u16string& text) override { patterns[field] = text; }
+  [[nodiscard]] std::u16string Pattern(SpecialPattern field) const override { return patterns.at(field); }
   [[nodiscard]] bool ShowModal() override;
 
   // The dialog as a new one is.
@@ -81,7 +85,10 @@ class FakeSpecialSettingsDialog final : public ISpecialSettingsView {
   std::map<SpecialCheckBox, bool> checks = {{SpecialCheckBox::CBUseWrenfold, false},
                                             {SpecialCheckBox::CBReplMinWithTray, false},
                                             {SpecialCheckBox::CBHideByRC, true},
-                                            {SpecialCheckBox::CBShowOnFocusSteal, true}};
+                                            {SpecialCheckBox::CBShowOnFocusSteal, true},
+                                            {SpecialCheckBox::CBPutAwayOnOpen, false}};
+  std::map<SpecialPattern, std::u16string> patterns = {{SpecialPattern::WindowTitle, u""},
+                                                       {SpecialPattern::WindowClass, u""}};
   int destination = 0;
   std::u16string description;
   bool hidingOptionsEnabled = true;

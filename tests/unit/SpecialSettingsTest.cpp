@@ -239,6 +239,44 @@ TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime
   EXPECT_EQ(dialog.showings, 4);
 }
 
+TEST_F(SpecialSettingsTest, RulesAreSetInTheDialogShownInTheListSortedByAndSaved) {
+  list.Select(EntryOf(u"Mail.exe"));
+  dialog.user = [](FakeSpecialSettingsDialog& d) {
+    EXPECT_FALSE(d.checks[CBPutAwayOnOpen]);
+    EXPECT_EQ(d.patterns[SpecialPattern::WindowTitle], u"");
+    d.checks[CBPutAwayOnOpen] = true;
+    d.patterns[SpecialPattern::WindowTitle] = u"*Inbox*";
+    d.patterns[SpecialPattern::WindowClass] = u"MailFrame";
+    return true;
+  };
+  form.lvSpecialSettingsDblClick();
+  EXPECT_TRUE(working[0].PutAwayOnOpen);
+  EXPECT_EQ(working[0].WindowTitle, u"*Inbox*");
+  EXPECT_EQ(working[0].WindowClass, u"MailFrame");
+  EXPECT_EQ(list.entries[static_cast<std::size_t>(EntryOf(u"Mail.exe"))].rule,
+            u"Away as they open; title *Inbox*; class MailFrame");
+  EXPECT_TRUE(form.HasUnsavedChanges());
+
+  // The next opening shows the rule; a record without one shows none.
+  dialog.user = [](FakeSpecialSettingsDialog& d) {
+    EXPECT_TRUE(d.checks[CBPutAwayOnOpen]);
+    EXPECT_EQ(d.patterns[SpecialPattern::WindowClass], u"MailFrame");
+    return false;
+  };
+  form.lvSpecialSettingsDblClick();
+  EXPECT_EQ(list.entries[static_cast<std::size_t>(EntryOf(u"Browser.exe"))].rule, u"");
+
+  // The Rule column sorts like the others.
+  form.lvSpecialSettingsColumnClick(2);
+  form.lvSpecialSettingsColumnClick(2);
+  EXPECT_EQ(list.Captions().front(), u"Mail.exe");
+
+  form.TntBitBtnOkClick();
+  EXPECT_TRUE(trayer.Lookup().AnyPutAwayOnOpen());
+  EXPECT_NE(files.files.at(kSettings).find("PutAwayOnOpen=1\r\nWindowTitle=*Inbox*\r\nWindowClass=MailFrame\r\n"),
+            std::string::npos);
+}
+
 TEST_F(SpecialSettingsTest, DeleteAsksAndSelectsTheEntryAbove) {
   form.lvSpecialSettingsColumnClick(0);
   form.lvSpecialSettingsColumnClick(0);  // by name, descending: tool, Mail, Browser

@@ -2,6 +2,7 @@
 // Windows and end-to-end tests.
 //   --count N        N windows stacked at the same place, titled "Wrenfold test window 1".."N"
 //                    (one window titled "Wrenfold test window" without it)
+//   --title NAME     NAME instead of "Wrenfold test window" (no spaces)
 //   --reshow MS      a window that is hidden shows itself again MS milliseconds later, as
 //                    programs bringing up a pop-up do
 //   --owned          a window "Wrenfold test owner" at X,Y that owns "Wrenfold test window", a
@@ -20,6 +21,8 @@
 //   WM_APP      the thread stops pumping for good (a hung window) and the program ends on its own
 //               after a minute, in case nobody ends it
 //   WM_APP + 2  the thread goes busy now
+//   WM_APP + 4  another window opens, a little lower right of the last, titled NAME N for the next
+//               number N
 //   WM_APP + 3  the thread goes busy right after it has next answered a caption-button hit test
 //               that another thread asked (the hooks library asks on a press): the click is
 //               reported, and whatever the reporter then asks of the window waits for the spell.
@@ -40,12 +43,15 @@ constexpr UINT_PTR kReshowTimer = 1;
 constexpr UINT kHang = WM_APP;
 constexpr UINT kBusyNow = WM_APP + 2;
 constexpr UINT kBusyAfterHitTest = WM_APP + 3;
+constexpr UINT kOpenAnother = WM_APP + 4;
 
 long reshowAfter = 0;
 long busyFor = 3000;
 std::string logPath;
 bool busyArmed = false;
 int windowsOpen = 0;
+std::wstring baseTitle = L"Wrenfold test window";
+int windowsMade = 0;
 
 void Log(const std::string& line) noexcept {
   if (logPath.empty()) return;
@@ -63,6 +69,19 @@ void GoBusy() noexcept {
 }
 
 bool IsCaptionButton(LRESULT hit) { return hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE; }
+
+HWND MakeWindow(HINSTANCE instance, const wchar_t* className, const std::wstring& title, long x, long y,
+                HWND owner) {
+  const HWND window = ::CreateWindowExW(0, className, title.c_str(), WS_OVERLAPPEDWINDOW, static_cast<int>(x),
+                                        static_cast<int>(y), 360, 240, owner, nullptr, instance, nullptr);
+  if (window == nullptr) return nullptr;
+  ++windowsOpen;
+  ++windowsMade;
+  ::ShowWindow(window, SW_SHOWNORMAL);
+  return window;
+}
+
+constexpr wchar_t kClassName[] = L"WrenfoldTestWindow";
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   switch (message) {
@@ -89,6 +108,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case kBusyNow:
       GoBusy();
       return 0;
+    case kOpenAnother: {
+      RECT place{};
+      ::GetWindowRect(window, &place);
+      MakeWindow(::GetModuleHandleW(nullptr), kClassName, baseTitle + L" " + std::to_wstring(windowsMade + 1),
+                 place.left + 30, place.top + 30, nullptr);
+      return 0;
+    }
     case kBusyAfterHitTest:
       if (wParam > 0) ::Sleep(static_cast<DWORD>(wParam));
       busyArmed = true;
@@ -119,15 +145,6 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND MakeWindow(HINSTANCE instance, const wchar_t* className, const std::wstring& title, long x, long y,
-                HWND owner) {
-  const HWND window = ::CreateWindowExW(0, className, title.c_str(), WS_OVERLAPPEDWINDOW, static_cast<int>(x),
-                                        static_cast<int>(y), 360, 240, owner, nullptr, instance, nullptr);
-  if (window == nullptr) return nullptr;
-  ++windowsOpen;
-  ::ShowWindow(window, SW_SHOWNORMAL);
-  return window;
-}
 
 }  // namespace
 
@@ -148,6 +165,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     if (std::strcmp(option, "--reshow") == 0) reshowAfter = std::strtol(value, nullptr, 10);
     if (std::strcmp(option, "--busy") == 0) busyFor = std::strtol(value, nullptr, 10);
     if (std::strcmp(option, "--log") == 0) logPath = value;
+    if (std::strcmp(option, "--title") == 0) baseTitle = std::wstring(value, value + std::strlen(value));
   }
 
   WNDCLASSW windowClass{};
@@ -155,7 +173,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   windowClass.hInstance = instance;
   windowClass.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = L"WrenfoldTestWindow";
+  windowClass.lpszClassName = kClassName;
   ::RegisterClassW(&windowClass);
   if (owned) {
     const HWND owner = MakeWindow(instance, windowClass.lpszClassName, L"Wrenfold test owner", x, y, nullptr);
@@ -163,8 +181,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
       return 1;
   } else {
     for (long i = 1; i <= (count > 0 ? count : 1); ++i) {
-      const std::wstring title =
-          count > 0 ? L"Wrenfold test window " + std::to_wstring(i) : std::wstring(L"Wrenfold test window");
+      const std::wstring title = count > 0 ? baseTitle + L" " + std::to_wstring(i) : baseTitle;
       if (!MakeWindow(instance, windowClass.lpszClassName, title, x, y, nullptr)) return 1;
     }
   }
