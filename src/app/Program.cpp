@@ -3,6 +3,7 @@
 #include "shared/Folders.h"
 #include "shared/HookEvents.h"
 #include "app/Version.h"
+#include "settings/Wildcard.h"
 #include "platform/Error.h"
 #include "platform/Trace.h"
 #include "storage/StartAtLogon.h"
@@ -163,6 +164,49 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
       break;
   }
   return true;
+}
+
+std::intptr_t Program::HandleCommand(const void* data, std::size_t size) {
+  const auto command = DecodeCommand(data, size);
+  if (!command) return 0;
+  if (!state_.HooksActive || tornDown_ || !trayer_.TakesSentEvents()) return kAnswerAskAgain;
+  const std::size_t done = RunCommand(*command);
+  Trace([&] { return "command line verb=" + std::to_string(static_cast<int>(command->verb)) + " done=" + std::to_string(done); });
+  return AnswerOf(done);
+}
+
+std::size_t Program::RunCommand(const Command& command) {
+  auto& desktop = services_.desktop;
+  auto& text = services_.text;
+  const auto& pattern = command.pattern;
+  const auto folded = text.WideLowerCase(pattern.text);
+  const auto matches = [&](WindowId window) {
+    switch (pattern.kind) {
+      case PatternKind::Handle: return window.value == pattern.handle;
+      case PatternKind::Title: return MatchesWildcard(folded, text.WideLowerCase(ReadWindowTitle(desktop, window)));
+      case PatternKind::Exe:
+        return MatchesWildcard(folded, text.WideLowerCase(text.AnsiToWide(FileNamePart(ExePathOfWindow(desktop, window)))));
+      case PatternKind::Class: return MatchesWildcard(folded, text.WideLowerCase(text.AnsiToWide(desktop.ClassName(window))));
+    }
+    return false;
+  };
+  switch (command.verb) {
+    case Verb::Tray: return trayer_.TrayMatching(TrayingDestination::Tray, matches);
+    case Verb::Hide: return trayer_.TrayMatching(TrayingDestination::Hide, matches);
+    case Verb::Restore: return trayer_.RestoreMatching(matches);
+    case Verb::RestoreAll: {
+      const auto held = static_cast<std::size_t>(trayer_.ContainerCount());
+      if (held > 0) tray_.RestoreAllClick();
+      return held;
+    }
+    case Verb::Exit:
+      tray_.ExitClick();
+      return 1;
+    case Verb::None:
+    case Verb::Help:
+      break;
+  }
+  return 0;
 }
 
 bool Program::QueryEndSession() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/CommandLine.h"
 #include "app/HooksBinding.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
@@ -63,6 +64,13 @@ class Program {
   // the hooks message, which then goes no further: the reported window is put away, hidden
   // again, minimized as usual, or left alone, by its application's settings.
   [[nodiscard]] bool HandleHookMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+  // A command handed over by a second start (the data of its message): the answer to send back,
+  // or 0 for data that is no command. While the program starts, or works on its held windows, it
+  // answers that the sender asks again in a moment.
+  [[nodiscard]] std::intptr_t HandleCommand(const void* data, std::size_t size);
+  // Carries a command out; gives how many windows it did.
+  std::size_t RunCommand(const Command& command);
 
   // WM_QUERYENDSESSION: releases the hooks, ends the program, and never objects.
   [[nodiscard]] bool QueryEndSession();

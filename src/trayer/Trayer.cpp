@@ -424,24 +424,47 @@ void TTrayer::CloseAllWindows() {
   }
 }
 
-void TTrayer::TrayAllWindows(TrayingDestination destination) {
+void TTrayer::TrayAllWindows(TrayingDestination destination) { (void)TrayCandidates(destination, nullptr); }
+
+std::size_t TTrayer::TrayMatching(TrayingDestination destination, const std::function<bool(WindowId)>& wanted) {
+  return TrayCandidates(destination, &wanted);
+}
+
+std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted) {
   BusyScope busy;
   CandidateScope candidates(*this, *desktop_);
+  std::size_t held = 0;
   for (const WindowId window : CandidateList) {
     try {
+      // Those asked for by name are never tool windows.
+      if (wanted && ((desktop_->ExStyle(window) & style::ToolWindow) || !(*wanted)(window))) continue;
       const auto exe = ExePathOfWindow(*desktop_, window);
       const bool eligible = SettingsOfWindow(window, exe).UseWrenfold && !IsOwnWindow(*desktop_, window);
       // Asked again at its turn: an earlier window's owner may have gone with it. Its hide may
       // still be on the way, so an owner hidden with a window held already is passed over too:
       // one way back per program window.
       if (eligible && desktop_->IsVisible(window) && !IsOwnerOfHeld(window) &&
-          !IsShellWindow(*desktop_, *text_, window)) {
-        TrayWindow(window, destination, exe);
+          !IsShellWindow(*desktop_, *text_, window) && TrayWindow(window, destination, exe) == window) {
+        ++held;
       }
     } catch (const std::exception&) {
       // This window only.
     }
   }
+  return held;
+}
+
+std::size_t TTrayer::RestoreMatching(const std::function<bool(WindowId)>& wanted) {
+  BusyScope busy;
+  std::vector<WindowId> matching;
+  for (const auto& container : containers_) {
+    if (wanted(container->Window)) matching.push_back(container->Window);
+  }
+  std::size_t back = 0;
+  for (const WindowId window : matching) {
+    if (RestoreWindow(window) == window) ++back;
+  }
+  return back;
 }
 
 void TTrayer::WatchWindows() {

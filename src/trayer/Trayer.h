@@ -167,6 +167,11 @@ class TTrayer {
   [[nodiscard]] int CountCandidateWindows();
   void CloseAllWindows();
   void TrayAllWindows(TrayingDestination destination);
+  // As TrayAllWindows, for the candidates that `wanted` takes, tool windows never; gives how many
+  // were put away.
+  std::size_t TrayMatching(TrayingDestination destination, const std::function<bool(WindowId)>& wanted);
+  // Brings back every held window that `wanted` takes; gives how many.
+  std::size_t RestoreMatching(const std::function<bool(WindowId)>& wanted);
   void CollectCandidate(WindowId window);
   // One pass of the half-second watch: a held window that showed itself again is let back or
   // hidden again, as its application's settings say.
@@ -212,6 +217,7 @@ class TTrayer {
   };
   [[nodiscard]] HeldLook LookAt(TWndContainer& container, bool withOwner);
   [[nodiscard]] int IndexOfContainer(const TWndContainer& container) const;
+  std::size_t TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted);
   // A window put away by its rule that showed itself again is hidden again: true when it was.
   [[nodiscard]] bool KeptAway(TWndContainer& container);
   [[nodiscard]] bool OwnerDiffers(const TWndContainer& container) const {

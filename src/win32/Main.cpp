@@ -13,6 +13,7 @@
 #include "app/Program.h"
 #include "platform/Trace.h"
 #include "win32/ProgramWindows.h"
+#include "win32/CommandClient.h"
 #include "win32/MessageLoop.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Desktop.h"
@@ -130,6 +131,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);  // no DLL from beside us or the current folder
   StartTrace();
   Trace("process start");
+  // A command for the running program (or /help): handed over, and the process ends with its outcome.
+  if (const auto parsed = ParseCommandLine(reinterpret_cast<const char16_t*>(::GetCommandLineW()));
+      !parsed.error.empty() || parsed.command.verb != Verb::None) {
+    const int code = RunCommandLine(parsed);
+    Trace("command line process end");
+    return code;
+  }
   SingleInstance instance;
   if (!instance.First()) {
     WakeRunningInstance();

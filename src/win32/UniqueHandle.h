@@ -107,6 +107,12 @@ struct HookTraits {
 };
 using UniqueHook = UniqueHandle<HHOOK, HookTraits>;
 
+struct WindowTraits {
+  static bool IsValid(HWND window) { return window != nullptr; }
+  static void Close(HWND window) { ::DestroyWindow(window); }
+};
+using UniqueWindow = UniqueHandle<HWND, WindowTraits>;
+
 struct WinEventHookTraits {
   static bool IsValid(HWINEVENTHOOK hook) { return hook != nullptr; }
   static void Close(HWINEVENTHOOK hook) { ::UnhookWinEvent(hook); }

@@ -28,6 +28,8 @@
 //                                   the class; prints a line as it starts waiting, and then the
 //                                   tick count (GetTickCount64) at which it saw the window
 //     wait-hidden CLASS MS          the same, until no top-level window of the class is visible
+//     run COMMANDLINE               runs a program in the desktop with its output to pipes, waits
+//                                   up to a minute for its end; prints its exit code and output
 //
 // Prints one JSON object per action on stdout. Exit status: 0 done, 1 an action failed,
 // 2 bad command line, 3 no such desktop.
@@ -287,13 +289,86 @@ bool WaitShown(const wchar_t* className, bool shown, DWORD timeoutMs) {
   return false;
 }
 
+// The desktop joined, where the programs it runs go too.
+std::wstring g_desktop;
+
+std::string JsonText(const std::string& bytes) {
+  std::string text = "\"";
+  for (const unsigned char c : bytes) {
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      text += escaped;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text + "\"";
+}
+
+// What the pipe holds now. Not read to its end: under Wine, a program the run one started may hold
+// its write end as long as it lives.
+std::string ReadWaiting(HANDLE pipe) {
+  std::string bytes;
+  char buffer[4096];
+  DWORD waiting = 0;
+  while (::PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+    DWORD read = 0;
+    if (!::ReadFile(pipe, buffer, std::min<DWORD>(waiting, sizeof buffer), &read, nullptr) || read == 0) break;
+    bytes.append(buffer, read);
+  }
+  return bytes;
+}
+
+bool RunProgram(const wchar_t* commandLine) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  // Big enough for anything the program prints, so that it never waits for us to read.
+  if (!::CreatePipe(&outRead, &outWrite, &inherit, 1 << 16) || !::CreatePipe(&errRead, &errWrite, &inherit, 1 << 16)) {
+    PrintLine("{\"action\":\"run\",\"ok\":false}");
+    return false;
+  }
+  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.lpDesktop = g_desktop.empty() ? nullptr : g_desktop.data();
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  std::wstring line = commandLine;
+  PROCESS_INFORMATION started{};
+  const bool ran = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
+  ::CloseHandle(outWrite);
+  ::CloseHandle(errWrite);
+  DWORD code = 0;
+  bool ended = false;
+  if (ran) {
+    ended = ::WaitForSingleObject(started.hProcess, 60000) == WAIT_OBJECT_0;
+    ::GetExitCodeProcess(started.hProcess, &code);
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+  }
+  const std::string out = ended ? ReadWaiting(outRead) : "";
+  const std::string err = ended ? ReadWaiting(errRead) : "";
+  ::CloseHandle(outRead);
+  ::CloseHandle(errRead);
+  PrintLine("{\"action\":\"run\",\"exit\":" + std::to_string(code) + ",\"out\":" + JsonText(out) +
+            ",\"err\":" + JsonText(err) + ",\"ok\":" + (ran && ended ? "true" : "false") + "}");
+  return ran && ended;
+}
+
 int Usage() {
   std::fputs(
       "usage: wfdrive [--desktop NAME] ACTION...\n"
       "  post HWND MSG WPARAM LPARAM | click X Y BUTTON | keys K,K,... | tray-delete HWND ID | broadcast NAME\n"
       "  | tray-add-cost N\n"
       "  | end-session PID | terminate PID | sleep MS\n"
-      "  | wait-shown CLASS MS | wait-hidden CLASS MS\n",
+      "  | wait-shown CLASS MS | wait-hidden CLASS MS | run COMMANDLINE\n",
       stderr);
   return kExitUsage;
 }
@@ -354,6 +429,9 @@ int Run(int argc, wchar_t** argv, bool act) {
       if (!ms || *ms < 0) return Usage();
       if (act) allOk &= WaitShown(argv[i + 1], action == L"wait-shown", static_cast<DWORD>(*ms));
       i += 3;
+    } else if (action == L"run" && have(1)) {
+      if (act) allOk &= RunProgram(argv[i + 1]);
+      i += 2;
     } else if (action == L"broadcast" && have(1)) {
       if (act) allOk &= Broadcast(argv[i + 1]);
       i += 2;
@@ -375,6 +453,7 @@ bool JoinDesktop(const wchar_t* name) {
     std::fprintf(stderr, "wfdrive: cannot join desktop %ls (error %lu)\n", name, ::GetLastError());
     return false;
   }
+  g_desktop = name;
   return true;
 }
 

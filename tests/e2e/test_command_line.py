@@ -1,0 +1,136 @@
+"""The command line with the real program under Wine: each verb handed to the running program, and
+what a start with a verb does when none runs. The commands run inside the desktop (through wfdrive),
+their output to pipes, so that their exit code and their one line can be read."""
+
+import itertools
+import json
+import shutil
+import subprocess
+import unittest
+
+import harness
+from harness import E2ETestCase, wait_for, windows_path
+from neverlose_support import TestWindows, settings_file
+from program import MAIN_ICON_TIP, Wrenfold, data_folder, startup_shortcut
+
+
+class CommandLineCase(E2ETestCase):
+    def setUp(self):
+        super().setUp()
+        shutil.rmtree(data_folder(), ignore_errors=True)
+        startup_shortcut().unlink(missing_ok=True)
+        self.addCleanup(shutil.rmtree, data_folder(), True)
+        settings_file({"ShowOnFocusSteal": 0})
+        self.desk = self.desktop()
+        self.program = Wrenfold(self, self.desk)
+        self._runs = itertools.count(1)
+
+    def wrenfold(self, *arguments):
+        """Runs wrenfold.exe with these arguments in the desktop; returns (exit code, output line,
+        error line)."""
+        line = " ".join([f'"{windows_path(self.program.exe)}"', *arguments])
+        env = {"WF_E2E_DESKTOP": self.desk.name, "WRENFOLD_TRACE": windows_path(self.program.trace_file)}
+        self.desk.open()
+        # Into a file, not a pipe: a program the command starts keeps Wine's Unix descriptors of its
+        # starter, and a pipe would not end before it does.
+        log = self.tmp / f"run-{next(self._runs)}.json"
+        with open(log, "wb") as output:
+            done = subprocess.run([str(harness.WINE_RUN), str(harness.bin_dir() / "wfdrive.exe"), "--desktop",
+                                   self.desk.name, "run", line], env=harness.wine_env(env), stdout=output,
+                                  stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120)
+        text = log.read_text(errors="replace")
+        answers = [json.loads(line) for line in text.splitlines() if line.startswith("{")]
+        self.assertTrue(answers and answers[-1].get("ok"), f"{line}: exit {done.returncode}: {text}")
+        answer = answers[-1]
+        return answer["exit"], answer["out"].strip(), answer["err"].strip()
+
+    def visible(self, window):
+        state = self.desk.window(window["hwnd"])
+        return bool(state and state["visible"])
+
+    def tips(self):
+        return [icon["tip"] for icon in self.desk.tray_icons()]
+
+
+class AgainstTheRunningProgram(CommandLineCase):
+    def test_each_verb_and_its_exit_code(self):
+        self.program.start()
+        windows = TestWindows(self, self.desk, 40, 40, "--count", 3, expect=3)
+        first, second, third = (windows.by_title(f"Wrenfold test window {n}") for n in (1, 2, 3))
+
+        code, out, _ = self.wrenfold("/tray", '"wrenfold TEST window 1"')  # letter case aside
+        self.assertEqual((code, out), (0, "Put away 1 window."))
+        wait_for(lambda: first["title"] in self.tips(), 10, 0.2, "no icon for the window put away")
+        self.assertFalse(self.visible(first))
+
+        # Nothing matches: exit code 1, nothing changes.
+        code, out, _ = self.wrenfold("/tray", '"No such window"')
+        self.assertEqual(code, 1, out)
+        self.assertTrue(self.visible(second) and self.visible(third))
+
+        # Bad arguments: 2, a line on standard error, and the running program untouched.
+        handled = len(self.program.trace_texts(r"^command line verb="))
+        for arguments in (["/bogus"], ["/tray"], ["/restoreall", "now"], ["tray", "x"]):
+            code, out, err = self.wrenfold(*arguments)
+            self.assertEqual(code, 2, f"{arguments}: {out}")
+            self.assertTrue(err, f"{arguments}: no error line")
+        self.assertTrue(self.program.process.running())
+        self.assertEqual(len(self.program.trace_texts(r"^command line verb=")), handled)
+
+        code, out, _ = self.wrenfold("-HIDE", "exe:WFTESTWINDOW.exe")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out, "Put away 2 windows.")
+        self.assertFalse(self.visible(second) or self.visible(third))
+
+        code, out, _ = self.wrenfold("/restore", "class:WrenfoldTest*")
+        self.assertEqual((code, out), (0, "Brought back 3 windows."))
+        for window in (first, second, third):
+            self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), window["title"])
+        code, _, _ = self.wrenfold("/restoreall")
+        self.assertEqual(code, 1, "nothing was held")
+
+        code, out, _ = self.wrenfold("/tray", f"0x{second['hwnd']:X}")
+        self.assertEqual((code, out), (0, "Put away 1 window."))
+        code, out, _ = self.wrenfold("/restoreall")
+        self.assertEqual((code, out), (0, "Brought back 1 window."))
+        self.assertTrue(self.desk.wait_visible(second["hwnd"], True, 10))
+
+        # /exit ends it, every window back.
+        self.wrenfold("/hide", '"Wrenfold test window *"')
+        code, out, _ = self.wrenfold("/exit")
+        self.assertEqual(code, 0, out)
+        self.assertTrue(self.program.process.wait_exit(30), "the program did not end")
+        for window in (first, second, third):
+            self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), f"{window['title']} stayed hidden")
+
+        # With no program running, only /tray and /hide start one.
+        for arguments in (["/restoreall"], ["/exit"], ["/restore", "x"]):
+            code, out, _ = self.wrenfold(*arguments)
+            self.assertEqual((code, out), (1, "Wrenfold is not running."), arguments)
+
+    def test_help_prints_the_usage_where_there_is_output(self):
+        code, out, _ = self.wrenfold("/?")
+        self.assertEqual(code, 0)
+        self.assertIn("/tray PATTERN", out)
+        self.assertIn("Exit codes", out)
+
+
+class WithoutARunningProgram(CommandLineCase):
+    def test_tray_starts_the_program_and_acts(self):
+        window, = TestWindows(self, self.desk, 40, 40).windows
+        before = len(self.program.trace())
+        code, out, _ = self.wrenfold("/tray", '"Wrenfold test window"')
+        # Ended at the end of the test, whatever happens in it.
+        self.addCleanup(lambda: self.wrenfold("/exit"))
+        self.assertEqual((code, out), (0, "Put away 1 window."))
+        self.program.wait_trace("^started$", after=before)
+        self.assertFalse(self.visible(window))
+        wait_for(lambda: MAIN_ICON_TIP in self.tips() and window["title"] in self.tips(), 10, 0.2,
+                 f"icons: {self.tips()}")
+        code, out, _ = self.wrenfold("/exit")
+        self.assertEqual(code, 0, out)
+        self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), "the window stayed hidden")
+
+
+if __name__ == "__main__":
+    unittest.main()
