@@ -8,8 +8,8 @@ OUT_DIR is emptied and gets:
   winget/                               a winget manifest set (version, installer, en-US locale) for the zip
   scoop/wrenfold.json                   a Scoop app manifest for the zip
 The binaries name their symbol files (a GNU debug link), so a debugger finds them side by side.
-The version is the project's, from CMakeLists.txt; the manifests name the zip at its download address
-(DOWNLOAD_URL), where it is to be published as it is."""
+The version is the project's, from CMakeLists.txt, and CHANGELOG.md must have its section; the manifests
+name the zip at its download address (DOWNLOAD_URL), where it is to be published as it is."""
 
 import hashlib
 import json
@@ -71,6 +71,16 @@ Uninstalling
 def version():
     text = (ROOT / "CMakeLists.txt").read_text()
     return re.search(r"project\(Wrenfold VERSION ([0-9.]+)", text).group(1)
+
+
+def release_date(ver):
+    """The date of this version's section in CHANGELOG.md ("## [1.2.3.4] - 2026-01-31"): a release is
+    not packed without its notes."""
+    found = re.search(rf"^## \[{re.escape(ver)}\] - (\d{{4}}-\d{{2}}-\d{{2}})$", (ROOT / "CHANGELOG.md").read_text(),
+                      re.MULTILINE)
+    if not found:
+        sys.exit(f"CHANGELOG.md has no section \"## [{ver}] - YYYY-MM-DD\" for the version packed")
+    return found.group(1)
 
 
 def tool(name):
@@ -139,7 +149,7 @@ def yaml_document(kind, fields):
     return "\n".join(lines) + "\n"
 
 
-def winget_manifests(ver, url, digest):
+def winget_manifests(ver, url, digest, date):
     """The multi-file manifest set for the zip: file name to text. winget installs the zip as a
     portable package: it unpacks it whole into a folder of its own and links the command to
     wrenfold.exe there (or puts that folder on the PATH where it cannot make links); the program
@@ -155,6 +165,7 @@ def winget_manifests(ver, url, digest):
             ("NestedInstallerType", "portable"),
             ("NestedInstallerFiles", [{"RelativeFilePath": "wrenfold.exe", "PortableCommandAlias": COMMAND}]),
             ("Commands", [COMMAND]),
+            ("ReleaseDate", date),
             ("Installers", [{"Architecture": "x64", "InstallerUrl": url, "InstallerSha256": digest.upper()}]),
             ("ManifestType", "installer")] + tail),
         f"{PACKAGE_ID}.locale.en-US.yaml": yaml_document("defaultLocale", head + [
@@ -196,6 +207,7 @@ def main(bin_dir, out_dir):
     if missing:
         sys.exit(f"not built: {', '.join(missing)}")
     ver = version()
+    date = release_date(ver)
     empty(out_dir)
     archive = out_dir / f"wrenfold-{ver}-win64.zip"
     symbols_archive = out_dir / f"wrenfold-{ver}-win64-symbols.zip"
@@ -215,7 +227,7 @@ def main(bin_dir, out_dir):
     (out_dir / "SHA256SUMS").write_text("".join(f"{digest}  {name}\n" for name, digest in digests.items()))
     url = DOWNLOAD_URL.format(version=ver, archive=archive.name)
     (out_dir / "winget").mkdir()
-    for name, text in winget_manifests(ver, url, digests[archive.name]).items():
+    for name, text in winget_manifests(ver, url, digests[archive.name], date).items():
         (out_dir / "winget" / name).write_text(text, encoding="utf-8")
     (out_dir / "scoop").mkdir()
     (out_dir / "scoop" / "wrenfold.json").write_text(scoop_manifest(ver, url, digests[archive.name]), encoding="utf-8")

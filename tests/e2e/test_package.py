@@ -139,6 +139,9 @@ class Package(E2ETestCase):
         nested, = installer["NestedInstallerFiles"]
         self.assertIn(nested["RelativeFilePath"], at_root)
         self.assertEqual(installer["Commands"], [nested["PortableCommandAlias"]])
+        # The release's date is its section's in the changelog.
+        self.assertRegex((harness.REPO / "CHANGELOG.md").read_text(),
+                         rf"(?m)^## \[{re.escape(version)}\] - {re.escape(str(installer['ReleaseDate']))}$")
         download, = installer["Installers"]
         self.assertEqual(download["Architecture"], "x64")
         self.assertRegex(download["InstallerSha256"], r"^[0-9A-Fa-f]{64}$")
@@ -155,6 +158,23 @@ class Package(E2ETestCase):
             self.assertIn(target, at_root)
             self.assertEqual(name, "Wrenfold")
         self.assertNotIn("persist", scoop)
+
+    def test_a_version_without_its_changelog_section_is_not_packed(self):
+        # The packing of a source tree whose version moved on while the changelog did not.
+        root = self.tmp / "source"
+        (root / "tools").mkdir(parents=True)
+        shutil.copy2(harness.REPO / "tools" / "package.py", root / "tools")
+        (root / "CMakeLists.txt").write_text("project(Wrenfold VERSION 2.0.0.0 LANGUAGES CXX)\n")
+        shutil.copy2(harness.REPO / "CHANGELOG.md", root)
+        dist = self.tmp / "dist"
+        dist.mkdir()
+        (dist / "wrenfold-1.0.0.0-win64.zip").write_bytes(b"the release before")
+        done = subprocess.run([sys.executable, str(root / "tools" / "package.py"), str(harness.bin_dir()), str(dist)],
+                              capture_output=True, text=True, timeout=120)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("[2.0.0.0]", done.stderr)
+        # Refused before anything was written: the release before stays as it was.
+        self.assertEqual([p.name for p in dist.iterdir()], ["wrenfold-1.0.0.0-win64.zip"])
 
     def test_started_through_a_link_it_finds_its_hooks(self):
         dist = self.tmp / "dist"
