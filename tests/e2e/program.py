@@ -29,7 +29,10 @@ WM_QUERYENDSESSION = 0x0011
 TRAY_CALLBACK = 0x8001  # WM_APP + 1
 WM_RBUTTONUP = 0x0205
 MENU_CLASS = "#32768"
-MAIN_ICON_TIP = "Wrenfold v.1.0.0.0 (EN)"
+# The program's version as its version block gives it: the project's, four numbers.
+VERSION = ".".join((re.search(r"project\(Wrenfold VERSION ([0-9.]+)", (harness.REPO / "CMakeLists.txt").read_text())
+                    .group(1).split(".") + ["0"] * 4)[:4])
+MAIN_ICON_TIP = f"Wrenfold v.{VERSION} (EN)"
 
 
 def plain(item):

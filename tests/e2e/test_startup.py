@@ -36,8 +36,8 @@ class StartUp(E2ETestCase):
         self.assertEqual((data_folder() / "wrenfold.ini").read_bytes(), FIRST_RUN_FILE)
         link = startup_shortcut().read_bytes()
         self.assertIn(windows_path(self.program.exe).encode(), link)
-        self.assertEqual(self.program.trace_texts(r"^tray add id=1 ok tip=Wrenfold v\.1\.0\.0\.0 \(EN\)$"),
-                         ["tray add id=1 ok tip=Wrenfold v.1.0.0.0 (EN)"])
+        self.assertEqual(self.program.trace_texts(r"^tray add id=1 ok tip="),
+                         [f"tray add id=1 ok tip={MAIN_ICON_TIP}"])
 
     def test_a_filled_settings_file_and_a_deleted_shortcut_are_left_alone(self):
         data_folder().mkdir(parents=True)
