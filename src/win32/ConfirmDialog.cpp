@@ -1,6 +1,7 @@
 #include "win32/ConfirmDialog.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ void ConfirmDialog::Layout() {
   place(box_, layout.box);
   place(yes_, layout.yes);
   place(no_, layout.no);
+  FitBoxCaption(layout.box.x, layout.yes.x);
   // The question is centred vertically in its box: measure it, then place it.
   place(question_, layout.question);
   wchar_t text[2048] = {};
@@ -95,6 +97,28 @@ void ConfirmDialog::Layout() {
   const int textHeight = std::min<int>(measured.bottom, boxHeight);
   ::MoveWindow(question_, Scale(layout.question.x), Scale(layout.question.y) + (boxHeight - textHeight) / 2,
                Scale(layout.question.width), textHeight, TRUE);
+}
+
+void ConfirmDialog::FitBoxCaption(int boxLeft, int yesLeft) {
+  // Where the font is wider than the box was made for, its caption would wrap and lose its second
+  // line: the box grows to the right, short of Yes, to hold it on one line.
+  wchar_t caption[128] = {};
+  ::GetWindowTextW(box_, caption, 128);
+  SIZE extent{};
+  {
+    const ScopedGetDC dc(box_);
+    const ScopedSelectObject selected(dc.Get(), font_.Get());
+    ::GetTextExtentPoint32W(dc.Get(), caption, static_cast<int>(std::wcslen(caption)), &extent);
+  }
+  RECT place{};
+  ::GetWindowRect(box_, &place);
+  ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&place), 2);
+  // The check mark (13 pixels at 96 DPI), the gap beside it and a little room at the end.
+  const int needed = extent.cx + Scale(13 + 4 + 8);
+  const int room = Scale(yesLeft - boxLeft - 8);
+  if (needed > place.right - place.left) {
+    ::MoveWindow(box_, place.left, place.top, std::min(needed, room), place.bottom - place.top, FALSE);
+  }
 }
 
 void ConfirmDialog::SetQuestion(const std::u16string& question) {

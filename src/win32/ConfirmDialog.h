@@ -34,6 +34,7 @@ class ConfirmDialog final : public Window, public IConfirmDialog {
 
  private:
   void Layout();
+  void FitBoxCaption(int boxLeft, int yesLeft);
   [[nodiscard]] int Scale(int pixels) const;
 
   Size size_;

@@ -96,6 +96,8 @@ class AllWindows(BulkCase):
         return [(w["class"], w["title"]) for w in self.desk.windows() if w["title"].strip()]
 
     def test_the_menu_enables_what_can_act(self):
+        # The splash is a visible window with a title too, and counts while it is there.
+        self.program.wait_trace("^splash gone$", timeout=30)
         items = self.program.open_menu_by_message()
         self.program.close_menu()
         self.assertIn(RESTORE_ALL + "[off]", items)
