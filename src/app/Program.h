@@ -13,11 +13,13 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "platform/UserInterface.h"
+#include "shared/HookEvents.h"
 #include "storage/HoldJournal.h"
 #include "trayer/Trayer.h"
 #include "ui/About.h"
 #include "ui/MainTray.h"
 #include "ui/Options.h"
+#include "ui/Shortcuts.h"
 
 namespace wrenfold {
 
@@ -64,6 +66,10 @@ class Program {
   // again, minimized as usual, or left alone, by its application's settings.
   [[nodiscard]] bool HandleHookMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
+  // A keyboard shortcut was pressed. Put away sends the window in front where a right click on its
+  // Minimize button would; the others are the tray's.
+  void ShortcutPressed(ShortcutId id);
+
   // WM_QUERYENDSESSION: releases the hooks, ends the program, and never objects.
   [[nodiscard]] bool QueryEndSession();
   // WM_ENDSESSION
@@ -78,15 +84,20 @@ class Program {
   [[nodiscard]] const ProgramState& State() const { return state_; }
   [[nodiscard]] TTrayer& Trayer() { return trayer_; }
   [[nodiscard]] TfAbout& About() { return about_; }
+  [[nodiscard]] ShortcutKeys& Shortcuts() { return shortcuts_; }
 
  private:
   void ReleaseHooks();
   [[nodiscard]] bool FindDataFolderAndUpdater();
+  // What a report of the hooks library does with its window, whoever reports.
+  void HandleHookEvent(WindowId window, hooks::HookEvent code);
+  void PutAwayWindowInFront();
 
   ProgramServices services_;
   HooksBinding hooks_;
   ProgramState state_;
   TTrayer trayer_;
+  ShortcutKeys shortcuts_;
   TfrmOptions options_;
   TfAbout about_;
   MainTray tray_;

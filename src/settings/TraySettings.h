@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/Hotkey.h"
+
 namespace wrenfold {
 
 // Where a window goes when it is put away.
@@ -74,6 +76,7 @@ struct Settings {
   TTraySettings Defaults;
   TTraySettingsList Special;
   DontShowFlags DontShow;
+  ShortcutSettings Shortcuts;
 };
 
 }  // namespace wrenfold
