@@ -28,8 +28,10 @@ Program::Program(ProgramServices services, ProgramViews views)
     : services_(services),
       hooks_(services.system, services.hooks, services.ui),
       trayer_(services.text, services.desktop, views.tray.WaysBack()),
+      shortcuts_(views.tray.Shortcuts()),
       options_({services.system, services.files, services.text, services.shell, services.versions}, views.options,
-               {views.dialog, views.largeDialog, [this] { tray_.SettingsClosed(); }, [this] { tray_.ExitClick(); }},
+               {views.dialog, views.largeDialog, [this] { tray_.SettingsClosed(); }, [this] { tray_.ExitClick(); },
+                &shortcuts_},
                state_, trayer_),
       about_(services.text, services.shell, views.about),
       rules_(trayer_, services.desktop, services.text),
@@ -82,6 +84,7 @@ bool Program::StartUp() {
     }
   }
   auto settings = ReadSettingsFile(services_.files, path, services_.text);
+  const ShortcutSettings shortcuts = settings.Shortcuts;
   options_.TakeDontShow(settings.DontShow);
   trayer_.TakeSettings(std::move(settings));
 
@@ -93,6 +96,9 @@ bool Program::StartUp() {
   }
   state_.HooksActive = true;
   TrayerBusy = false;
+  // Once the hooks are bound: a start that fails there leaves no shortcut taken. A refused one
+  // does not stop the program; the user is told once.
+  tray_.TellShortcutsNotActive(shortcuts, shortcuts_.Apply(shortcuts));
 
   tray_.StartTimers();
   Trace("started");
@@ -127,7 +133,12 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
   const bool known = code == HookEvent::Hide || code == HookEvent::Tray || code == HookEvent::CloseRightClick ||
                      code == HookEvent::MinimizeLeftClick || code == HookEvent::TrayAlt;
   if (!known || static_cast<std::uintptr_t>(lParam) > 0xFFFFFFFFu) return true;
+  HandleHookEvent(window, code);
+  return true;
+}
 
+void Program::HandleHookEvent(WindowId window, hooks::HookEvent code) {
+  using hooks::HookEvent;
   const TimedScope timed("hook", [this] { return " held=" + std::to_string(trayer_.ContainerCount()); });
   struct RequestClock {
     explicit RequestClock(TTrayer& trayer) : trayer(trayer) { trayer.RequestStarted = std::chrono::steady_clock::now(); }
@@ -138,7 +149,7 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
   // A window already held that shows up again is simply hidden again: no second way back.
   if (const int index = trayer_.IndexOfWindow(window); index >= 0) {
     trayer_.HideAgain(*trayer_.ContainerAt(index), HeldPart::Window);
-    return true;
+    return;
   }
   const auto exe = ExePathOfWindow(desktop, window);
   const auto& settings = trayer_.SettingsOfWindow(window, exe);
@@ -163,7 +174,30 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
       }
       break;
   }
-  return true;
+}
+
+void Program::ShortcutPressed(ShortcutId id) {
+  Trace([&] { return "shortcut pressed " + std::string(ShortcutTraceName(id)); });
+  if (tornDown_ || !state_.HooksActive) return;
+  switch (id) {
+    case ShortcutId::PutAway: PutAwayWindowInFront(); break;
+    case ShortcutId::BringBack: tray_.BringBackLast(); break;
+    case ShortcutId::HeldList: tray_.HeldListShortcut(); break;
+  }
+}
+
+void Program::PutAwayWindowInFront() {
+  auto& desktop = services_.desktop;
+  const WindowId window = desktop.Foreground();
+  // The task bar and the desktop are never put away, nor anything that does not show.
+  if (!window || !desktop.IsVisible(window) || (desktop.Style(window) & style::Child) ||
+      IsShellWindow(desktop, services_.text, window) || desktop.ClassName(window) == "Shell_TrayWnd") {
+    Trace("nothing in front to put away");
+    return;
+  }
+  // Where the hooks library would send it: the application's right-click destination.
+  const auto destination = trayer_.SettingsOfWindow(window, ExePathOfWindow(desktop, window)).RClickMinDest;
+  HandleHookEvent(window, hooks::EventFor(hooks::Gesture::MinimizeRightClick, destination));
 }
 
 std::intptr_t Program::HandleCommand(const void* data, std::size_t size) {
@@ -212,6 +246,7 @@ std::size_t Program::RunCommand(const Command& command) {
 bool Program::QueryEndSession() {
   state_.SessionEnding = true;
   hooks_.Release(state_.ClearWindowMenuMessage, false);
+  shortcuts_.Release();
   tray_.Host().EndMessageLoop();
   return true;
 }
@@ -236,6 +271,7 @@ void Program::TearDown() {
   TrayerBusy = true;
   tray_.Host().WatchOpenings(false);
   if (!state_.SessionEnding) ReleaseHooks();
+  shortcuts_.Release();
   hooks_.Unload();
   if (tornDown_) return;
   tornDown_ = true;

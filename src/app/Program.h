@@ -14,11 +14,13 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "platform/UserInterface.h"
+#include "shared/HookEvents.h"
 #include "storage/HoldJournal.h"
 #include "trayer/Trayer.h"
 #include "ui/About.h"
 #include "ui/MainTray.h"
 #include "ui/Options.h"
+#include "ui/Shortcuts.h"
 
 namespace wrenfold {
 
@@ -71,6 +73,9 @@ class Program {
   [[nodiscard]] std::intptr_t HandleCommand(const void* data, std::size_t size);
   // Carries a command out; gives how many windows it did.
   std::size_t RunCommand(const Command& command);
+  // A keyboard shortcut was pressed. Put away sends the window in front where a right click on its
+  // Minimize button would; the others are the tray's.
+  void ShortcutPressed(ShortcutId id);
 
   // WM_QUERYENDSESSION: releases the hooks, ends the program, and never objects.
   [[nodiscard]] bool QueryEndSession();
@@ -86,15 +91,20 @@ class Program {
   [[nodiscard]] const ProgramState& State() const { return state_; }
   [[nodiscard]] TTrayer& Trayer() { return trayer_; }
   [[nodiscard]] TfAbout& About() { return about_; }
+  [[nodiscard]] ShortcutKeys& Shortcuts() { return shortcuts_; }
 
  private:
   void ReleaseHooks();
   [[nodiscard]] bool FindDataFolderAndUpdater();
+  // What a report of the hooks library does with its window, whoever reports.
+  void HandleHookEvent(WindowId window, hooks::HookEvent code);
+  void PutAwayWindowInFront();
 
   ProgramServices services_;
   HooksBinding hooks_;
   ProgramState state_;
   TTrayer trayer_;
+  ShortcutKeys shortcuts_;
   TfrmOptions options_;
   TfAbout about_;
   OpeningRules rules_;

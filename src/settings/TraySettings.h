@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/Hotkey.h"
+
 namespace wrenfold {
 
 // Where a window goes when it is put away.
@@ -81,6 +83,7 @@ struct Settings {
   TTraySettings Defaults;
   TTraySettingsList Special;
   DontShowFlags DontShow;
+  ShortcutSettings Shortcuts;
 };
 
 }  // namespace wrenfold

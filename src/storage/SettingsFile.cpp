@@ -1,6 +1,9 @@
 #include "storage/SettingsFile.h"
 
+#include <utility>
+
 #include "platform/Error.h"
+#include "platform/Trace.h"
 #include "storage/IniFile.h"
 #include "settings/SettingsIndex.h"
 
@@ -49,6 +52,25 @@ class SectionWriter {
   IniDocument& doc_;
   std::string section_;
 };
+
+// The shortcuts' keys in [Default], in the order they are written.
+constexpr std::pair<ShortcutId, std::string_view> kShortcutKeys[] = {
+    {ShortcutId::PutAway, "HotkeyPutAway"},
+    {ShortcutId::BringBack, "HotkeyBringBack"},
+    {ShortcutId::HeldList, "HotkeyHeldList"},
+};
+
+// A missing key keeps the shortcut a new user gets; empty text is none; text that cannot be read
+// is none too, and the trace says so.
+void ReadShortcuts(const SectionReader& keys, ShortcutSettings& shortcuts) {
+  for (const auto& key : kShortcutKeys) {
+    const auto text = keys.Text(key.second);
+    if (!text) continue;
+    const auto hotkey = ParseHotkey(*text);
+    if (!hotkey) Trace([&] { return "shortcut " + std::string(key.second) + "=" + *text + " cannot be read; off"; });
+    shortcuts[key.first] = hotkey.value_or(Hotkey{});
+  }
+}
 
 std::string SpecAppSection(std::size_t n) { return std::string(kSpecApp) + std::to_string(n); }
 
@@ -113,6 +135,7 @@ Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITe
   flags.DontShowCloseAllConf = defaults.Boolean("DontShowCloseAllConf", false);
   record.ShowInAltTab = defaults.Boolean("ShowInAltTab", false);
   record.UseWrenfold = true;
+  ReadShortcuts(defaults, settings.Shortcuts);
 
   auto& list = settings.Special;
   SettingsIndex index(text);
@@ -139,7 +162,8 @@ Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITe
 }
 
 void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
-                       const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode) {
+                       const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode,
+                       const ShortcutSettings* shortcuts) {
   auto doc = mode == SettingsWrite::IntoExisting ? LoadForWriting(files, path) : IniDocument{};
 
   SectionWriter defaults(doc, std::string(kDefault));
@@ -151,6 +175,9 @@ void StoreSettingsFile(IFileSystem& files, const std::string& path, const Common
   defaults.Boolean("DontShowCancelConf", flags.DontShowCancelConf);
   defaults.Boolean("DontShowPopupsConf", flags.DontShowPopupsConf);
   defaults.Boolean("DontShowCloseAllConf", flags.DontShowCloseAllConf);
+  if (shortcuts) {
+    for (const auto& [id, name] : kShortcutKeys) defaults.Text(name, FormatHotkey((*shortcuts)[id]));
+  }
 
   for (std::size_t i = 0; i < special.Count(); ++i) {
     const auto& record = special[i];

@@ -32,10 +32,12 @@ enum class SettingsWrite {
 // that cannot be read gives all defaults. Never fails.
 [[nodiscard]] Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text);
 
-// Writes every setting. The file is replaced in one step: on failure it raises
-// "Unable to write to %s" and the file is left exactly as it was.
+// Writes every setting, the shortcuts when given (the file written at first run has none: a missing
+// key reads as the shortcut a new user gets). The file is replaced in one step: on failure it
+// raises "Unable to write to %s" and the file is left exactly as it was.
 void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
-                       const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode);
+                       const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode,
+                       const ShortcutSettings* shortcuts = nullptr);
 
 // Don't-ask-again answers written at once, as "1" in [Default]; failures as above.
 void WriteDontShowCancelConf(IFileSystem& files, const std::string& path);

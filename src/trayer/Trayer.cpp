@@ -346,6 +346,16 @@ void TTrayer::RefreshContainers() {
   }
 }
 
+TWndContainer* TTrayer::LastStillHeld() {
+  BusyScope busy;
+  while (!containers_.empty()) {
+    TWndContainer& last = *containers_.back();
+    if (last.Held && !CameBackOrGone(last)) return &last;
+    RestoreContainer(last);
+  }
+  return nullptr;
+}
+
 void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
   BusyScope busy;
   if (button != MouseButton::Left || IndexOfContainer(container) < 0) return;

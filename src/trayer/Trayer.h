@@ -142,6 +142,11 @@ class TTrayer {
   [[nodiscard]] int ContainerCount() const { return static_cast<int>(containers_.size()); }
   [[nodiscard]] TWndContainer* ContainerAt(int index) const;
 
+  // The container of the window put away last that is still held, or null. Windows put away
+  // after it that closed or came back by themselves are let go on the way, as the menu's refresh
+  // lets them go; a window whose hide is still on its way is held.
+  [[nodiscard]] TWndContainer* LastStillHeld();
+
   // Drops the containers of windows that closed or came back by themselves, and brings every
   // tooltip and entry up to date with its window's title. Run before the main tray menu opens.
   void RefreshContainers();

@@ -78,6 +78,7 @@ void MainTray::RulesTimerTimer() {
 void MainTray::IconsRestored() {
   // Refused by the new notification area: asked for again on the watch's ticks.
   if (timersStarted_ && !host_.IconShown()) host_.SetTimerEnabled(TimerId::WatchTimer, true);
+  ShowPendingBalloon();
 }
 
 void MainTray::IconRightClick() {
@@ -185,12 +186,64 @@ void MainTray::WatchTimerTimer() {
   // The shell may have refused the icon (it was busy starting, say): the main icon is the way
   // back for hidden windows, so it is asked for again until it is there.
   if (!host_.IconShown()) host_.ShowIcon(tooltip_);
+  ShowPendingBalloon();
   if (TrayerBusy) return;
   host_.SetTimerEnabled(TimerId::WatchTimer, false);
   trayer_.WatchWindows();
   // With nothing to watch and the main icon in place, nothing ticks: a window put away starts the
   // watch again.
   if (trayer_.NeedsWatching() || !host_.IconShown()) host_.SetTimerEnabled(TimerId::WatchTimer, true);
+}
+
+void MainTray::BringBackLast() {
+  TWndContainer* last = trayer_.LastStillHeld();
+  if (!last) {
+    Trace("nothing held to bring back");
+    return;
+  }
+  trayer_.RestoreContainer(*last);
+}
+
+void MainTray::HeldListShortcut() {
+  // As before the tray menu opens: windows that closed or came back by themselves go, titles are
+  // brought up to date.
+  trayer_.RefreshContainers();
+  std::vector<HeldListEntry> entries;
+  for (int i = trayer_.ContainerCount() - 1; i >= 0; --i) {
+    const TWndContainer& container = *trayer_.ContainerAt(i);
+    if (container.Held) entries.push_back({container.Window, container.ExePath, container.Title});
+  }
+  HeldListChoice choice;
+  {
+    // The watch keeps away while the list is open: it could drop a window the list still shows.
+    BusyScope busy;
+    choice = host_.Shortcuts().TrackHeldList(entries);
+  }
+  switch (choice.kind) {
+    case HeldListChoice::Kind::Entry:
+      // By its window: whatever ran while the list was open may have let it go already.
+      if (choice.entry < entries.size()) trayer_.RestoreWindow(entries[choice.entry].window);
+      break;
+    case HeldListChoice::Kind::RestoreAll:
+      RestoreAllClick();
+      break;
+    case HeldListChoice::Kind::Nothing:
+      break;
+  }
+}
+
+void MainTray::TellShortcutsNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutId>& refused) {
+  if (refused.empty()) return;
+  pendingBalloon_ = Balloon{NotActiveTitle(refused.size()), NotActiveNotice(shortcuts, refused)};
+  ShowPendingBalloon();
+}
+
+void MainTray::ShowPendingBalloon() {
+  // Said once: a balloon the shell does not take is not asked again.
+  if (!pendingBalloon_ || !host_.IconShown()) return;
+  const auto balloon = std::move(*pendingBalloon_);
+  pendingBalloon_.reset();
+  (void)host_.Shortcuts().ShowBalloon(balloon.title, balloon.text);
 }
 
 }  // namespace wrenfold

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/Shell.h"
@@ -14,6 +16,7 @@
 #include "ui/Help.h"
 #include "ui/MainMenu.h"
 #include "ui/Options.h"
+#include "ui/Shortcuts.h"
 
 namespace wrenfold {
 
@@ -38,6 +41,8 @@ class ITrayHost {
   virtual void RetryRefusedIcons() = 0;
   // The icons and entries of held windows.
   [[nodiscard]] virtual IWaysBack& WaysBack() = 0;
+  // The keyboard shortcuts, the held windows' list and the main icon's balloon.
+  [[nodiscard]] virtual IShortcutHost& Shortcuts() = 0;
 
   // The main tray menu (PopupMenu1), with the held windows' entries above its fixed items.
   virtual void RemoveMenuItem(MenuItemId id) = 0;
@@ -120,6 +125,14 @@ class MainTray {
   void SplashTimerTimer();  // Timer1Timer
   void WatchTimerTimer();   // Timer2Timer
 
+  // The shortcuts' commands. Bring back: the window put away last of those still held comes back.
+  void BringBackLast();
+  // The held windows' list at the pointer, newest first; the window chosen comes back, or all.
+  void HeldListShortcut();
+  // Tells the user, in a balloon of the main icon, which shortcuts the system refused; when the
+  // icon is not there yet, as soon as it is.
+  void TellShortcutsNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutId>& refused);
+
  private:
   ITrayHost& host_;
   TTrayer& trayer_;
@@ -131,6 +144,11 @@ class MainTray {
   TfrmOptions& options_;
   TfAbout& about_;
   std::u16string tooltip_;
+  struct Balloon {
+    std::u16string title, text;
+  };
+  std::optional<Balloon> pendingBalloon_;  // waits for the main icon
+  void ShowPendingBalloon();
   bool splashAlive_ = false;
   bool timersStarted_ = false;
 };

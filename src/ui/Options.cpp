@@ -13,6 +13,7 @@ TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, OptionsPe
       state_(state),
       trayer_(trayer),
       specialSettingsForm_(view.SpecialSettingsDialog(), services.text),
+      shortcutsPage_(view.ShortcutsPage()),
       help_(services.system, services.shell, state.HelpFile) {
   specialSettingsForm_.OnHelp = [this](int context) { help_.ShowHelp(context); };
 }
@@ -42,10 +43,11 @@ CommonPageState TfrmOptions::CommonPage() const {
           view_.Checked(cbShowOnFocusSteal), view_.Checked(cbSkipAnimation)};
 }
 
-void TfrmOptions::WriteSettingsFile(SettingsWrite mode) {
+void TfrmOptions::WriteSettingsFile(SettingsWrite mode, const ShortcutSettings* shortcuts) {
   ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath,
                     view_.Checked(OptionsCheckBox::cbStartAtLogon));
-  StoreSettingsFile(services_.files, state_.SettingsFilePath(), CommonPage(), DontShow, WorkingSpecialSettings, mode);
+  StoreSettingsFile(services_.files, state_.SettingsFilePath(), CommonPage(), DontShow, WorkingSpecialSettings, mode,
+                    shortcuts);
 }
 
 void TfrmOptions::ShowSettings() {
@@ -58,12 +60,14 @@ void TfrmOptions::ShowSettings() {
   view_.SetChecked(cbShowOnFocusSteal, defaults.ShowOnFocusSteal);
   view_.SetChecked(cbSkipAnimation, defaults.SkipAnimation);
   WorkingSpecialSettings = trayer_.SpecialSettings().Clone();
+  shortcutsPage_.Fill(peers_.shortcuts ? peers_.shortcuts->Settings() : ShortcutSettings{});
   view_.ShowNormal();
 }
 
 void TfrmOptions::FormShow() {
   ShownSpecialSettings = WorkingSpecialSettings.Clone();
   ShownCommonValues = CommonPage();
+  shortcutsPage_.FormShow();
   RefillSpecialSettings();
 }
 
@@ -75,6 +79,7 @@ bool TfrmOptions::HasUnsavedChanges() const {
       now.cbShowOnFocusSteal != shown.cbShowOnFocusSteal || now.cbSkipAnimation != shown.cbSkipAnimation) {
     return true;
   }
+  if (shortcutsPage_.Changed()) return true;
   if (WorkingSpecialSettings.Count() != ShownSpecialSettings.Count()) return true;
   // The Special settings page never reorders the list: position by position is enough.
   for (std::size_t i = 0; i < WorkingSpecialSettings.Count(); ++i) {
@@ -102,9 +107,14 @@ void TfrmOptions::TntBitBtnOkClick() {
   defaults.ShowOnFocusSteal = common.cbShowOnFocusSteal;
   defaults.SkipAnimation = common.cbSkipAnimation;
   trayer_.SetSpecialSettings(WorkingSpecialSettings.Clone());
+  // Shortcuts the system refuses are kept as chosen: written, and asked for again at the next
+  // start. The user is told which ones are not active.
+  const auto shortcuts = shortcutsPage_.Edited();
+  const auto refused = peers_.shortcuts ? peers_.shortcuts->Apply(shortcuts) : std::vector<ShortcutId>{};
   // A new file renamed over the old one: a write that fails leaves the previous file whole, and
   // the error ends Save here with the window open.
-  WriteSettingsFile(SettingsWrite::FromScratch);
+  WriteSettingsFile(SettingsWrite::FromScratch, &shortcuts);
+  shortcutsPage_.TellNotActive(shortcuts, refused);
   view_.Hide();
   if (peers_.closed) peers_.closed();
 }

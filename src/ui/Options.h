@@ -16,6 +16,8 @@
 #include "trayer/Trayer.h"
 #include "ui/Confirm.h"
 #include "ui/Help.h"
+#include "ui/Shortcuts.h"
+#include "ui/ShortcutsPage.h"
 #include "ui/SpecialSettings.h"
 
 namespace wrenfold {
@@ -30,15 +32,16 @@ enum class OptionsCheckBox {
 };
 
 // The pages of the page control (TntPageControl1), in their order.
-enum class OptionsPage { Common = 0, SpecialSettings = 1 };
+enum class OptionsPage { Common = 0, SpecialSettings = 1, Shortcuts = 2 };
 
-// Help topics of the two pages; the window's help context follows the active page.
+// Help topics of the pages; the window's help context follows the active page. The help file has
+// no topic of the Shortcuts page: it opens at the window's.
 inline constexpr int kCommonHelpContext = 530;
 inline constexpr int kSpecialSettingsHelpContext = 540;
 
 inline constexpr std::u16string_view kCopyrightNotice = u"Copyright \u00A9 Pellbrook. All rights reserved.";
 
-// What the settings window's logic asks of its window: the form with its two pages.
+// What the settings window's logic asks of its window: the form with its pages.
 class IOptionsView {
  public:
   virtual ~IOptionsView() = default;
@@ -62,6 +65,8 @@ class IOptionsView {
   [[nodiscard]] virtual ISpecialSettingsList& SpecialSettingsList() = 0;
   // The per-application settings dialog, SpecialSettingsForm.
   [[nodiscard]] virtual ISpecialSettingsView& SpecialSettingsDialog() = 0;
+  // The fields of the Shortcuts page.
+  [[nodiscard]] virtual IShortcutsPageView& ShortcutsPage() = 0;
 };
 
 struct OptionsServices {
@@ -81,6 +86,9 @@ struct OptionsPeers {
   std::function<void()> closed;
   // A close request while the window is hidden: the program ends.
   std::function<void()> endProgram;
+  // The shortcuts in effect, which the Shortcuts page shows and Save changes; none: the page
+  // shows the shortcuts a new user gets, and Save only writes them.
+  ShortcutKeys* shortcuts = nullptr;
 };
 
 // The settings window: hidden but while the user changes the settings. Its handlers act on the
@@ -115,8 +123,9 @@ class TfrmOptions {
   // Asks before the pop-up option is left unchecked by the user; No checks it again.
   void ConfirmPopupsOption();
 
-  // Writes the whole settings file from the window's state, after applying the start-at-logon box.
-  void WriteSettingsFile(SettingsWrite mode);
+  // Writes the whole settings file from the window's state, after applying the start-at-logon box;
+  // the shortcuts too when given (Save does, the first run does not).
+  void WriteSettingsFile(SettingsWrite mode, const ShortcutSettings* shortcuts = nullptr);
   [[nodiscard]] std::u16string VersionCaption() const;
   // Help topic of the active page, for Help and F1.
   [[nodiscard]] int HelpContext() const { return helpContext_; }
@@ -150,6 +159,7 @@ class TfrmOptions {
   // The selected entry's record in the per-application dialog; true when it ended with Ok.
   bool EditAppSettings();
   [[nodiscard]] TSpecialSettingsForm& SpecialSettingsForm() { return specialSettingsForm_; }
+  [[nodiscard]] TShortcutsPage& ShortcutsPage() { return shortcutsPage_; }
 
  private:
   OptionsServices services_;
@@ -166,6 +176,7 @@ class TfrmOptions {
   bool SortAscending = true;
   bool SavedSortType = false;  // the list's sorting mode while the window is hidden
   TSpecialSettingsForm specialSettingsForm_;
+  TShortcutsPage shortcutsPage_;
   // The Common page as it was shown, to tell whether anything changed since.
   CommonPageState ShownCommonValues;
   int helpContext_ = kCommonHelpContext;

@@ -55,6 +55,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   void ShowNormal() override;
   [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return controls_.SpecialPage(); }
   [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return specialDialog_; }
+  [[nodiscard]] IShortcutsPageView& ShortcutsPage() override { return controls_.Shortcuts(); }
 
   // The Special settings page's list, for the program's logic to reach.
   [[nodiscard]] SpecialSettingsPage& SpecialPage() { return controls_.SpecialPage(); }

@@ -19,6 +19,7 @@ enum ControlId : int {
   kCommonPageId,
   kSpecialPageId,
   kStatusBarId,
+  kShortcutsPageId,
   kDestinationTrayId = 210,
   kDestinationHideId,
   kReplMinWithTrayId,
@@ -129,7 +130,8 @@ const CommonControls& Comctl() {
     Find(library, "SetWindowSubclass", found.setSubclass);
     Find(library, "RemoveWindowSubclass", found.removeSubclass);
     Find(library, "DefSubclassProc", found.defSubclassProc);
-    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    const INITCOMMONCONTROLSEX classes{sizeof classes,
+                                       ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
     found.ready = init != nullptr && init(&classes) != FALSE && found.setSubclass && found.removeSubclass &&
                   found.defSubclassProc;
     return found;
@@ -157,17 +159,19 @@ bool OptionsControls::Create(HWND window) {
 
   pageControl_ = CreateControl(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, kPageControlId);
   if (!pageControl_ || !common_.Create(window, L"Common", &hidingOptions_) ||
-      !special_.Create(window, L"Special settings")) {
+      !special_.Create(window, L"Special settings") || !shortcuts_.Create(window, L"Shortcuts")) {
     return false;
   }
   ::SetWindowLongPtrW(common_.Handle(), GWLP_ID, kCommonPageId);
   ::SetWindowLongPtrW(special_.Handle(), GWLP_ID, kSpecialPageId);
+  ::SetWindowLongPtrW(shortcuts_.Handle(), GWLP_ID, kShortcutsPageId);
   // Help topics for F1: the page control's own, and each page's.
   ::SetWindowContextHelpId(pageControl_, kCommonHelpContext);
   ::SetWindowContextHelpId(common_.Handle(), kCommonHelpContext);
   ::SetWindowContextHelpId(special_.Handle(), kSpecialSettingsHelpContext);
-  if (!specialPage_.Create(special_.Handle())) return false;
-  for (const wchar_t* name : {L"Common", L"Special settings"}) {
+  ::SetWindowContextHelpId(shortcuts_.Handle(), kCommonHelpContext);
+  if (!specialPage_.Create(special_.Handle()) || !shortcutFields_.Create(shortcuts_.Handle())) return false;
+  for (const wchar_t* name : {L"Common", L"Special settings", L"Shortcuts"}) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<wchar_t*>(name);
@@ -208,8 +212,8 @@ bool OptionsControls::Create(HWND window) {
   // Tab order is z-order: the pages, the page control's tabs, Help, Save, Cancel. The pages lie on
   // the page control, which leaves them out of its painting.
   HWND after = HWND_TOP;
-  for (HWND control : {common_.Handle(), special_.Handle(), pageControl_, buttons_[0], buttons_[1], buttons_[2],
-                       statusBar_}) {
+  for (HWND control : {common_.Handle(), special_.Handle(), shortcuts_.Handle(), pageControl_, buttons_[0],
+                       buttons_[1], buttons_[2], statusBar_}) {
     ::SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = control;
   }
@@ -236,10 +240,11 @@ void OptionsControls::Layout(UINT dpi) {
   place(pageControl_, kPageControl);
   RECT display{0, 0, ScaleToDpi(kPageControl.width, dpi), ScaleToDpi(kPageControl.height, dpi)};
   ::SendMessageW(pageControl_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-  for (HWND page : {common_.Handle(), special_.Handle()}) {
+  for (HWND page : {common_.Handle(), special_.Handle(), shortcuts_.Handle()}) {
     ::MoveWindow(page, display.left, display.top, display.right - display.left, display.bottom - display.top, TRUE);
   }
   specialPage_.Layout(dpi, {display.right - display.left, display.bottom - display.top});
+  shortcutFields_.Layout(dpi, {display.right - display.left, display.bottom - display.top});
   place(hideOptions_, kHideOptions);
   place(miscellaneous_, kMiscellaneous);
   hidingOptions_.Layout(dpi, font_.Get());
@@ -261,9 +266,16 @@ void OptionsControls::SelectPage(int index) {
 int OptionsControls::ActivePage() const { return static_cast<int>(::SendMessageW(pageControl_, TCM_GETCURSEL, 0, 0)); }
 
 void OptionsControls::ShowActivePage() {
-  const bool common = ActivePage() != static_cast<int>(OptionsPage::SpecialSettings);
+  const int active = ActivePage();
+  const auto show = [active](const OptionsPageWindow& page, OptionsPage which) {
+    ::ShowWindow(page.Handle(), active == static_cast<int>(which) ? SW_SHOWNA : SW_HIDE);
+  };
+  show(special_, OptionsPage::SpecialSettings);
+  show(shortcuts_, OptionsPage::Shortcuts);
+  // Any other answer (none selected) shows the first page.
+  const bool common = active != static_cast<int>(OptionsPage::SpecialSettings) &&
+                      active != static_cast<int>(OptionsPage::Shortcuts);
   ::ShowWindow(common_.Handle(), common ? SW_SHOWNA : SW_HIDE);
-  ::ShowWindow(special_.Handle(), common ? SW_HIDE : SW_SHOWNA);
 }
 
 HWND OptionsControls::Box(OptionsCheckBox box) const {

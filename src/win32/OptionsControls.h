@@ -8,6 +8,7 @@
 
 #include "ui/Options.h"
 #include "win32/HidingOptionsGroup.h"
+#include "win32/ShortcutFields.h"
 #include "win32/SpecialSettingsPage.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Window.h"
@@ -34,8 +35,8 @@ class OptionsPageWindow final : public Window {
   const HidingOptionsGroup* hidingOptions_ = nullptr;
 };
 
-// The settings window's controls: the page control with its pages "Common" and "Special
-// settings", the Common page's options, the buttons Help, Save and Cancel, and the status bar.
+// The settings window's controls: the page control with its pages "Common", "Special settings"
+// and "Shortcuts", the Common page's options, the buttons Help, Save and Cancel, and the status bar.
 // Places and sizes are those of a window at 96 DPI, scaled to the window's DPI; the pictures of
 // the caption buttons are put where the captions leave room for them, as the font draws them.
 class OptionsControls {
@@ -63,6 +64,7 @@ class OptionsControls {
   void SetStatusText(const std::u16string& text);
   [[nodiscard]] HWND PageControl() const { return pageControl_; }
   [[nodiscard]] SpecialSettingsPage& SpecialPage() { return specialPage_; }
+  [[nodiscard]] ShortcutFields& Shortcuts() { return shortcutFields_; }
 
   // The user released a mouse button over the pop-up option's box, or typed a character key on
   // it; Space is reported once the box has taken it, so that the box is seen as the key left it.
@@ -79,6 +81,7 @@ class OptionsControls {
   HidingOptionsGroup hidingOptions_;  // on the page "Common", which draws it; its radio group is rgTrayingDestination
   OptionsPageWindow common_;
   OptionsPageWindow special_;
+  OptionsPageWindow shortcuts_;
   HWND statusBar_ = nullptr;
   HWND startAtLogon_ = nullptr;
   HWND skipAnimation_ = nullptr;
@@ -90,6 +93,7 @@ class OptionsControls {
   UINT dpi_ = 96;
   bool spacePending_ = false;
   SpecialSettingsPage specialPage_;  // the content of the page "Special settings"
+  ShortcutFields shortcutFields_;    // the content of the page "Shortcuts"
 };
 
 }  // namespace wrenfold::win32

@@ -7,6 +7,7 @@
 #include "platform/Trace.h"
 #include "win32/Artwork.h"
 #include "win32/Dpi.h"
+#include "win32/Hotkeys.h"
 #include "win32/MenuCaption.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Desktop.h"
@@ -70,6 +71,7 @@ bool TrayHost::Create(HWND window) {
     }
   }
   waysBack_ = std::make_unique<Win32WaysBack>(window_, kTrayCallback, menu_.Get());
+  heldList_ = std::make_unique<HeldListMenu>([this](const std::string& exePath) { return waysBack_->IconOf(exePath); });
   const int size = ::GetSystemMetrics(SM_CXSMICON);
   smallIcon_.Reset(static_cast<HICON>(
       ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
@@ -116,6 +118,12 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         tray.IconRightClick();
       } else if (lParam == WM_LBUTTONDBLCLK) {
         tray.IconDoubleClick();
+      }
+      return true;
+    case WM_HOTKEY:
+      // Ours are registered with the shortcuts' own numbers; the system's own (below zero) are not.
+      if (wParam >= static_cast<WPARAM>(ShortcutId::PutAway) && wParam <= static_cast<WPARAM>(ShortcutId::HeldList)) {
+        program_.ShortcutPressed(static_cast<ShortcutId>(wParam));
       }
       return true;
     case WM_TIMER:
@@ -229,6 +237,21 @@ HMENU TrayHost::PresentedMenu() const {
   }
   Trace([&] { return "menu " + traced; });
   return presented;
+}
+
+bool TrayHost::Register(ShortcutId id, Hotkey hotkey) {
+  return RegisterHotkey(window_, static_cast<int>(id), hotkey);
+}
+
+void TrayHost::Unregister(ShortcutId id) { ::UnregisterHotKey(window_, static_cast<int>(id)); }
+
+HeldListChoice TrayHost::TrackHeldList(const std::vector<HeldListEntry>& entries) {
+  // Shown with the application window, as the tray menu is: it draws the entries' pictures.
+  return heldList_ ? heldList_->Track(app_.Handle(), entries) : HeldListChoice{};
+}
+
+bool TrayHost::ShowBalloon(const std::u16string& title, const std::u16string& text) {
+  return trayIcon_.ShowBalloon(std::wstring(title.begin(), title.end()), std::wstring(text.begin(), text.end()));
 }
 
 void TrayHost::SetTimerEnabled(TimerId timer, bool enabled) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ui/MainTray.h"
+#include "win32/HeldListMenu.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/WaysBack.h"
@@ -29,7 +30,7 @@ class SplashWindow final : public Window {
 // icons and entries, the timers and the splash. It lives on a hidden top-level window of the
 // program's (the settings window's): one that hears the shell's "TaskbarCreated" and the session's
 // end, which a message-only window would not. Everything it hears goes to the program.
-class TrayHost final : public ITrayHost, private IWaysBack {
+class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHost {
  public:
   // The program and the application window are used once the window exists.
   TrayHost(Program& program, const Window& app) : program_(program), app_(app) {}
@@ -43,9 +44,11 @@ class TrayHost final : public ITrayHost, private IWaysBack {
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // The window is going: the program cleans up, and the icons go.
   void WindowDestroyed();
-  // The pictures of the held windows' entries, asked of the window the menu is shown with.
+  // The pictures of the held windows' entries, in the tray menu and in the held windows' list,
+  // asked of the window the menu is shown with.
   bool HandleMenuPictureMessage(UINT message, LPARAM lParam) const {
-    return waysBack_ && waysBack_->HandleMenuPictureMessage(message, lParam);
+    return (waysBack_ && waysBack_->HandleMenuPictureMessage(message, lParam)) ||
+           (heldList_ && heldList_->HandleMenuPictureMessage(message, lParam));
   }
 
   // ITrayHost
@@ -54,6 +57,7 @@ class TrayHost final : public ITrayHost, private IWaysBack {
   void RemoveIcon() override { trayIcon_.Remove(); }
   void RetryRefusedIcons() override { waysBack_->RetryRefusedIcons(); }
   [[nodiscard]] IWaysBack& WaysBack() override { return *this; }
+  [[nodiscard]] IShortcutHost& Shortcuts() override { return *this; }
   void RemoveMenuItem(MenuItemId id) override;
   void EnableMenuItem(MenuItemId id, bool enabled) override;
   [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
@@ -76,6 +80,11 @@ class TrayHost final : public ITrayHost, private IWaysBack {
   [[nodiscard]] std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string& exePath,
                                                              const std::u16string& caption,
                                                              std::function<void()> click) override;
+  // IShortcutHost: the shortcuts are registered on the window, which hears their WM_HOTKEY.
+  [[nodiscard]] bool Register(ShortcutId id, Hotkey hotkey) override;
+  void Unregister(ShortcutId id) override;
+  [[nodiscard]] HeldListChoice TrackHeldList(const std::vector<HeldListEntry>& entries) override;
+  bool ShowBalloon(const std::u16string& title, const std::u16string& text) override;
   // The menu as it is shown: separators reduced, access keys given. The caller destroys it.
   [[nodiscard]] HMENU PresentedMenu() const;
   static void CALLBACK WindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
@@ -86,6 +95,7 @@ class TrayHost final : public ITrayHost, private IWaysBack {
   HWND window_ = nullptr;
   UniqueMenu menu_;
   std::unique_ptr<Win32WaysBack> waysBack_;
+  std::unique_ptr<HeldListMenu> heldList_;
   UniqueIcon smallIcon_;
   TrayIcon trayIcon_{1, kTrayCallback};
   std::unique_ptr<SplashWindow> splash_;

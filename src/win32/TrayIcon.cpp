@@ -44,6 +44,22 @@ bool TrayIcon::Show(HWND owner, HICON icon, const std::wstring& tooltip) {
   return shown_;
 }
 
+bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
+  if (!shown_) return false;
+  auto data = Data(NIF_INFO);
+  const auto copy = [](const std::wstring& from, wchar_t* to, std::size_t room) {
+    const auto clipped = ClipUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(from.data()), from.size()), room);
+    std::copy(clipped.begin(), clipped.end(), to);
+    to[clipped.size()] = L'\0';
+  };
+  copy(title, data.szInfoTitle, kMaxBalloonTitle);
+  copy(text, data.szInfo, kMaxBalloonText);
+  data.dwInfoFlags = NIIF_WARNING;
+  const bool shown = notify_(NIM_MODIFY, &data) != FALSE;
+  Trace([&] { return "tray balloon id=" + std::to_string(id_) + (shown ? " ok title=" : " refused title=") + Narrow(title); });
+  return shown;
+}
+
 void TrayIcon::Remove() {
   wanted_ = false;
   if (!shown_) return;

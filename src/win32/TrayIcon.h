@@ -28,10 +28,15 @@ class TrayIcon {
   void Restore();
   // Asks again for an icon the shell refused.
   void RetryIfRefused();
+  // A balloon of the shown icon, with a warning sign; false when the icon is not shown or the shell
+  // did not take it. Texts longer than the shell takes are cut.
+  bool ShowBalloon(const std::wstring& title, const std::wstring& text);
   [[nodiscard]] bool Shown() const { return shown_; }
   [[nodiscard]] UINT Id() const { return id_; }
 
   static constexpr std::size_t kMaxTooltip = 127;
+  static constexpr std::size_t kMaxBalloonTitle = 63;
+  static constexpr std::size_t kMaxBalloonText = 255;
 
  private:
   [[nodiscard]] NOTIFYICONDATAW Data(UINT flags) const;

@@ -41,6 +41,9 @@ class Win32WaysBack final : public IWaysBack {
   void RestoreIcons();
   // Asks again for the icons the shell refused when they were restored.
   void RetryRefusedIcons();
+  // The executable's icon, for its tray icons and menu entries (and the held windows' list): made
+  // once, shared by the windows of that executable, and gone with the last of them.
+  [[nodiscard]] std::shared_ptr<const UniqueIcon> IconOf(const std::string& exePath);
 
   // Far from the main icon's id and the menu's own command ids; never taken from a window handle.
   static constexpr UINT kFirstIconId = 100;
@@ -57,9 +60,6 @@ class Win32WaysBack final : public IWaysBack {
     std::map<UINT, Entry*> entries;
   };
 
-  // The executable's icon, for its tray icons and menu entries: made once, shared by the windows
-  // of that executable, and gone with the last of them.
-  [[nodiscard]] std::shared_ptr<const UniqueIcon> IconOf(const std::string& exePath);
   bool MeasureMenuPicture(MEASUREITEMSTRUCT& item) const;
   bool DrawMenuPicture(const DRAWITEMSTRUCT& item) const;
 

@@ -1,5 +1,5 @@
-// Any bytes as a settings file: reading must neither crash nor hang, and a key we write into
-// whatever was there must read back as written.
+// Any bytes as a settings file: reading must neither crash nor hang, a shortcut read must read back
+// as it is written, and a key we write into whatever was there must read back as written.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,6 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fake::FakeTextServices text;
   files.files[path] = bytes;
   auto read = ReadSettingsFile(files, path, text);
+  for (const ShortcutId id : kShortcutIds) {
+    const Hotkey hotkey = read.Shortcuts[id];
+    if (!hotkey.Off() && !IsUsableHotkey(hotkey)) std::abort();
+    if (ParseHotkey(FormatHotkey(hotkey)) != hotkey) std::abort();
+  }
   SettingsLookup settings(text);
   settings.Take(std::move(read.Defaults), std::move(read.Special));
   if (!settings.Defaults().UseWrenfold) std::abort();

@@ -13,6 +13,7 @@
 #include "platform/UserInterface.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeShell.h"
+#include "support/FakeShortcuts.h"
 #include "support/FakeSpecialSettings.h"
 #include "support/FakeDesktop.h"
 #include "ui/MainTray.h"
@@ -152,6 +153,7 @@ class FakeOptionsView final : public IOptionsView {
   void ShowNormal() override;
   [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return specialList; }
   [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return specialDialog; }
+  [[nodiscard]] IShortcutsPageView& ShortcutsPage() override { return shortcutsPage; }
 
   std::u16string caption;
   std::u16string statusText;
@@ -167,6 +169,7 @@ class FakeOptionsView final : public IOptionsView {
   int page = -1;
   FakeSpecialSettingsList specialList;
   FakeSpecialSettingsDialog specialDialog;
+  FakeShortcutsPageView shortcutsPage;
   // Runs as the window is hidden (TntFormHide).
   std::function<void()> onHide;
 
@@ -178,13 +181,14 @@ class FakeOptionsView final : public IOptionsView {
 // the given fake's.
 class FakeTrayHost final : public ITrayHost {
  public:
-  FakeTrayHost(CallLog& log, FakeWaysBack& waysBack) : waysBack_(waysBack), log_(log) {}
+  FakeTrayHost(CallLog& log, FakeWaysBack& waysBack) : waysBack_(waysBack), log_(log) { shortcuts.log = &log; }
 
   void ShowIcon(const std::u16string& text) override;
   [[nodiscard]] bool IconShown() const override { return trayIcon; }
   void RemoveIcon() override;
   void RetryRefusedIcons() override {}
   [[nodiscard]] IWaysBack& WaysBack() override { return waysBack_; }
+  [[nodiscard]] IShortcutHost& Shortcuts() override { return shortcuts; }
   void RemoveMenuItem(MenuItemId id) override { removedItems.insert(id); }
   void EnableMenuItem(MenuItemId id, bool enabled) override;
   [[nodiscard]] bool MenuItemEnabled(MenuItemId id) const override;
@@ -213,6 +217,7 @@ class FakeTrayHost final : public ITrayHost {
   // What TrackMenu gives, and TrayerBusy as it was while the menu was open.
   unsigned chosen = 0;
   std::vector<bool> busyWhileOpen;
+  FakeShortcutHost shortcuts;
 
  private:
   FakeWaysBack& waysBack_;

@@ -142,6 +142,7 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
   EXPECT_EQ(files.files.at(kSettings),
             "[Default]\r\nRCMinDest=0\r\nReplMinWithTray=0\r\nHideByRC=1\r\nShowOnFocusSteal=1\r\nSkipAnimation=0\r\n"
             "DontShowCancelConf=0\r\nDontShowPopupsConf=0\r\nDontShowCloseAllConf=0\r\n"
+            "HotkeyPutAway=Ctrl+Alt+F9\r\nHotkeyBringBack=Ctrl+Alt+F10\r\nHotkeyHeldList=Ctrl+Alt+F11\r\n"
             "[SpecApp0]\r\nAppName=b.exe\r\nAppFullName=\r\nImageIndex=-1\r\nAppDescription=\r\nUseWrenfold=0\r\n"
             "RCMinDest=0\r\nShowInAltTab=0\r\nReplMinWithTray=0\r\nHideByRC=0\r\nShowOnFocusSteal=1\r\n");
   EXPECT_EQ(files.durability.at(kSettings), IFileSystem::Durability::Disk);  // the user's settings outlive the machine

@@ -15,7 +15,10 @@
 //                    latency=MS" for each left press in a client area, T being the press's time
 //                    stamp (GetMessageTime, the low 32 bits of the same clock) and MS how long the
 //                    press took from that stamp to the window; "hidden window=HWND at=T" and
-//                    "shown window=HWND at=T" as a window is hidden or shown
+//                    "shown window=HWND at=T" as a window is hidden or shown, and "hotkey
+//                    registered=0|1" and "hotkey pressed" for --hotkey
+//   --hotkey M:V     holds the key combination (RegisterHotKey's modifiers M and virtual key V,
+//                    in decimal) for its thread before any window shows, as another program may
 //
 // Messages another process may post to a window:
 //   WM_APP      the thread stops pumping for good (a hung window) and the program ends on its own
@@ -154,6 +157,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   const long y = std::strtol(rest, &rest, 10);
   long count = 0;
   bool owned = false;
+  const char* hotkey = nullptr;
   for (char* option = std::strtok(rest, " "); option; option = std::strtok(nullptr, " ")) {
     if (std::strcmp(option, "--owned") == 0) {
       owned = true;
@@ -166,6 +170,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     if (std::strcmp(option, "--busy") == 0) busyFor = std::strtol(value, nullptr, 10);
     if (std::strcmp(option, "--log") == 0) logPath = value;
     if (std::strcmp(option, "--title") == 0) baseTitle = std::wstring(value, value + std::strlen(value));
+    if (std::strcmp(option, "--hotkey") == 0) hotkey = value;
+  }
+  if (hotkey) {
+    char* rest = nullptr;
+    const auto modifiers = static_cast<UINT>(std::strtoul(hotkey, &rest, 10));
+    const auto key = static_cast<UINT>(std::strtoul(rest && *rest == ':' ? rest + 1 : "0", nullptr, 10));
+    Log(std::string("hotkey registered=") + (::RegisterHotKey(nullptr, 1, modifiers, key) ? "1" : "0"));
   }
 
   WNDCLASSW windowClass{};
@@ -192,6 +203,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
       ::Sleep(60000);
       return 2;
     }
+    if (message.message == WM_HOTKEY) Log("hotkey pressed");
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

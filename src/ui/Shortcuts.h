@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Desktop.h"
+#include "settings/Hotkey.h"
+
+namespace wrenfold {
+
+// What each shortcut is for, as the Shortcuts page and the messages about it say.
+[[nodiscard]] std::u16string_view ShortcutPurpose(ShortcutId id);
+// Its name in the trace.
+[[nodiscard]] std::string_view ShortcutTraceName(ShortcutId id);
+
+// The held windows' list: the one line it shows with nothing held, and the item at its foot.
+inline constexpr std::u16string_view kNothingHeld = u"No windows are put away";
+inline constexpr std::u16string_view kHeldListRestoreAll = u"Restore all windows";
+
+// One entry of the held windows' list.
+struct HeldListEntry {
+  WindowId window;
+  std::string exePath;  // its program's icon comes from here
+  std::u16string title;
+};
+
+// What the user did with the held windows' list.
+struct HeldListChoice {
+  enum class Kind { Nothing, Entry, RestoreAll } kind = Kind::Nothing;
+  std::size_t entry = 0;  // for Entry: its position in the list
+};
+
+// What the shortcuts ask of the system.
+class IShortcutHost {
+ public:
+  virtual ~IShortcutHost() = default;
+
+  // Takes the combination for the whole desktop under the shortcut's id until Unregister; false
+  // when the system refuses it (another program holds it).
+  [[nodiscard]] virtual bool Register(ShortcutId id, Hotkey hotkey) = 0;
+  virtual void Unregister(ShortcutId id) = 0;
+  // The held windows' list as a menu at the pointer, until it closes: each entry with its program's
+  // icon and its title, the first one selected, "Restore all windows" at the foot; with no entries,
+  // the one disabled line saying that nothing is put away.
+  [[nodiscard]] virtual HeldListChoice TrackHeldList(const std::vector<HeldListEntry>& entries) = 0;
+  // A balloon of the main icon, which must be there; false when the shell did not take it.
+  virtual bool ShowBalloon(const std::u16string& title, const std::u16string& text) = 0;
+};
+
+// The program's shortcuts as the system has them: each one that is on is registered while the
+// system lets us have it.
+class ShortcutKeys {
+ public:
+  explicit ShortcutKeys(IShortcutHost& host) : host_(host) {}
+  ShortcutKeys(const ShortcutKeys&) = delete;
+  ShortcutKeys& operator=(const ShortcutKeys&) = delete;
+
+  // Makes `settings` the shortcuts in effect. A shortcut whose combination changed is given back
+  // and the new one asked for; one refused before is asked for again, its holder may have gone;
+  // one that is registered and unchanged stays as it is. Gives the shortcuts that are on but
+  // refused, in their order.
+  std::vector<ShortcutId> Apply(const ShortcutSettings& settings);
+  // Every registered shortcut given back (the program ends); the settings stay.
+  void Release();
+
+  [[nodiscard]] const ShortcutSettings& Settings() const { return settings_; }
+  [[nodiscard]] bool Registered(ShortcutId id) const { return registered_[Index(id)]; }
+
+ private:
+  [[nodiscard]] static std::size_t Index(ShortcutId id) { return static_cast<std::size_t>(id) - 1; }
+
+  IShortcutHost& host_;
+  ShortcutSettings settings_;
+  std::array<bool, 3> registered_{};
+};
+
+// Which shortcuts are not active, one a line: "Ctrl+Alt+F10 (Bring back the window put away last)".
+[[nodiscard]] std::u16string NotActiveLines(const ShortcutSettings& settings, const std::vector<ShortcutId>& refused);
+// The balloon of the main icon when shortcuts are refused at start-up: its title and its text.
+[[nodiscard]] std::u16string NotActiveTitle(std::size_t refused);
+[[nodiscard]] std::u16string NotActiveNotice(const ShortcutSettings& settings, const std::vector<ShortcutId>& refused);
+// The message after a Save that kept refused shortcuts.
+[[nodiscard]] std::u16string SavedButNotActive(const ShortcutSettings& settings,
+                                               const std::vector<ShortcutId>& refused);
+
+}  // namespace wrenfold

@@ -1,0 +1,30 @@
+#include "ui/ShortcutsPage.h"
+
+#include "ui/Shortcuts.h"
+
+namespace wrenfold {
+
+void TShortcutsPage::Fill(const ShortcutSettings& shortcuts) {
+  for (const ShortcutId id : kShortcutIds) view_.SetHotkey(id, shortcuts[id]);
+}
+
+std::vector<Hotkey> TShortcutsPage::Fields() const {
+  std::vector<Hotkey> fields;
+  for (const ShortcutId id : kShortcutIds) fields.push_back(view_.GetHotkey(id));
+  return fields;
+}
+
+ShortcutSettings TShortcutsPage::Edited() const {
+  ShortcutSettings edited;
+  for (const ShortcutId id : kShortcutIds) {
+    const Hotkey field = view_.GetHotkey(id);
+    edited[id] = IsUsableHotkey(field) ? field : Hotkey{};
+  }
+  return edited;
+}
+
+void TShortcutsPage::TellNotActive(const ShortcutSettings& saved, const std::vector<ShortcutId>& refused) {
+  if (!refused.empty()) view_.ShowMessage(SavedButNotActive(saved, refused));
+}
+
+}  // namespace wrenfold
