@@ -27,7 +27,8 @@ enum class TimerId {
 };
 
 // What the program's presence in the notification area asks of the system: the main icon and its
-// menu, the icons and entries of held windows, the two timers and the splash window.
+// menu, the icons and entries of held windows, the keyboard shortcuts, its timers and the splash
+// window, and the news of windows opening.
 class ITrayHost {
  public:
   virtual ~ITrayHost() = default;
@@ -69,7 +70,7 @@ class ITrayHost {
 };
 
 // The program's presence in the notification area: the main icon, its menu and the menu's
-// commands, the splash and the two timers.
+// commands, the keyboard shortcuts, the splash and the timers.
 class MainTray {
  public:
   MainTray(ITrayHost& host, TTrayer& trayer, OpeningRules& rules, IFileSystem& files, IShell& shell,

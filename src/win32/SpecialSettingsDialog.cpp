@@ -42,7 +42,7 @@ enum ControlId : int {
 
 // The dialog at 96 DPI. Places in the group box are relative to the box. The rules' group lies
 // between the hiding options and the buttons.
-constexpr SIZE kClient{386, 362};
+constexpr SIZE kClient{386, 366};
 constexpr Place kDescriptionLabel{8, 8, 111, 13};
 constexpr Place kDescription{125, 5, 252, 21};
 constexpr Place kGroup{8, 27, 370, 178};
@@ -54,7 +54,7 @@ constexpr Place kPutAwayOnOpen = Within(kInRules, {16, 17, 346, 17});
 constexpr std::array<Place, 2> kPatternLabels{{Within(kInRules, {16, 45, 80, 13}), Within(kInRules, {16, 70, 80, 13})}};
 constexpr std::array<Place, 2> kPatterns{{Within(kInRules, {98, 41, 262, 21}), Within(kInRules, {98, 66, 262, 21})}};
 constexpr Place kPatternsHintPlace = Within(kInRules, {16, 91, 346, 26});
-constexpr std::array<Place, 3> kButtons{{{219, 329, 75, 25}, {300, 329, 75, 25}, {8, 329, 75, 25}}};
+constexpr std::array<Place, 3> kButtons{{{219, 333, 75, 25}, {300, 333, 75, 25}, {8, 333, 75, 25}}};
 constexpr int kFontHeight = 11;
 
 constexpr HidingOptionsGroup::Form kHidingOptions{

@@ -331,7 +331,9 @@ class TwoQuestions(SettingsWindowCase):
 
     def check_second_over_first(self, first, first_question, second, second_question):
         self.assertEqual(len(self.confirmations()), 2)
-        self.assertIn(second_question, self.question(second))
+        # The probe may look between the dialog's showing and its first painting.
+        wait_for(lambda: second_question in self.question(second), 5, 0.2,
+                 f"the second dialog does not ask its question: {self.question(second)}")
         self.assertIn(first_question, self.question(first), "the first question lost its text")
         self.assertFalse(self.enabled(first), "the first question is not behind the second one's modality")
         self.assertTrue(self.enabled(second), "the question in front cannot be answered")
