@@ -144,12 +144,22 @@ class Table:
         columns = 8 if self.before else 7
         self.rows.append(f"| **{title}** |" + " |" * (columns - 1))
 
-    def row(self, label, figure, fmt, command, target=None, check=None, floor=True, lower_is_better=True):
-        """A figure of every program. `check(wrenfold, floor)` says whether the target is met."""
+    def spread(self, key, figure, fmt):
+        """" (Q1-Q3)": the middle half of the samples, where there are enough."""
+        samples = self.wine.get("samples", {}).get(key, {}).get(figure, [])
+        if len(samples) < 4:
+            return ""
+        low, _, high = statistics.quantiles(samples, n=4)
+        return f" ({fmt(low).split(' ')[0]}-{fmt(high)})"
+
+    def row(self, label, figure, fmt, command, target=None, check=None, floor=True, spread=False):
+        """A figure of every program. `check(wrenfold, floor)` says whether the target is met; with
+        `spread`, the middle half of the samples follows the median."""
         values = {key: self.value(key, figure) for key in self.keys}
         if values.get(WRENFOLD) is None:
             return
-        shown = {key: (fmt(v) if v is not None else "-") for key, v in values.items()}
+        shown = {key: (fmt(v) + (self.spread(key, figure, fmt) if spread else "") if v is not None else "-")
+                 for key, v in values.items()}
         base = values.get(FLOOR) if floor else None
         cells = [label, shown.get(FLOOR, "-") if floor else "-"]
         if self.before:
@@ -177,19 +187,21 @@ def the_table(wine):
     t = Table(wine)
     start, clicks, idle, bulk = (f"`{SCENARIOS} --only {name}`" for name in ("StartUp", "Clicks", "Idle", "Bulk"))
     t.section("Start-up")
-    t.row("launch until the main tray icon is in", "startup_to_icon_ms", fmt_ms, start)
-    t.row("launch until running (the mouse hook in place)", "startup_to_started_ms", fmt_ms, "the same")
-    t.row("of which inside the program (its first trace line to the icon)", "startup_inside_ms", fmt_ms, "the same")
+    t.row("launch until the main tray icon is in", "startup_to_icon_ms", fmt_ms, start, spread=True)
+    t.row("launch until running (the mouse hook in place)", "startup_to_started_ms", fmt_ms, "the same", spread=True)
+    t.row("of which inside the program (its first trace line to the icon)", "startup_inside_ms", fmt_ms, "the same",
+          spread=True)
 
     t.section("Clicks, end to end")
     click_target = "≤ 1.1x floor + 1 ms"
     t.row("right click on Minimize until hidden, 1 held", "right_click_1_held_ms", fmt_ms, clicks, click_target,
-          clicks_ok)
+          clicks_ok, spread=True)
     t.row(f"right click on Minimize until hidden, {many} held", "right_click_many_held_ms", fmt_ms, "the same",
-          click_target, clicks_ok)
-    t.row("click on its icon until shown, 1 held", "icon_click_1_held_ms", fmt_ms, "the same", click_target, clicks_ok)
+          click_target, clicks_ok, spread=True)
+    t.row("click on its icon until shown, 1 held", "icon_click_1_held_ms", fmt_ms, "the same", click_target, clicks_ok,
+          spread=True)
     t.row(f"click on its icon until shown, {many} held (an icon inside the desktop)", "icon_click_many_held_ms", fmt_ms,
-          "the same", click_target, clicks_ok)
+          "the same", click_target, clicks_ok, spread=True)
     e2e_1, e2e_n = (t.value(WRENFOLD, f) for f in ("right_click_1_held_ms", "right_click_many_held_ms"))
     if e2e_1 and e2e_n:
         t.rows.append(f"| right click until hidden, {many} held against 1 held | - |" + (" - |" if t.before else "")
@@ -343,8 +355,10 @@ def main(core_json, wine_json, docs):
         "# Performance",
         "",
         f"Made by `./dev bench` on {date.today().isoformat()}, on this project's machine kind "
-        f"({platform.machine()}, 2 cores); the scenarios under Wine took {minutes:.0f} minutes. Every figure is a "
-        f"median: {wine.get('rounds', 10)} rounds of each click and start, two runs of each idle period.",
+        f"({platform.machine()}, 2 cores, shared with other work); the scenarios under Wine took {minutes:.0f} "
+        f"minutes. Every figure is a median: {wine.get('rounds', 10)} rounds of each click and start (after "
+        f"{wine.get('warm_up', 1)} not counted), two runs of each idle period. In brackets after a time: the middle "
+        "half of its rounds (first to third quartile); every sample is in `build/bench/wine.json`.",
         "",
         "Wrenfold is measured beside **the floor**, `wffloor.exe` (`bench/floor/Floor.cpp`, built with the program, "
         "never packaged): the least a tray tool that starts as Wrenfold starts can cost on this machine. It has the "

@@ -57,6 +57,9 @@ BEFORE = "before"
 FLOOR_CLASS = "WfFloorWindow"
 WM_CLOSE = 0x0010
 HELD_FEW = 5  # the windows held for the "few held" idle figure
+# Rounds run first and not counted: the first start of a program, or its first click in a desktop,
+# pays for what later ones find ready (files in the page cache, code paths, the shell's first icon).
+WARM_UP = 1
 
 
 def before_bin():
@@ -67,6 +70,11 @@ def before_bin():
 
 def program_keys():
     return [FLOOR, WRENFOLD] + ([BEFORE] if before_bin() else [])
+
+
+def rounds():
+    """The rounds of a short scenario: negative ones are the warm-up."""
+    return range(-WARM_UP, OPTIONS.rounds)
 
 
 def record(key, figure, value):
@@ -315,18 +323,19 @@ class StartUp(CompareCase):
 
     def test_start_up(self):
         desk = open_desktop(self)
-        for round_ in range(OPTIONS.rounds):
+        for round_ in rounds():
             for key in program_keys():
-                program = make_program(key, self, desk, self.tmp / f"{key}{round_}")
+                program = make_program(key, self, desk, self.tmp / f"{key}{round_ + WARM_UP}")
                 desk.open()  # a desktop that closed with the last program is opened outside the time
                 start = now_ms()
                 program.start()
                 _, icon, _ = program.wait_trace(r"^tray add id=1 ok", timeout=30)
                 _, began, _ = program.wait_trace(r"^process start$")
                 _, started, _ = program.wait_trace(r"^started$")
-                record(key, "startup_to_icon_ms", icon - start)
-                record(key, "startup_to_started_ms", started - start)
-                record(key, "startup_inside_ms", icon - began)
+                if round_ >= 0:
+                    record(key, "startup_to_icon_ms", icon - start)
+                    record(key, "startup_to_started_ms", started - start)
+                    record(key, "startup_inside_ms", icon - began)
                 program.exit_by_message()
 
 
@@ -348,15 +357,18 @@ class Clicks(CompareCase):
             side.start_windows(count)
 
         # One window held: it goes away and comes back again.
-        for _ in range(OPTIONS.rounds):
+        for round_ in rounds():
             for side in sides:
                 ms, us, hwnd = side.right_click()
                 self.assertTrue(side.desk.wait_visible(hwnd, False, 10))
+                back = side.icon_click(hwnd)
+                if round_ < 0:
+                    continue
                 record(side.key, "right_click_1_held_ms", ms)
                 if us is not None:
                     record(side.key, "right_click_1_held_program_us", us)
                     record(side.key, "right_click_1_held_hide_request_us", side.parts[-1]["hide_request_us"])
-                record(side.key, "icon_click_1_held_ms", side.icon_click(hwnd))
+                record(side.key, "icon_click_1_held_ms", back)
 
         # Held one after another, up to `count`.
         for side in sides:
@@ -373,12 +385,15 @@ class Clicks(CompareCase):
         candidates = {side.key: side.icons_inside() for side in sides}
         for side in sides:
             self.assertTrue(candidates[side.key], f"no icon of a window {side.key} holds is inside the desktop")
-        for round_ in range(OPTIONS.rounds):
+        for round_ in rounds():
             for side in sides:
-                hwnd = candidates[side.key][round_ % len(candidates[side.key])]
-                record(side.key, "icon_click_many_held_ms", side.icon_click(hwnd))
+                hwnd = candidates[side.key][(round_ + WARM_UP) % len(candidates[side.key])]
+                back = side.icon_click(hwnd)
                 ms, us, again = side.right_click()
                 self.assertEqual(again, hwnd)
+                if round_ < 0:
+                    continue
+                record(side.key, "icon_click_many_held_ms", back)
                 record(side.key, "right_click_many_held_ms", ms)
                 if us is not None:
                     record(side.key, "right_click_many_held_program_us", us)
@@ -564,7 +579,7 @@ def main():
     if args.count <= HELD_FEW:
         parser.error(f"--count must be more than {HELD_FEW}")
     RESULTS.update(programs=program_keys(), rounds=args.rounds, idle_seconds=args.idle, many_held=args.count,
-                   few_held=HELD_FEW, before_bin=str(before_bin() or ""))
+                   few_held=HELD_FEW, warm_up=WARM_UP, before_bin=str(before_bin() or ""))
     began = time.monotonic()
     if args.only in (None, "Download"):
         download()
