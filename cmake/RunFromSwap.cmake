@@ -12,3 +12,12 @@ function(wf_run_from_swap target)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/pe-run-from-swap.py $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
+
+# wf_page_aligned(target): sections laid out in the file at page boundaries, so that the loader can
+# map the image as it is, shared with the file, instead of copying it into the process's private
+# memory (which Wine does for images aligned to less than a page).
+function(wf_page_aligned target)
+  if(NOT MSVC)
+    target_link_options(${target} PRIVATE -Wl,--file-alignment,0x1000)
+  endif()
+endfunction()

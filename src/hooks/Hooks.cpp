@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -62,6 +63,7 @@ constexpr UINT kWatchPeriodMs = 1000;
 // How long RegisterHooks waits for each thread to get going, and UnregisterHooks for both to end.
 // Both take milliseconds; the limits only keep a stuck system from stopping us.
 constexpr DWORD kStartWaitMs = 10000;
+constexpr SIZE_T kThreadStackBytes = 256 * 1024;
 constexpr DWORD kStopWaitMs = 5000;
 
 // Thread messages.
@@ -147,7 +149,9 @@ class SettingsCache {
       auto settings = ReadSettingsFile(files_, path_, text_);
       // Unreadable for now (being replaced, say): kept as we had it, and asked again next time.
       if (files_.lastRead == IFileSystem::ReadStatus::Failed) return;
-      settings_.Take(std::move(settings.Defaults), std::move(settings.Special));
+      auto next = std::make_shared<SettingsLookup>(text_);
+      next->Take(std::move(settings.Defaults), std::move(settings.Special));
+      settings_ = std::move(next);
     } catch (...) {
       return;
     }
@@ -155,16 +159,8 @@ class SettingsCache {
     read_ = true;
   }
 
-  // The right-click destination of `window` of the application at `exePath`: its application's
-  // record, unless that is narrowed to other windows by title or class; else the default.
-  [[nodiscard]] TrayingDestination RightClickDestination(const std::string& exePath, HWND window) const {
-    const auto names = [&] {
-      const win32::Win32Desktop desktop;
-      const WindowId id = win32::ToWindowId(window);
-      return SettingsLookup::WindowNames{desktop.Title(id), text_.AnsiToWide(desktop.ClassName(id))};
-    };
-    return settings_.EffectiveFor(exePath, names).RClickMinDest;
-  }
+  // The settings as last read; each read makes a new value, so one handed out never changes.
+  [[nodiscard]] const std::shared_ptr<const SettingsLookup>& Settings() const { return settings_; }
 
  private:
   struct Stamp {
@@ -184,10 +180,22 @@ class SettingsCache {
   std::string path_;
   ReadTellingFiles files_;
   win32::Win32TextServices text_;
-  SettingsLookup settings_{text_};
+  std::shared_ptr<const SettingsLookup> settings_ = std::make_shared<SettingsLookup>(text_);
   bool read_ = false;
   Stamp stamp_;
 };
+
+// The right-click destination of `window`: its application's record, unless that is narrowed to
+// other windows by title or class; else the default.
+TrayingDestination RightClickDestination(const SettingsLookup& settings, HWND window) {
+  const auto names = [&] {
+    const win32::Win32Desktop desktop;
+    const win32::Win32TextServices text;
+    const WindowId id = win32::ToWindowId(window);
+    return SettingsLookup::WindowNames{desktop.Title(id), text.AnsiToWide(desktop.ClassName(id))};
+  };
+  return settings.EffectiveFor(win32::ProcessImagePath(window), names).RClickMinDest;
+}
 
 // ---- What the two threads share while they run.
 
@@ -204,6 +212,17 @@ struct Launch {
   DWORD settingsThread = 0;          // its id, known before the hook thread starts; 0 without one
   std::atomic<DWORD> hookThread{0};  // its id, where the answers go
   bool registered = false;
+  // The settings as the settings thread last read them, for the hook thread to answer a click
+  // itself while the folder's change notice is not set (nothing changed since); null while the
+  // folder cannot be watched, where only a question to the settings thread finds the file as it is.
+  std::mutex settingsLock;
+  std::shared_ptr<const SettingsLookup> settings;
+  HANDLE settingsChanges = nullptr;
+  [[nodiscard]] std::shared_ptr<const SettingsLookup> CurrentSettings() {
+    const std::lock_guard lock(settingsLock);
+    if (!settings || settingsChanges == nullptr || ::WaitForSingleObject(settingsChanges, 0) != WAIT_TIMEOUT) return {};
+    return settings;
+  }
 };
 
 HMODULE ThisModule();
@@ -273,11 +292,17 @@ class FolderChanges {
 
 class SettingsThread {
  public:
-  explicit SettingsThread(const Launch& launch)
-      : hookThread_(launch.hookThread),
+  explicit SettingsThread(Launch& launch)
+      : launch_(launch),
+        hookThread_(launch.hookThread),
         stop_(launch.stop.Get()),
         settings_(launch.settingsPath),
         changes_(FolderOf(launch.settingsPath)) {}
+  ~SettingsThread() {
+    const std::lock_guard lock(launch_.settingsLock);
+    launch_.settings.reset();
+    launch_.settingsChanges = nullptr;
+  }
 
   // The thread's loop, until UnregisterHooks sets the stop event. The settings are read at once,
   // so that the first question finds them, and again whenever their folder changes: nothing is
@@ -296,6 +321,11 @@ class SettingsThread {
           }
         },
         [this] {
+          {
+            // Until read again, the hook thread asks rather than answering from what may be old.
+            const std::lock_guard lock(launch_.settingsLock);
+            launch_.settings.reset();
+          }
           changes_.Rearm();
           Refresh();
         });
@@ -314,6 +344,9 @@ class SettingsThread {
     } catch (...) {
       // kept as we had it; asked again next time
     }
+    const std::lock_guard lock(launch_.settingsLock);
+    launch_.settings = settings_.Settings();
+    launch_.settingsChanges = changes_.Handle();
   }
 
   // The destination of a right click on Minimize of `window`, told to the hook thread.
@@ -321,7 +354,7 @@ class SettingsThread {
     TrayingDestination destination = TrayingDestination::Tray;
     try {
       Refresh();
-      destination = settings_.RightClickDestination(win32::ProcessImagePath(window), window);
+      destination = RightClickDestination(*settings_.Settings(), window);
     } catch (...) {
       // the default destination, as with no settings file
     }
@@ -329,6 +362,7 @@ class SettingsThread {
     ::PostThreadMessageW(hookThread_.load(), kResolveAnswer, ticket, static_cast<LPARAM>(destination));
   }
 
+  Launch& launch_;
   const std::atomic<DWORD>& hookThread_;
   HANDLE stop_;
   SettingsCache settings_;
@@ -369,8 +403,9 @@ struct PendingClick {
 
 class HookThread {
  public:
-  explicit HookThread(const Launch& launch)
-      : appWindow_(launch.appWindow),
+  explicit HookThread(Launch& launch)
+      : launch_(launch),
+        appWindow_(launch.appWindow),
         message_(launch.message),
         library_(launch.library),
         stop_(launch.stop.Get()),
@@ -474,15 +509,18 @@ class HookThread {
     if (gesture == Gesture::None) return false;
     serials_ = (serials_ + 1) & Ticket::kSerialMask;
     PendingClick click{true, releasedWhileDeciding_, false, serials_, window, gesture};
-    // The destination needs the settings file: the settings thread works it out. When it cannot
-    // be asked, the default destination, as with no settings file.
+    // The destination needs the settings file: as the settings thread last read it, while nothing
+    // changed in its folder since; else the settings thread works it out. When it cannot be
+    // asked, the default destination, as with no settings file.
+    std::shared_ptr<const SettingsLookup> known;
+    if (gesture == Gesture::MinimizeRightClick) known = launch_.CurrentSettings();
     const bool asked =
-        gesture == Gesture::MinimizeRightClick &&
+        gesture == Gesture::MinimizeRightClick && !known &&
         ::PostThreadMessageW(settingsThread_, kResolveRequest, reinterpret_cast<WPARAM>(window),
                              static_cast<LPARAM>(Ticket{button, click.serial}.Pack()));
     if (!asked) {
       click.resolved = true;
-      click.event = hooks::EventFor(gesture, TrayingDestination::Tray);
+      click.event = hooks::EventFor(gesture, known ? RightClickDestination(*known, window) : TrayingDestination::Tray);
     }
     if (click.released && click.resolved) {
       Post(window, click.event);  // the release has already gone on to the window
@@ -549,6 +587,7 @@ class HookThread {
     if (hook_ && !watch_.Watching()) StopChecks();
   }
 
+  Launch& launch_;
   HWND appWindow_;
   UINT message_;
   HMODULE library_;
@@ -659,7 +698,10 @@ UniqueKernelHandle StartThread(LPTHREAD_START_ROUTINE main, const std::shared_pt
                             &reference)) {
     return {};
   }
-  UniqueKernelHandle thread(::CreateThread(nullptr, 0, main, forThread.get(), 0, id));
+  // Both threads only classify, ask and read one small file: a small stack is all they touch, and
+  // all that stays in memory (some systems keep a whole default stack of a megabyte there).
+  UniqueKernelHandle thread(
+      ::CreateThread(nullptr, kThreadStackBytes, main, forThread.get(), STACK_SIZE_PARAM_IS_A_RESERVATION, id));
   if (thread) {
     (void)forThread.release();  // the thread's now
   } else {
