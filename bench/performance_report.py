@@ -223,6 +223,9 @@ def the_table(wine):
     t.section(f"Idle, % of one core (scheduler's accounting, {wine.get('idle_seconds', 60)} s, twice)")
     t.row("CPU, nothing held, the main icon in", "idle_cpu_percent_0_held", fmt_percent, idle, "0.000 %",
           lambda w, f: round(w, 3) == 0)
+    t.row("CPU, nothing held, a program's rule watching windows open (Wrenfold only)", "idle_cpu_percent_0_held_rule",
+          fmt_percent, "`bench/wine_scenarios.py OUT --only IdleWithRule`", "0.000 %", lambda w, f: round(w, 3) == 0,
+          floor=False)
     t.row(f"CPU, {few} held", "idle_cpu_percent_few_held", fmt_percent, "the same", "≤ 0.02 %", lambda w, f: w <= 0.02)
     t.row(f"CPU, {many} held", "idle_cpu_percent_many_held", fmt_percent, "the same", "< 0.05 %", lambda w, f: w < 0.05)
     t.row("times on a CPU a second (wake-ups), nothing held", "idle_wakeups_per_s_0_held", fmt_rate, "the same")

@@ -473,6 +473,22 @@ class Idle(CompareCase):
                 pids[0], layout, windows_path(side.program.folder))
 
 
+class IdleWithRule(CompareCase):
+    """Wrenfold only: what a rule costs while nothing happens. With a program's windows to be put away
+    as they open, Wrenfold hears of every window made; with none being made and nothing held,
+    nothing should tick."""
+
+    def setUp(self):
+        super().setUp()
+        write_settings("[SpecApp0]\nAppName=wfruled.exe\nUseWrenfold=1\nPutAwayOnOpen=1")
+
+    def test_idle_with_a_rule(self):
+        side = Side(self, WRENFOLD)
+        side.program.wait_trace("^watching windows open$", timeout=30)
+        Idle.idle(self, side, "0_held_rule")
+        side.end()
+
+
 class Bulk(BulkCase):
     """Wrenfold's commands over all windows, and the shell's own cost of an icon. The floor has no
     such commands."""
@@ -564,7 +580,7 @@ def download():
         print(f"  {key} download: {RESULTS['download'][key]}", file=sys.stderr, flush=True)
 
 
-SCENARIOS = (StartUp, Clicks, Idle, Bulk)
+SCENARIOS = (StartUp, Clicks, Idle, IdleWithRule, Bulk)
 
 
 def main():
