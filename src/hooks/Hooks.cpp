@@ -335,6 +335,11 @@ class SettingsThread {
   void Refresh() {
 #if defined(WF_HOOKS_TEST_SEAM)
     if (const DWORD stallMs = g_stallMs.exchange(0); stallMs != 0) {
+      {
+        // As a change of the folder does: while the file is being read, the hook thread asks.
+        const std::lock_guard lock(launch_.settingsLock);
+        launch_.settings.reset();
+      }
       ::SetEvent(StallStarted());
       ::WaitForSingleObject(stop_, stallMs);
     }
