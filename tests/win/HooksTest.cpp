@@ -488,6 +488,22 @@ bool WaitUntil(Done done, DWORD timeoutMs) {
   return true;
 }
 
+// Presses `key` and returns once it has stayed held for a while. The key's state reaches the
+// desktop's key table a moment after SendInput returns, and the hook reads that table. Under Wine
+// a window's thread also brings the modifiers in line with the X server's (which never saw the
+// key) when the pointer comes over the window or its X focus arrives, whenever that thread gets
+// to it: a modifier pressed before then is let go again, and is pressed again here.
+bool HoldSteadily(WORD key, int& presses) {
+  const auto held = [key] { return (::GetAsyncKeyState(key) & 0x8000) != 0; };
+  for (presses = 1; presses <= 5; ++presses) {
+    SendKey(key, false);
+    if (!WaitUntil(held, 5000)) return false;
+    if (!WaitUntil([&] { return !held(); }, 500)) return true;
+  }
+  presses = 5;
+  return false;
+}
+
 class HooksBusyProgram : public HooksClicks {
  protected:
   HooksBusyProgram() : HooksClicks("wfnhooks.dll", false) {}
@@ -518,6 +534,7 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   constexpr long long kPromptMs = 3000;
   long long minimizedAfterMs = -1;
   bool ctrlHeld = false;
+  int ctrlPresses = 0;
   bool restored = false;
   std::string userFailure;
   const HANDLE done = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -525,10 +542,7 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   std::thread user([&] {
     // Not ours, Ctrl + left click on Minimize: it goes on to the window, which minimizes.
     ::SetCursorPos(minimize.x, minimize.y);
-    SendKey(VK_CONTROL, false);
-    // The key's state reaches the desktop's key table a moment after SendInput returns; the hook
-    // reads that table, so the press waits until Ctrl shows as held there.
-    ctrlHeld = WaitUntil([] { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }, 5000);
+    ctrlHeld = HoldSteadily(VK_CONTROL, ctrlPresses);
     const auto start = std::chrono::steady_clock::now();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
@@ -561,7 +575,7 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   user.join();
   ::CloseHandle(done);
 
-  EXPECT_TRUE(ctrlHeld) << "Ctrl never showed as held";
+  EXPECT_TRUE(ctrlHeld) << "Ctrl never stayed held, pressed " << ctrlPresses << " times";
   EXPECT_GE(minimizedAfterMs, 0) << "the Ctrl + left click did not minimize the window";
   EXPECT_LT(minimizedAfterMs, kPromptMs) << "the window's click waited for the busy thread";
   ASSERT_TRUE(restored) << "the window did not come back with its Minimize button where it was";
