@@ -165,10 +165,29 @@ void SendKey(WORD key, bool up) {
   ::SendInput(1, &input, sizeof input);
 }
 
+// Presses `key` and returns once it has stayed held for a while, waiting with `wait(done, ms)`.
+// The key's state reaches the desktop's key table a moment after SendInput returns, and the hook
+// reads that table. Under Wine a window's thread also brings the modifiers in line with the X
+// server's (which never saw the key) when the pointer comes over the window or its X focus
+// arrives, whenever that thread gets to it: a modifier pressed before then is let go again, and
+// is pressed again here.
+template <typename Wait>
+bool HoldSteadily(WORD key, int& presses, Wait wait) {
+  const auto held = [key] { return (::GetAsyncKeyState(key) & 0x8000) != 0; };
+  for (presses = 1; presses <= 5; ++presses) {
+    SendKey(key, false);
+    if (!wait(held, 5000)) return false;
+    if (!wait([&] { return !held(); }, 500)) return true;
+  }
+  presses = 5;
+  return false;
+}
+
 struct ClickOutcome {
   std::vector<Report> reports;
   bool pressPassed = false;
   bool releasePassed = false;
+  bool modifierHeld = true;  // the modifier, if any, stayed held up to the click
   long long pressMs = 0;  // from sending the press until it was through (or judged swallowed)
 };
 
@@ -183,11 +202,15 @@ ClickOutcome Click(POINT at, MouseButton button, WORD modifier = 0) {
   const WPARAM pressMessage = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
   const WPARAM releaseMessage = left ? WM_LBUTTONUP : WM_RBUTTONUP;
 
-  if (modifier != 0) SendKey(modifier, false);
+  ClickOutcome outcome;
+  int presses = 0;
+  if (modifier != 0) {
+    outcome.modifierHeld =
+        HoldSteadily(modifier, presses, [](const auto& done, DWORD ms) { return PumpUntil(done, ms); });
+  }
   // Wine runs this thread's hooks inside SendInput; the pumping below covers systems that don't.
   const auto start = std::chrono::steady_clock::now();
   SendMouse(left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN);
-  ClickOutcome outcome;
   outcome.pressPassed = PumpUntil([&] { return Passed(pressMessage); }, 150);
   outcome.pressMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -201,7 +224,8 @@ ClickOutcome Click(POINT at, MouseButton button, WORD modifier = 0) {
 }
 
 std::string Describe(const ClickOutcome& outcome) {
-  std::string text = "press " + std::string(outcome.pressPassed ? "passed" : "swallowed") + ", release " +
+  std::string text = std::string(outcome.modifierHeld ? "" : "the modifier never stayed held, ") + "press " +
+                     std::string(outcome.pressPassed ? "passed" : "swallowed") + ", release " +
                      (outcome.releasePassed ? "passed" : "swallowed") + ", reports:";
   char code[32];
   for (const auto& report : outcome.reports) {
@@ -376,6 +400,7 @@ TEST_F(HooksClicks, ReportsGesturesAndSwallowsTheirClicks) {
     SCOPED_TRACE(std::string(c.modifier == VK_SHIFT ? "shift + " : "") +
                  (c.button == MouseButton::Left ? "left" : "right") + " click on " + NameOf(c.part) + ": " +
                  Describe(outcome));
+    ASSERT_TRUE(outcome.modifierHeld);
     if (c.reported) {
       ASSERT_EQ(outcome.reports.size(), 1u);
       EXPECT_EQ(outcome.reports[0].window, window);
@@ -393,6 +418,7 @@ TEST_F(HooksClicks, ReportsGesturesAndSwallowsTheirClicks) {
   // A left click with Ctrl held is not ours: it goes through and the window minimizes, as the
   // swallowed clicks above would have made it do.
   const auto outcome = Click(points[Part::Minimize], MouseButton::Left, VK_CONTROL);
+  ASSERT_TRUE(outcome.modifierHeld) << Describe(outcome);
   EXPECT_TRUE(outcome.reports.empty()) << Describe(outcome);
   EXPECT_TRUE(outcome.pressPassed && outcome.releasePassed) << Describe(outcome);
   EXPECT_TRUE(PumpUntil([&] { return ::IsIconic(window) != FALSE; }, 3000)) << "the window did not minimize";
@@ -488,22 +514,6 @@ bool WaitUntil(Done done, DWORD timeoutMs) {
   return true;
 }
 
-// Presses `key` and returns once it has stayed held for a while. The key's state reaches the
-// desktop's key table a moment after SendInput returns, and the hook reads that table. Under Wine
-// a window's thread also brings the modifiers in line with the X server's (which never saw the
-// key) when the pointer comes over the window or its X focus arrives, whenever that thread gets
-// to it: a modifier pressed before then is let go again, and is pressed again here.
-bool HoldSteadily(WORD key, int& presses) {
-  const auto held = [key] { return (::GetAsyncKeyState(key) & 0x8000) != 0; };
-  for (presses = 1; presses <= 5; ++presses) {
-    SendKey(key, false);
-    if (!WaitUntil(held, 5000)) return false;
-    if (!WaitUntil([&] { return !held(); }, 500)) return true;
-  }
-  presses = 5;
-  return false;
-}
-
 class HooksBusyProgram : public HooksClicks {
  protected:
   HooksBusyProgram() : HooksClicks("wfnhooks.dll", false) {}
@@ -542,7 +552,7 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
   std::thread user([&] {
     // Not ours, Ctrl + left click on Minimize: it goes on to the window, which minimizes.
     ::SetCursorPos(minimize.x, minimize.y);
-    ctrlHeld = HoldSteadily(VK_CONTROL, ctrlPresses);
+    ctrlHeld = HoldSteadily(VK_CONTROL, ctrlPresses, [](const auto& done, DWORD ms) { return WaitUntil(done, ms); });
     const auto start = std::chrono::steady_clock::now();
     SendMouse(MOUSEEVENTF_LEFTDOWN);
     SendMouse(MOUSEEVENTF_LEFTUP);
