@@ -107,7 +107,15 @@ def _run_probe(args, desktop, timeout):
         # The probe's own waits default to 10 s.
         waits = float(args[args.index("--timeout") + 1]) if "--timeout" in args else 10.0
         timeout = waits + 60
-    done = run_wine(*command, *args, check=False, timeout=timeout)
+    for attempt in range(3):
+        done = run_wine(*command, *args, check=False, timeout=timeout)
+        # A ten-second wait for a window once came back false at once while the desktop and its
+        # programs went on: only an answer "no desktop" (exit 3) does that. Such an answer is said,
+        # and the probe asked again, while the desktop's X window is there.
+        if done.returncode != 3 or not desktop or attempt == 2 or _desktop_x_window(desktop) is None:
+            break
+        print(f"wfprobe {' '.join(args)}: exit 3 with desktop {desktop} there ({done.stderr.strip()}); "
+              "asking again", file=sys.stderr)
     if done.returncode == 3:
         raise NoDesktopError(f"no desktop {desktop}: {done.stderr.strip()}")
     if done.returncode not in (0, 1):
@@ -160,6 +168,12 @@ def holds(predicate, duration=1.0, interval=0.2):
 def xdotool(*args, check=True):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, timeout=30,
                           check=check).stdout
+
+
+def _desktop_x_window(name):
+    """The X window id of the desktop of that name as xdotool finds it now, or None."""
+    out = xdotool("search", "--name", f"^{re.escape(name)} - Wine desktop$", check=False).split()
+    return int(out[0]) if out else None
 
 
 def screenshot(path):
@@ -357,12 +371,9 @@ class WineDesktop:
 
         xdotool's search walks every X window and can come back empty-handed while other windows
         come and go, so an empty answer is asked again for a few seconds before it counts."""
-        def search():
-            out = xdotool("search", "--name", f"^{re.escape(self.name)} - Wine desktop$", check=False).split()
-            return int(out[0]) if out else None
         deadline = time.monotonic() + timeout
         while True:
-            found = search()
+            found = _desktop_x_window(self.name)
             if found is not None or time.monotonic() >= deadline:
                 return found
             time.sleep(0.2)
