@@ -11,7 +11,10 @@ namespace {
 class TextServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::GetACP() != 1252) GTEST_SKIP() << "the system's ANSI code page is " << ::GetACP() << ", not 1252";
+    // The fake converts as code page 1252 does: under another code page the comparison means
+    // nothing, and the tests say so instead of passing unseen.
+    ASSERT_EQ(::GetACP(), 1252u) << "the system's ANSI code page is not 1252: run the tests under a Unix locale "
+                                    "Wine maps to it, such as C.UTF-8 or en_US.UTF-8";
   }
   win32::Win32TextServices real;
   fake::FakeTextServices fake;
