@@ -176,6 +176,39 @@ def _desktop_x_window(name):
     return int(out[0]) if out else None
 
 
+SCREENSHOTS = REPO / "build" / "e2e-screenshots"
+DOCS = REPO / "docs"
+
+
+def picture(desk, box, name):
+    """The part of the X screen inside box (left, top, right, bottom in desktop coordinates, kept
+    within the desktop), into build/e2e-screenshots/, and into docs/ too with WF_UPDATE_DOCS=1;
+    returns the path."""
+    width, height = DESKTOP_SIZE
+    left, top = max(box[0], 0), max(box[1], 0)
+    right, bottom = min(box[2], width), min(box[3], height)
+    x, y = desk.to_screen(left, top)
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    path = SCREENSHOTS / name
+    subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}", "+repage",
+                    str(path)], check=True, timeout=60, capture_output=True)
+    if os.environ.get("WF_UPDATE_DOCS") == "1":
+        DOCS.mkdir(exist_ok=True)
+        shutil.copy2(path, DOCS / name)
+    return path
+
+
+def use_dpi(test, dpi):
+    """Sets Wine's LogPixels to dpi for the rest of the test; it is put back as it was at the end."""
+    key = r"HKCU\Control Panel\Desktop"
+    before = reg_query(key, "LogPixels")
+    reg_add(key, "LogPixels", str(dpi), "REG_DWORD")
+    if before is None:
+        test.addCleanup(reg_delete, key, "LogPixels")
+    else:
+        test.addCleanup(reg_add, key, "LogPixels", str(int(before, 0)), "REG_DWORD")
+
+
 def screenshot(path):
     """Saves the whole X screen as an image (format from the file name); returns the path."""
     path = Path(path)

@@ -3,37 +3,15 @@ windows", from the real program under Wine: into build/e2e-screenshots/, and int
 WF_UPDATE_DOCS=1. Each picture is taken once the program shows what it is to show, and the test
 checks that it does."""
 
-import os
-import shutil
-import subprocess
 import unittest
 
 import harness
 from harness import wait_for, windows_path
 from program import MAIN_ICON_TIP, MENU_CLASS, ProgramCase
 
-SCREENSHOTS = harness.REPO / "build" / "e2e-screenshots"
-DOCS = harness.REPO / "docs"
 CLOSE_ALL = "Close all windows"
 CLOSE_ALL_QUESTION = "Are you sure that you want to close all windows?"
 MARGIN = 8  # pixels of the desktop around what a picture shows
-
-
-def picture(desk, box, name):
-    """The part of the X screen inside box (left, top, right, bottom in desktop coordinates, kept
-    within the desktop); into docs/ too with WF_UPDATE_DOCS=1."""
-    width, height = harness.DESKTOP_SIZE
-    left, top = max(box[0], 0), max(box[1], 0)
-    right, bottom = min(box[2], width), min(box[3], height)
-    x, y = desk.to_screen(left, top)
-    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-    path = SCREENSHOTS / name
-    subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}", "+repage",
-                    str(path)], check=True, timeout=60, capture_output=True)
-    if os.environ.get("WF_UPDATE_DOCS") == "1":
-        DOCS.mkdir(exist_ok=True)
-        shutil.copy2(path, DOCS / name)
-    return path
 
 
 class HeldWindows(ProgramCase):
@@ -90,7 +68,7 @@ class HeldWindows(ProgramCase):
                  "a tooltip stayed on the screen")
         # The menu and the corner of the task bar below it, with the notification area's icons.
         icons = [icon["rect"] for icon in self.desk.tray_icons()]
-        picture(self.desk, (min([left] + [r[0] for r in icons]) - MARGIN, top - MARGIN,
+        harness.picture(self.desk, (min([left] + [r[0] for r in icons]) - MARGIN, top - MARGIN,
                                    max([right] + [r[2] for r in icons]) + MARGIN,
                                    max([bottom] + [r[3] for r in icons]) + MARGIN), "tray-menu.png")
         self.program.close_menu()
@@ -105,7 +83,7 @@ class HeldWindows(ProgramCase):
         for text in (CLOSE_ALL_QUESTION, "Yes", "No", "Don't Show this message again"):
             self.assertIn(text, controls)
         left, top, right, bottom = dialog["rect"]
-        picture(self.desk, (left - MARGIN, top - MARGIN, right + MARGIN, bottom + MARGIN), "close-all-question.png")
+        harness.picture(self.desk, (left - MARGIN, top - MARGIN, right + MARGIN, bottom + MARGIN), "close-all-question.png")
         no = controls["No"]["rect"]
         self.desk.click((no[0] + no[2]) // 2, (no[1] + no[3]) // 2)
         self.assertTrue(self.desk.wait_visible(dialog["hwnd"], False, 10), "the question stayed")

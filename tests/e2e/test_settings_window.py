@@ -3,9 +3,7 @@ Cancel, start at logon, and its keys. Controls are found by asking the system fo
 children, never by where they are expected to be drawn."""
 
 import json
-import os
 import re
-import shutil
 import stat
 import subprocess
 import unittest
@@ -30,9 +28,6 @@ CAPTION_BOXES = {  # caption: control id of the caption-button picture in its ga
 BM_GETCHECK = 0x00F0
 TCM_GETCURSEL = 0x130B
 CLOSE_RIGHT_CLICK = 0xD002
-
-SCREENSHOTS = harness.REPO / "build" / "e2e-screenshots"
-DOCS = harness.REPO / "docs"
 
 
 def press_chord(desk, *chords):
@@ -131,17 +126,8 @@ class SettingsWindowCase(ProgramCase):
         self.assertTrue(self.desk.wait_visible(window["hwnd"], False, 10), "the settings window stayed open")
 
     def screenshot(self, window, name):
-        """The settings window alone, as the X screen shows it; into docs/ too with WF_UPDATE_DOCS=1."""
-        left, top, right, bottom = window["rect"]
-        x, y = self.desk.to_screen(left, top)
-        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-        path = SCREENSHOTS / name
-        subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}", "+repage",
-                        str(path)], check=True, timeout=60, capture_output=True)
-        if os.environ.get("WF_UPDATE_DOCS") == "1":
-            DOCS.mkdir(exist_ok=True)
-            shutil.copy2(path, DOCS / name)
-        return path
+        """The window alone, as the X screen shows it; into docs/ too with WF_UPDATE_DOCS=1."""
+        return harness.picture(self.desk, window["rect"], name)
 
 
 class Opening(SettingsWindowCase):
@@ -186,13 +172,7 @@ class AtHighDpi(SettingsWindowCase):
     """At 144 DPI (Wine's LogPixels) every place and size of the window is half as large again."""
 
     def setUp(self):
-        key = r"HKCU\Control Panel\Desktop"
-        before = harness.reg_query(key, "LogPixels")
-        harness.reg_add(key, "LogPixels", "144", "REG_DWORD")
-        if before is None:
-            self.addCleanup(harness.reg_delete, key, "LogPixels")
-        else:
-            self.addCleanup(harness.reg_add, key, "LogPixels", str(int(before, 0)), "REG_DWORD")
+        harness.use_dpi(self, 144)
         super().setUp()
 
     def test_places_and_sizes_scale(self):

@@ -293,13 +293,7 @@ class ShortcutsPageAtHighDpi(ShortcutsPageCase):
     """At 144 DPI (Wine's LogPixels) the page still fits its place."""
 
     def setUp(self):
-        key = r"HKCU\Control Panel\Desktop"
-        before = harness.reg_query(key, "LogPixels")
-        harness.reg_add(key, "LogPixels", "144", "REG_DWORD")
-        if before is None:
-            self.addCleanup(harness.reg_delete, key, "LogPixels")
-        else:
-            self.addCleanup(harness.reg_add, key, "LogPixels", str(int(before, 0)), "REG_DWORD")
+        harness.use_dpi(self, 144)
         super().setUp()
 
     def test_the_page_fits(self):

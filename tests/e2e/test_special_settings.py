@@ -280,13 +280,7 @@ class TwoEntriesAtHighDpi(TwoEntries):
     suffix = "-144dpi"
 
     def setUp(self):
-        key = r"HKCU\Control Panel\Desktop"
-        before = harness.reg_query(key, "LogPixels")
-        harness.reg_add(key, "LogPixels", "144", "REG_DWORD")
-        if before is None:
-            self.addCleanup(harness.reg_delete, key, "LogPixels")
-        else:
-            self.addCleanup(harness.reg_add, key, "LogPixels", str(int(before, 0)), "REG_DWORD")
+        harness.use_dpi(self, 144)
         super().setUp()
 
     def check_dialog(self, dialog):
