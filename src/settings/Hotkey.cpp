@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/Text.h"
+
 namespace wrenfold {
 namespace {
 
@@ -34,14 +36,6 @@ constexpr NamedModifier kModifiers[] = {
     {"Ctrl", modifier::Ctrl}, {"Shift", modifier::Shift}, {"Alt", modifier::Alt}, {"Win", modifier::Win}};
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -86,7 +80,7 @@ std::optional<std::uint8_t> KeyNamed(std::string_view name) {
     return std::nullopt;
   }
   for (const auto& named : kNamedKeys) {
-    if (SameText(named.name, name)) return named.key;
+    if (EqualsIgnoringAsciiCase(named.name, name)) return named.key;
   }
   return HexKey(name);
 }
@@ -128,7 +122,7 @@ std::optional<Hotkey> ParseHotkey(std::string_view text) {
     const auto part = Trimmed(text.substr(0, plus));
     const NamedModifier* found = nullptr;
     for (const auto& named : kModifiers) {
-      if (SameText(named.name, part)) found = &named;
+      if (EqualsIgnoringAsciiCase(named.name, part)) found = &named;
     }
     if (!found) break;
     if (hotkey.modifiers & found->bit) return std::nullopt;  // named twice
