@@ -5,6 +5,7 @@
 
 #include "platform/Trace.h"
 #include "win32/MenuCaption.h"
+#include "win32/MenuPicture.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Text.h"
 
@@ -75,26 +76,18 @@ HeldListChoice HeldListMenu::Track(HWND owner, const std::vector<HeldListEntry>&
 
 bool HeldListMenu::HandleMenuPictureMessage(UINT message, LPARAM lParam) const {
   const auto ours = [this](UINT id) { return id >= kFirstEntryId && id - kFirstEntryId < pictures_.size(); };
-  const int width = ::GetSystemMetrics(SM_CXSMICON);
-  const int height = ::GetSystemMetrics(SM_CYSMICON);
   if (message == WM_MEASUREITEM) {
     auto& item = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
     if (item.CtlType != ODT_MENU || !ours(item.itemID)) return false;
-    item.itemWidth = static_cast<UINT>(width);
-    item.itemHeight = static_cast<UINT>(height);
+    SizeMenuPicture(item);
     return true;
   }
   if (message == WM_DRAWITEM) {
     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
     if (item.CtlType != ODT_MENU || !ours(item.itemID)) return false;
-    // Over the background the menu drew for the item, as the tray menu's entries are.
+    // As the tray menu's entries are.
     const auto& icon = pictures_[item.itemID - kFirstEntryId];
-    const RECT& place = item.rcItem;
-    if (icon && icon->Get()) {
-      ::DrawIconEx(item.hDC, place.left + (place.right - place.left - width) / 2,
-                   place.top + (place.bottom - place.top - height) / 2, icon->Get(), width, height, 0, nullptr,
-                   DI_NORMAL);
-    }
+    PaintMenuPicture(item, icon ? icon->Get() : nullptr);
     return true;
   }
   return false;

@@ -10,6 +10,7 @@
 
 #include "platform/Trace.h"
 #include "win32/MenuCaption.h"
+#include "win32/MenuPicture.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
@@ -196,8 +197,7 @@ bool Win32WaysBack::HandleMenuPictureMessage(UINT message, LPARAM lParam) const 
 
 bool Win32WaysBack::MeasureMenuPicture(MEASUREITEMSTRUCT& item) const {
   if (item.CtlType != ODT_MENU || !registry_->entries.contains(item.itemID)) return false;
-  item.itemWidth = static_cast<UINT>(::GetSystemMetrics(SM_CXSMICON));
-  item.itemHeight = static_cast<UINT>(::GetSystemMetrics(SM_CYSMICON));
+  SizeMenuPicture(item);
   return true;
 }
 
@@ -205,16 +205,7 @@ bool Win32WaysBack::DrawMenuPicture(const DRAWITEMSTRUCT& item) const {
   if (item.CtlType != ODT_MENU) return false;
   const auto found = registry_->entries.find(item.itemID);
   if (found == registry_->entries.end()) return false;
-  // Over the background the menu has drawn for the item, highlighted or not: what the icon leaves
-  // transparent stays that background.
-  const int width = ::GetSystemMetrics(SM_CXSMICON);
-  const int height = ::GetSystemMetrics(SM_CYSMICON);
-  const RECT& place = item.rcItem;
-  const int x = place.left + (place.right - place.left - width) / 2;
-  const int y = place.top + (place.bottom - place.top - height) / 2;
-  if (const HICON icon = found->second->Picture()) {
-    ::DrawIconEx(item.hDC, x, y, icon, width, height, 0, nullptr, DI_NORMAL);
-  }
+  PaintMenuPicture(item, found->second->Picture());
   return true;
 }
 
