@@ -50,6 +50,8 @@ class NullDesktop final : public IDesktop {
 class NullWay final : public ITrayIconPort {
  public:
   void SetTooltip(const std::u16string&) override {}
+  void AddAgain() override {}
+  void RetryIfRefused() override {}
 };
 
 class NullWaysBack final : public IWaysBack {

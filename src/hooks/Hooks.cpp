@@ -149,9 +149,9 @@ class SettingsCache {
       auto settings = ReadSettingsFile(files_, path_, text_);
       // Unreadable for now (being replaced, say): kept as we had it, and asked again next time.
       if (files_.lastRead == IFileSystem::ReadStatus::Failed) return;
-      auto next = std::make_shared<SettingsLookup>(text_);
-      next->Take(std::move(settings.Defaults), std::move(settings.Special));
-      settings_ = std::move(next);
+      // The hook thread may go on reading it after this thread and this cache are gone.
+      settings_ = MakeSelfContainedLookup<win32::Win32TextServices>(std::move(settings.Defaults),
+                                                                    std::move(settings.Special));
     } catch (...) {
       return;
     }
@@ -180,7 +180,7 @@ class SettingsCache {
   std::string path_;
   ReadTellingFiles files_;
   win32::Win32TextServices text_;
-  std::shared_ptr<const SettingsLookup> settings_ = std::make_shared<SettingsLookup>(text_);
+  std::shared_ptr<const SettingsLookup> settings_ = MakeSelfContainedLookup<win32::Win32TextServices>({}, {});
   bool read_ = false;
   Stamp stamp_;
 };

@@ -119,6 +119,10 @@ class ITrayIconPort {
  public:
   virtual ~ITrayIconPort() = default;
   virtual void SetTooltip(const std::u16string& text) = 0;
+  // The shell made a new notification area, which knows none of our icons: the icon is added
+  // again. One the shell refuses is asked for again by RetryIfRefused.
+  virtual void AddAgain() = 0;
+  virtual void RetryIfRefused() = 0;
 };
 
 // A per-window entry at the top of the main tray menu. Destroying it takes it out of the menu.

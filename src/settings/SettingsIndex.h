@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,5 +82,19 @@ class SettingsLookup {
   const ITextServices* text_;
   bool anyPutAwayOnOpen_ = false;
 };
+
+// A lookup that owns the text services it compares with: one thread may hold it, and read through
+// it, after the thread that made it (and everything on that thread's stack) is gone.
+template <typename Text>
+[[nodiscard]] std::shared_ptr<const SettingsLookup> MakeSelfContainedLookup(TTraySettings defaults,
+                                                                           TTraySettingsList special) {
+  struct Owned {
+    Text text;
+    SettingsLookup lookup{text};
+  };
+  auto owned = std::make_shared<Owned>();
+  owned->lookup.Take(std::move(defaults), std::move(special));
+  return std::shared_ptr<const SettingsLookup>(owned, &owned->lookup);
+}
 
 }  // namespace wrenfold

@@ -11,8 +11,8 @@ namespace {
 
 // How long, in watch passes, Restore all keeps the window put away last in front.
 constexpr int kRestoredOrderPasses = 6;
-// Receipts asked for one hide before it counts as landed although the window showed at each
-// answer.
+// Receipts asked for one hide, each answered while the window showed, before we stop waiting for
+// it to land and take the window as back.
 constexpr int kReceiptsPerHide = 3;
 
 }  // namespace
@@ -41,37 +41,41 @@ int TTrayer::IndexOfContainer(const TWndContainer& container) const {
   return -1;
 }
 
-bool TTrayer::HideLanded(HideOnItsWay& hide, WindowId window, Presence now) {
-  if (!hide) return true;
+HideState TTrayer::HideStateOf(HideOnItsWay& hide, WindowId window, Presence now) {
+  if (!hide) return HideState::Landed;
   switch (hide.receipt->State()) {
     case ReceiptState::Waiting:
-      return false;
+      return HideState::OnItsWay;
     case ReceiptState::TakenHidden:
       break;
     case ReceiptState::TakenShown:
-      // Shown again the moment the hide was taken, or the answer came before the hide: ask
-      // again, and after a few answers like this one, the hide has landed.
-      if (hide.asked >= kReceiptsPerHide) break;
+      // Shown again the moment the hide was taken, or (Windows) the answer came before the hide
+      // that is still queued behind it: ask again. After a few such answers we stop waiting; the
+      // hide stays unconfirmed, and whatever lets the window go sends a show after it.
+      if (hide.asked >= kReceiptsPerHide) return HideState::Uncertain;
       ++hide.asked;
       hide.receipt = desktop_->RequestReceipt(window);
-      return false;
+      return HideState::OnItsWay;
     case ReceiptState::Unavailable:
-      if (now != Presence::Hidden) return false;
+      if (now != Presence::Hidden) return HideState::OnItsWay;
       break;
   }
   hide.receipt.reset();
-  return true;
+  return HideState::Landed;
 }
 
 TTrayer::HeldLook TTrayer::LookAt(TWndContainer& container, bool withOwner) {
   HeldLook look;
   look.window = desktop_->PresenceOf(container.Window);
   if (look.window == Presence::Gone) return look;
-  look.windowCameBack =
-      HideLanded(container.WindowHide, container.Window, look.window) && look.window == Presence::Shown;
+  // Asked whatever the window shows: a sighting of it hidden is what tells a hide landed where no
+  // receipt can be asked.
+  look.windowCameBack = HideStateOf(container.WindowHide, container.Window, look.window) != HideState::OnItsWay &&
+                        look.window == Presence::Shown;
   if (withOwner && OwnerDiffers(container)) {
     const Presence owner = desktop_->PresenceOf(container.Owner);
-    look.ownerCameBack = HideLanded(container.OwnerHide, container.Owner, owner) && owner == Presence::Shown;
+    look.ownerCameBack =
+        HideStateOf(container.OwnerHide, container.Owner, owner) != HideState::OnItsWay && owner == Presence::Shown;
   }
   return look;
 }
@@ -199,11 +203,13 @@ bool TTrayer::BringBack(TWndContainer& container) {
   const WindowId window = container.Window;
   bool shown = false;
   if (CameBackOrGone(container)) {
-    // The window came back (or went) by itself; the owner we hid with it must not stay hidden
-    // with nothing left to bring it back.
+    // The window came back (or went) by itself. A hide of ours that may still be queued for it,
+    // or for the owner we hid with it, would land after we let go: a show is sent after it, which
+    // wins whichever order the thread takes them in. Without activation: the front stays with
+    // whatever the user works in.
+    if (container.WindowHide && desktop_->IsWindow(window)) desktop_->Show(window, ShowCommand::ShowNoActivate);
     const bool ownerHidden = OwnerDiffers(container) && desktop_->IsWindow(container.Owner) &&
                              (container.OwnerHide || !desktop_->IsVisible(container.Owner));
-    // Without activation: the front stays with whatever the user works in.
     if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::ShowNoActivate);
   } else {
     // Hidden, or our hide still on its way: the show is sent either way, and being the later
@@ -222,6 +228,11 @@ bool TTrayer::BringBack(TWndContainer& container) {
   container.WindowIcon.reset();
   container.MenuEntry.reset();
   return shown;
+}
+
+void TTrayer::DropListed(const TWndContainer& container) {
+  const int index = IndexOfContainer(container);
+  if (index >= 0) DropContainer(index);
 }
 
 void TTrayer::DropContainer(int index) {
@@ -264,8 +275,7 @@ void TTrayer::RestoreContainer(TWndContainer& container) {
   if (container.Held) BringBack(container);
   // Looked for again: nothing changes the list meanwhile, but the container is dropped by what
   // it is, not by where it was.
-  const int index = IndexOfContainer(container);
-  if (index >= 0) DropContainer(index);
+  DropListed(container);
   Trace([&] { return "brought back window=" + std::to_string(window.value); });
 }
 
@@ -273,9 +283,11 @@ void TTrayer::RestoreAll() {
   BusyScope busy;
   std::vector<WindowId> shown;
   while (!containers_.empty()) {
-    UserBringsBack(*containers_.front());
-    if (BringBack(*containers_.front())) shown.push_back(containers_.front()->Window);
-    DropContainer(0);
+    TWndContainer& front = *containers_.front();
+    UserBringsBack(front);
+    if (BringBack(front)) shown.push_back(front.Window);
+    // By what it is: bringing it back waited on the shell.
+    DropListed(front);
   }
   restoredOrder_ = {};
   if (shown.size() < 2) return;
@@ -319,6 +331,24 @@ void TTrayer::RefreshTitle(TWndContainer& container) {
   container.Title = title;
   if (container.WindowIcon) container.WindowIcon->Port->SetTooltip(title);
   if (container.MenuEntry) container.MenuEntry->Port->SetCaption(title);
+}
+
+void TTrayer::RestoreIcons() { ForEachIcon(&ITrayIconPort::AddAgain); }
+
+void TTrayer::RetryRefusedIcons() { ForEachIcon(&ITrayIconPort::RetryIfRefused); }
+
+void TTrayer::ForEachIcon(void (ITrayIconPort::*ask)()) {
+  // Each ask waits on the shell, and what is sent to us meanwhile waits for us. The containers are
+  // still looked for again after each ask: nothing here may step on one that went.
+  BusyScope busy;
+  std::vector<const TWndContainer*> held;
+  for (const auto& container : containers_) held.push_back(container.get());
+  for (const TWndContainer* container : held) {
+    const int index = IndexOfContainer(*container);
+    if (index < 0) continue;
+    auto& icon = containers_[static_cast<std::size_t>(index)]->WindowIcon;
+    if (icon && icon->Port) (icon->Port.get()->*ask)();
+  }
 }
 
 bool TTrayer::KeptAway(TWndContainer& container) {
@@ -444,7 +474,9 @@ std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::f
   BusyScope busy;
   CandidateScope candidates(*this, *desktop_);
   std::size_t held = 0;
-  for (const WindowId window : CandidateList) {
+  // A copy: putting a window away waits on the shell.
+  const std::vector<WindowId> list = CandidateList;
+  for (const WindowId window : list) {
     try {
       // Those asked for by name are never tool windows.
       if (wanted && ((desktop_->ExStyle(window) & style::ToolWindow) || !(*wanted)(window))) continue;
@@ -491,7 +523,7 @@ void TTrayer::WatchWindows() {
         // Closed while held: its way back goes, and an owner hidden with it comes back.
         Trace([&] { return "watch dropped window=" + std::to_string(container.Window.value); });
         BringBack(container);
-        DropContainer(i);
+        DropListed(container);
         continue;
       }
       if (!look.windowCameBack && !look.ownerCameBack) {
@@ -507,7 +539,7 @@ void TTrayer::WatchWindows() {
       });
       if (letBack) {
         BringBack(container);
-        DropContainer(i);
+        DropListed(container);
         continue;
       }
       HideAgain(container, look.windowCameBack && look.ownerCameBack ? HeldPart::WindowAndOwner

@@ -53,11 +53,24 @@ class TTrMenuItem {
   std::unique_ptr<IMenuEntryPort> Port;
 };
 
-// A hide of ours asked of a window, until its thread has taken it.
+// A hide of ours asked of a window, until it is known to have landed. Only the window seen hidden,
+// or a receipt answered while it is hidden, says so: a thread takes sent messages (the receipt's)
+// before posted ones (on Windows, the hide), so an answer while the window shows says only that
+// its thread is alive.
 struct HideOnItsWay {
-  std::unique_ptr<IReceipt> receipt;  // none once the hide has landed
+  std::unique_ptr<IReceipt> receipt;  // none once the hide is known to have landed
   int asked = 1;                      // receipts asked for this hide
+  // True while the hide may still be queued for the window: whatever lets the window go must
+  // send a show after it.
   [[nodiscard]] explicit operator bool() const { return receipt != nullptr; }
+};
+
+// What is known of a hide of ours.
+enum class HideState {
+  Landed,     // seen to have landed
+  OnItsWay,   // not yet taken, as far as we can tell: wait
+  Uncertain,  // the window shows and its thread keeps answering: we stop waiting, and take it as
+              // back; our hide may still be queued behind the answers
 };
 
 // Which of a held window and its owner a request is for.
@@ -152,6 +165,11 @@ class TTrayer {
   void RefreshContainers();
   void RefreshTitle(TWndContainer& container);
 
+  // The shell made a new notification area: every held window's icon is added again.
+  void RestoreIcons();
+  // Asks the shell again for the held windows' icons it refused.
+  void RetryRefusedIcons();
+
   // Whether the watch has anything to do: windows held, or a Restore all whose shows still land.
   [[nodiscard]] bool NeedsWatching() const { return !containers_.empty() || restoredOrder_.passesLeft > 0; }
   // Called once a window is held, for whoever runs the watch.
@@ -204,16 +222,18 @@ class TTrayer {
   bool BringBack(TWndContainer& container);
   // Destroys the container at `index` and takes it out of the list.
   void DropContainer(int index);
+  // The same for a container found by what it is; nothing when it is no longer listed.
+  void DropListed(const TWndContainer& container);
 
  private:
   [[nodiscard]] bool MakeWayBack(TWndContainer& container);
   void Animate(WindowId window, bool away);
   // The window no longer exists, or shows although no hide of ours is on its way to it.
   [[nodiscard]] bool CameBackOrGone(TWndContainer& container);
-  // Whether a hide asked of `window` has landed: its thread has taken it. A receipt answered
-  // while the window showed again is asked once more, a few times at most; where no receipt can
-  // be asked, the hide has landed once the window is seen hidden.
-  [[nodiscard]] bool HideLanded(HideOnItsWay& hide, WindowId window, Presence now);
+  // What is known of a hide asked of `window`: landed once the window is seen hidden or a receipt
+  // is answered while it is hidden. A receipt answered while it shows is asked again, a few times
+  // at most; after that we stop waiting, and the hide stays unconfirmed.
+  [[nodiscard]] HideState HideStateOf(HideOnItsWay& hide, WindowId window, Presence now);
   // One look at a held window (and, when asked, its owner).
   struct HeldLook {
     Presence window = Presence::Gone;
@@ -222,6 +242,8 @@ class TTrayer {
   };
   [[nodiscard]] HeldLook LookAt(TWndContainer& container, bool withOwner);
   [[nodiscard]] int IndexOfContainer(const TWndContainer& container) const;
+  // Asks something of every held window's icon; each ask waits on the shell.
+  void ForEachIcon(void (ITrayIconPort::*ask)());
   std::size_t TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted);
   // A window put away by its rule that showed itself again is hidden again: true when it was.
   [[nodiscard]] bool KeptAway(TWndContainer& container);

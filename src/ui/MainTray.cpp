@@ -76,6 +76,7 @@ void MainTray::RulesTimerTimer() {
 }
 
 void MainTray::IconsRestored() {
+  trayer_.RestoreIcons();
   // Refused by the new notification area: asked for again on the watch's ticks.
   if (timersStarted_ && !host_.IconShown()) host_.SetTimerEnabled(TimerId::WatchTimer, true);
   ShowPendingBalloon();
@@ -181,7 +182,9 @@ void MainTray::SplashTimerTimer() {
 }
 
 void MainTray::WatchTimerTimer() {
-  host_.RetryRefusedIcons();
+  // Not in the middle of an operation on the held windows (a modal loop of one, say): the icons
+  // are that operation's until it is over.
+  if (trayer_.TakesSentEvents()) trayer_.RetryRefusedIcons();
   if (!state_.HooksActive) return;
   // The shell may have refused the icon (it was busy starting, say): the main icon is the way
   // back for hidden windows, so it is asked for again until it is there.

@@ -38,8 +38,6 @@ class ITrayHost {
   virtual void ShowIcon(const std::u16string& tooltip) = 0;
   [[nodiscard]] virtual bool IconShown() const = 0;
   virtual void RemoveIcon() = 0;
-  // Asks the shell again for the held windows' icons it refused.
-  virtual void RetryRefusedIcons() = 0;
   // The icons and entries of held windows.
   [[nodiscard]] virtual IWaysBack& WaysBack() = 0;
   // The keyboard shortcuts, the held windows' list and the main icon's balloon.
@@ -83,7 +81,8 @@ class MainTray {
   // The splash, ended by the splash timer's first tick, and the watch from then on, for as long as
   // it has something to do: held windows, or a main icon the shell refused.
   void StartTimers();
-  // The shell made a new notification area and was asked for every icon again.
+  // The shell made a new notification area and was asked for the main icon again: the held
+  // windows' icons are asked for too.
   void IconsRestored();
   // Right after start-up, and whenever the settings may have changed: the windows that rules take
   // are watched for as they open, and those open at start are put away.

@@ -106,7 +106,6 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   if (taskbarCreated) {
     // The shell made a new notification area: every icon of ours goes back into it.
     trayIcon_.Restore();
-    waysBack_->RestoreIcons();
     tray.IconsRestored();
     return true;
   }

@@ -55,7 +55,6 @@ class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHos
   void ShowIcon(const std::u16string& tooltip) override;
   [[nodiscard]] bool IconShown() const override { return trayIcon_.Shown(); }
   void RemoveIcon() override { trayIcon_.Remove(); }
-  void RetryRefusedIcons() override { waysBack_->RetryRefusedIcons(); }
   [[nodiscard]] IWaysBack& WaysBack() override { return *this; }
   [[nodiscard]] IShortcutHost& Shortcuts() override { return *this; }
   void RemoveMenuItem(MenuItemId id) override;

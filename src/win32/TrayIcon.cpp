@@ -28,7 +28,21 @@ bool TrayIcon::Ask(DWORD request, UINT flags) const {
 
 bool TrayIcon::AddOrFind() const {
   constexpr UINT kAll = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  return Ask(NIM_ADD, kAll) || Ask(NIM_MODIFY, kAll);
+  // Copies: the icon may go during any of these calls.
+  const auto alive = Life();
+  const NotifyFunction notify = notify_;
+  auto data = Data(kAll);
+  bool taken = notify(NIM_ADD, &data) != FALSE;
+  if (!taken && *alive) taken = notify(NIM_MODIFY, &data) != FALSE;
+  if (taken && *alive) return true;
+  // Refused, or gone meanwhile: whatever the shell may have added goes. The number is never given
+  // to another icon of ours, so this can only be this icon's.
+  NOTIFYICONDATAW gone{};
+  gone.cbSize = sizeof gone;
+  gone.hWnd = data.hWnd;
+  gone.uID = data.uID;
+  (void)notify(NIM_DELETE, &gone);
+  return false;
 }
 
 bool TrayIcon::Show(HWND owner, HICON icon, const std::wstring& tooltip) {
@@ -36,12 +50,17 @@ bool TrayIcon::Show(HWND owner, HICON icon, const std::wstring& tooltip) {
   icon_ = icon;
   tooltip_ = tooltip;
   wanted_ = true;
+  const auto alive = Life();
+  const UINT id = id_;
   // A shown icon is updated; one the shell lost meanwhile (it restarts, and its "TaskbarCreated"
   // is still on its way) is added again.
   if (shown_ && Ask(NIM_MODIFY, NIF_MESSAGE | NIF_ICON | NIF_TIP)) return true;
-  shown_ = AddOrFind();
-  Trace([&] { return "tray add id=" + std::to_string(id_) + (shown_ ? " ok tip=" : " refused tip=") + Narrow(tooltip); });
-  return shown_;
+  if (!*alive) return false;
+  const bool added = AddOrFind();
+  Trace([&] { return "tray add id=" + std::to_string(id) + (added ? " ok tip=" : " refused tip=") + Narrow(tooltip); });
+  if (!*alive) return false;
+  shown_ = added;
+  return added;
 }
 
 bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
@@ -55,8 +74,9 @@ bool TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) 
   copy(title, data.szInfoTitle, kMaxBalloonTitle);
   copy(text, data.szInfo, kMaxBalloonText);
   data.dwInfoFlags = NIIF_WARNING;
+  const UINT id = id_;
   const bool shown = notify_(NIM_MODIFY, &data) != FALSE;
-  Trace([&] { return "tray balloon id=" + std::to_string(id_) + (shown ? " ok title=" : " refused title=") + Narrow(title); });
+  Trace([&] { return "tray balloon id=" + std::to_string(id) + (shown ? " ok title=" : " refused title=") + Narrow(title); });
   return shown;
 }
 
@@ -64,20 +84,27 @@ void TrayIcon::Remove() {
   wanted_ = false;
   if (!shown_) return;
   shown_ = false;
+  const UINT id = id_;
   (void)Ask(NIM_DELETE, 0);
-  Trace([&] { return "tray delete id=" + std::to_string(id_); });
+  Trace([&] { return "tray delete id=" + std::to_string(id); });
 }
 
 void TrayIcon::Restore() {
   if (!wanted_) return;
-  shown_ = AddOrFind();
-  Trace([&] { return "tray restore id=" + std::to_string(id_) + (shown_ ? " ok" : " refused"); });
+  const auto alive = Life();
+  const UINT id = id_;
+  const bool added = AddOrFind();
+  Trace([&] { return "tray restore id=" + std::to_string(id) + (added ? " ok" : " refused"); });
+  if (*alive) shown_ = added;
 }
 
 void TrayIcon::RetryIfRefused() {
   if (!wanted_ || shown_) return;
-  shown_ = AddOrFind();
-  if (shown_) Trace([&] { return "tray add id=" + std::to_string(id_) + " ok on retry"; });
+  const auto alive = Life();
+  const UINT id = id_;
+  const bool added = AddOrFind();
+  if (added) Trace([&] { return "tray add id=" + std::to_string(id) + " ok on retry"; });
+  if (*alive) shown_ = added;
 }
 
 }  // namespace wrenfold::win32

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
 #include <string>
 
 namespace wrenfold::win32 {
@@ -17,7 +18,10 @@ class TrayIcon {
       : id_(id), callbackMessage_(callbackMessage), notify_(notify) {}
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
-  ~TrayIcon() { Remove(); }
+  ~TrayIcon() {
+    *alive_ = false;
+    Remove();
+  }
 
   // Adds the icon (or updates it when shown). False when the shell refuses it.
   [[nodiscard]] bool Show(HWND owner, HICON icon, const std::wstring& tooltip);
@@ -42,7 +46,12 @@ class TrayIcon {
   [[nodiscard]] NOTIFYICONDATAW Data(UINT flags) const;
   [[nodiscard]] bool Ask(DWORD request, UINT flags) const;
   // Adds the icon; an add is refused also for an icon the shell has already, which a modify tells.
+  // Refused both ways, it may have been added all the same (a busy shell stops keeping us waiting
+  // and goes on with the add): it is deleted, which finds nothing when it was not.
   [[nodiscard]] bool AddOrFind() const;
+  // Every call to the shell waits, and what is sent to us meanwhile is handled: the icon may be
+  // gone when the call returns. Its members are touched again only while this holds.
+  [[nodiscard]] std::shared_ptr<const bool> Life() const { return alive_; }
 
   UINT id_;
   UINT callbackMessage_;
@@ -52,6 +61,7 @@ class TrayIcon {
   std::wstring tooltip_;
   bool shown_ = false;
   bool wanted_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace wrenfold::win32

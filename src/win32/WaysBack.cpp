@@ -59,8 +59,8 @@ class Win32WaysBack::Icon final : public ITrayIconPort {
     // A refused update leaves the old tooltip; the icon itself still brings the window back.
     (void)tray_.Show(owner_, icon_->Get(), AsWide(text));
   }
-  void Restore() { tray_.Restore(); }
-  void RetryIfRefused() { tray_.RetryIfRefused(); }
+  void AddAgain() override { tray_.Restore(); }
+  void RetryIfRefused() override { tray_.RetryIfRefused(); }
   [[nodiscard]] const TrayIconEvents& Events() const { return events_; }
 
  private:
@@ -132,7 +132,11 @@ Win32WaysBack::~Win32WaysBack() = default;
 
 std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
                                                           TrayIconEvents events) {
-  const UINT id = LowestFreeId(registry_->icons, kFirstIconId, UINT_MAX);
+  // A number not used before in this run: a late answer of the shell about an icon that went (a
+  // delete sent after an add that timed out, say) can only be about that icon.
+  UINT id = nextIconId_;
+  while (registry_->icons.contains(id) || id < kFirstIconId) id = id == UINT_MAX ? kFirstIconId : id + 1;
+  nextIconId_ = id == UINT_MAX ? kFirstIconId : id + 1;
   const auto start = std::chrono::steady_clock::now();
   auto picture = IconOf(exePath);
   const auto extracted = std::chrono::steady_clock::now();
@@ -214,14 +218,6 @@ bool Win32WaysBack::HandleMenuCommand(UINT id) {
   if (found == registry_->entries.end()) return false;
   if (auto handler = found->second->Click()) handler();  // a copy: the handler may destroy the entry
   return true;
-}
-
-void Win32WaysBack::RestoreIcons() {
-  for (const auto& [id, icon] : registry_->icons) icon->Restore();
-}
-
-void Win32WaysBack::RetryRefusedIcons() {
-  for (const auto& [id, icon] : registry_->icons) icon->RetryIfRefused();
 }
 
 }  // namespace wrenfold::win32

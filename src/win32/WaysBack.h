@@ -37,10 +37,6 @@ class Win32WaysBack final : public IWaysBack {
   // picture: the executable's icon at small-icon size, drawn over the background the menu gave the
   // item. False when the message is not about one of our entries.
   bool HandleMenuPictureMessage(UINT message, LPARAM lParam) const;
-  // "TaskbarCreated": the shell starts afresh and has forgotten our icons.
-  void RestoreIcons();
-  // Asks again for the icons the shell refused when they were restored.
-  void RetryRefusedIcons();
   // The executable's icon, for its tray icons and menu entries (and the held windows' list): made
   // once, shared by the windows of that executable, and gone with the last of them.
   [[nodiscard]] std::shared_ptr<const UniqueIcon> IconOf(const std::string& exePath);
@@ -70,6 +66,7 @@ class Win32WaysBack final : public IWaysBack {
   // Shared with the icons and entries, which may outlive us.
   std::shared_ptr<Registry> registry_;
   std::map<std::string, std::weak_ptr<const UniqueIcon>> icons_;
+  UINT nextIconId_ = kFirstIconId;
 };
 
 }  // namespace wrenfold::win32

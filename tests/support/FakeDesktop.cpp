@@ -114,10 +114,15 @@ std::optional<std::uint64_t> FakeDesktop::ProcessCreationTime(std::uint32_t proc
 
 void FakeDesktop::Pump(WindowId window) {
   busy_.erase(window.value);
+  inACall_.erase(window.value);
   const auto found = pending_.find(window.value);
   if (found == pending_.end()) return;
-  const auto requests = std::move(found->second);
+  auto requests = std::move(found->second);
   pending_.erase(found);
+  if (order == Order::Windows) {
+    // Sent before posted, each kind in the order made.
+    std::stable_partition(requests.begin(), requests.end(), [](const Request& r) { return r.receipt != nullptr; });
+  }
   for (const auto& request : requests) Take(window, request);
 }
 
@@ -149,6 +154,7 @@ std::unique_ptr<IReceipt> FakeDesktop::RequestReceipt(WindowId window) {
   } else if (busy_.count(window.value)) {
     pending_[window.value].push_back({std::nullopt, state});
   } else {
+    // Also a thread in a call of its own: a sent message is answered, whatever waits posted.
     Take(window, {std::nullopt, state});
   }
   return std::make_unique<FakeReceipt>(state);
@@ -156,6 +162,7 @@ std::unique_ptr<IReceipt> FakeDesktop::RequestReceipt(WindowId window) {
 
 void FakeDesktop::PumpAll() {
   std::vector<std::uintptr_t> windows(busy_.begin(), busy_.end());
+  windows.insert(windows.end(), inACall_.begin(), inACall_.end());
   for (const auto& [window, commands] : pending_) windows.push_back(window);
   for (const auto window : windows) Pump(WindowId{window});
 }
@@ -169,7 +176,7 @@ bool FakeDesktop::HasPendingRequests(WindowId window) const {
 void FakeDesktop::Show(WindowId window, ShowCommand command) {
   static constexpr const char* kNames[] = {"hide", "show", "shownormal", "showna"};
   calls.push_back(std::string(kNames[static_cast<int>(command)]) + " " + Hex(window));
-  if (busy_.count(window.value)) {
+  if (ShowsWait(window)) {
     pending_[window.value].push_back({command, nullptr});
     return;
   }
@@ -216,6 +223,19 @@ class IconPort final : public ITrayIconPort {
   void SetTooltip(const std::u16string& text) override {
     icon_->tooltip = text;
     ways_.ShellAsked();
+  }
+  // As the real icon, the port's own state is written once the shell has answered: a port that
+  // went meanwhile shows as a use after free.
+  void AddAgain() override {
+    ways_.ShellAsked();
+    icon_->shown = !ways_.refuseIcons;
+    ++icon_->added;
+  }
+  void RetryIfRefused() override {
+    if (icon_->shown) return;
+    ways_.ShellAsked();
+    icon_->shown = !ways_.refuseIcons;
+    ++icon_->added;
   }
 
  private:

@@ -64,12 +64,22 @@ class FakeDesktop final : public IDesktop {
   [[nodiscard]] WindowId Foreground() const override { return foreground; }
   void AnimateCaption(WindowId window, const Rect& from, const Rect& to) override;
 
-  // A busy window's thread takes no requests: shows and hides wait, in order, until it pumps, as
-  // they do for another program's window that is busy or hung.
+  // A busy window's thread takes no requests: shows and hides wait until it pumps, as they do for
+  // another program's window that is busy or hung.
   void Hang(WindowId window) { busy_.insert(window.value); }
+  // The window's thread waits in a call of its own (an outgoing SendMessage, a COM call): it
+  // answers sent messages, and so receipts, at once. On Windows our shows and hides are posted and
+  // wait until it pumps; under Wine they travel as sent messages and land at once.
+  void WaitInACall(WindowId window) { inACall_.insert(window.value); }
+  // The thread pumps: it takes what waits for it, and is neither busy nor in a call any more.
   void Pump(WindowId window);
   void PumpAll();
   [[nodiscard]] bool HasPendingRequests(WindowId window) const;
+
+  // In what order a thread takes what waits for it. Windows: sent messages (receipts) before
+  // posted ones (ShowWindowAsync's show and hide); Wine sends both, so they come in the order made.
+  enum class Order { Wine, Windows };
+  Order order = Order::Wine;
 
   static constexpr WindowId kDesktop{0x10};
   std::uint32_t ownProcessId = 1;
@@ -100,7 +110,11 @@ class FakeDesktop final : public IDesktop {
   void Apply(WindowId window, ShowCommand command);
   void Take(WindowId window, const Request& request);
   std::map<std::uintptr_t, FakeWindow> windows_;
+  [[nodiscard]] bool ShowsWait(WindowId window) const {
+    return busy_.count(window.value) > 0 || (order == Order::Windows && inACall_.count(window.value) > 0);
+  }
   std::set<std::uintptr_t> busy_;
+  std::set<std::uintptr_t> inACall_;
   std::map<std::uintptr_t, std::vector<Request>> pending_;
   std::uintptr_t next_ = 0x100;
 };
@@ -114,6 +128,8 @@ class FakeWaysBack final : public IWaysBack {
     std::string exePath;
     std::u16string tooltip;
     TrayIconEvents events;
+    bool shown = true;  // in the notification area as the shell has it
+    int added = 1;      // times the shell was asked to add it
   };
   struct Entry {
     std::string exePath;

@@ -186,7 +186,6 @@ class FakeTrayHost final : public ITrayHost {
   void ShowIcon(const std::u16string& text) override;
   [[nodiscard]] bool IconShown() const override { return trayIcon; }
   void RemoveIcon() override;
-  void RetryRefusedIcons() override {}
   [[nodiscard]] IWaysBack& WaysBack() override { return waysBack_; }
   [[nodiscard]] IShortcutHost& Shortcuts() override { return shortcuts; }
   void RemoveMenuItem(MenuItemId id) override { removedItems.insert(id); }

@@ -103,5 +103,20 @@ TEST(SettingsIndex, FollowsRenamesAndKeepsTheFirstMatch) {
   EXPECT_EQ(index.Find("c.exe"), 1u);
 }
 
+// The hooks library's hook thread goes on answering clicks from the settings last read while its
+// settings thread, which read them, ends: what it reads through must be the lookup's own.
+TEST(SelfContainedLookup, AnswersWhenWhatMadeItIsGone) {
+  std::shared_ptr<const SettingsLookup> kept;
+  {
+    TTraySettings defaults;
+    defaults.RClickMinDest = TrayingDestination::Hide;
+    TTraySettingsList special;
+    special.Add("NOTEPAD.exe").RClickMinDest = TrayingDestination::Tray;
+    kept = MakeSelfContainedLookup<fake::FakeTextServices>(std::move(defaults), std::move(special));
+  }
+  EXPECT_EQ(kept->Effective("C:\\Windows\\notepad.exe").RClickMinDest, TrayingDestination::Tray);
+  EXPECT_EQ(kept->Effective("C:\\Windows\\calc.exe").RClickMinDest, TrayingDestination::Hide);
+}
+
 }  // namespace
 }  // namespace wrenfold

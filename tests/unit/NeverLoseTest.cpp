@@ -153,14 +153,17 @@ TEST_F(NeverLoseTest, AWindowThatShowsItselfBetweenTwoWatchPassesIsSeenHoweverSh
 TEST_F(NeverLoseTest, AHideCountsAsLandedOnlyOnItsThreadsAnswerOrWithoutOneOnceSeenHidden) {
   trayer.DefaultSettings().ShowOnFocusSteal = true;
   // A program that shows its window again as it takes the hide answers while it shows: asked
-  // again a few times, then the hide has landed and the window came back by itself.
+  // again a few times, then we stop waiting and take it as back. Such an answer never says that
+  // our hide landed (on Windows it may still be queued behind the answer), so a show goes after it.
   const auto stubborn = desktop.Add({.title = u"Stubborn", .showsItselfWhenHidden = true});
   trayer.TrayWindow(stubborn, TrayingDestination::Tray);
+  desktop.calls.clear();
   int passes = 0;
   for (; trayer.HoldsWindow(stubborn) && passes < 10; ++passes) trayer.WatchWindows();
   EXPECT_FALSE(trayer.HoldsWindow(stubborn));
   EXPECT_GE(passes, 2);
   EXPECT_EQ(desktop.receiptsAsked[stubborn.value], 3);
+  EXPECT_EQ(desktop.calls, std::vector<std::string>{"showna " + Hex(stubborn)});  // neither activated nor raised
 
   // A window that cannot be asked (run elevated, say): its hide has landed once it is seen hidden.
   const auto unasked = desktop.Add({.title = u"Elevated"});

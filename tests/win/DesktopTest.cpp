@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "WinTestSupport.h"
@@ -533,7 +534,7 @@ TEST_F(WaysBackTest, IconsComeBackWhenTheShellStartsAfresh) {
   ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));
   ASSERT_FALSE(ShellHasIcon(owner_, keptId));
 
-  waysBack_->RestoreIcons();
+  kept->AddAgain();
   EXPECT_TRUE(ShellHasIcon(owner_, keptId));
   EXPECT_FALSE(ShellHasIcon(owner_, droppedId));
 }
@@ -555,6 +556,70 @@ TEST_F(WaysBackTest, RefusedIconGivesNull) {
   EXPECT_TRUE(IdsAnsweredBy(1).empty());
 }
 
+// A busy shell that stops keeping us waiting and goes on with the request: it does what it was
+// asked, and answers FALSE. `g_duringShellCall` runs inside the call, as a message sent to us
+// while we wait would.
+bool g_shellTimesOut = false;
+std::function<void()> g_duringShellCall;
+std::vector<std::pair<DWORD, UINT>> g_shellRequests;
+BOOL WINAPI TimingOutShell(DWORD request, PNOTIFYICONDATAW data) {
+  g_shellRequests.emplace_back(request, data->uID);
+  if (auto sent = std::exchange(g_duringShellCall, nullptr)) sent();
+  const BOOL done = ::Shell_NotifyIconW(request, data);
+  return g_shellTimesOut ? FALSE : done;
+}
+
+TEST_F(WaysBackTest, AnIconTheShellMayHaveAddedAfterRefusingItIsDeletedAllTheSame) {
+  ASSERT_TRUE(ShellTakesIcons());
+  waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, TimingOutShell);
+  g_waysBack = waysBack_.get();
+  const auto ids = [](DWORD request) {
+    std::vector<UINT> asked;
+    for (const auto& [r, id] : g_shellRequests) {
+      if (r == request) asked.push_back(id);
+    }
+    return asked;
+  };
+
+  // An add (and the modify after it) that time out: no way back, and no dead icon left behind.
+  g_shellRequests.clear();
+  g_shellTimesOut = true;
+  EXPECT_EQ(waysBack_->AddTrayIcon(exe_, u"timed out", Recording(1)), nullptr);
+  g_shellTimesOut = false;
+  ASSERT_EQ(ids(NIM_ADD).size(), 1u);
+  EXPECT_EQ(ids(NIM_DELETE), ids(NIM_ADD));
+  EXPECT_FALSE(ShellHasIcon(owner_, ids(NIM_ADD)[0]));
+
+  // The same when the shell starts afresh: the icon is asked for again on a retry.
+  auto icon = waysBack_->AddTrayIcon(exe_, u"kept", Recording(2));
+  ASSERT_NE(icon, nullptr);
+  const UINT id = IdsAnsweredBy(2).at(0);
+  EXPECT_NE(id, ids(NIM_ADD)[0]) << "a number is never given to a second icon";
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = owner_;
+  data.uID = id;
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));
+  g_shellTimesOut = true;
+  icon->AddAgain();
+  g_shellTimesOut = false;
+  EXPECT_FALSE(ShellHasIcon(owner_, id));
+  icon->RetryIfRefused();
+  EXPECT_TRUE(ShellHasIcon(owner_, id));
+
+  // An icon that goes while the shell adds it again (a click sent to us meanwhile brings its window
+  // back): nothing of it is touched afterwards, and what the shell added goes.
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));
+  g_shellRequests.clear();
+  g_duringShellCall = [&icon] { icon.reset(); };
+  ITrayIconPort* const port = icon.get();
+  port->AddAgain();
+  EXPECT_EQ(icon, nullptr);
+  EXPECT_FALSE(ShellHasIcon(owner_, id));
+  ASSERT_FALSE(g_shellRequests.empty());
+  EXPECT_EQ(g_shellRequests.back(), std::make_pair(DWORD{NIM_DELETE}, id));
+}
+
 // A shell that starts afresh may refuse our icons for a while: they are asked for again until it
 // takes them, and an icon it still holds (a second "TaskbarCreated") counts as shown.
 TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
@@ -565,8 +630,8 @@ TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
   ASSERT_NE(icon, nullptr);
   const UINT id = IdsAnsweredBy(1).at(0);
 
-  waysBack_->RestoreIcons();  // the shell still has it
-  waysBack_->RetryRefusedIcons();
+  icon->AddAgain();  // the shell still has it
+  icon->RetryIfRefused();
   EXPECT_TRUE(ShellHasIcon(owner_, id));
 
   NOTIFYICONDATAW data{};
@@ -575,12 +640,12 @@ TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
   data.uID = id;
   ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &data));  // the new shell knows none of our icons
   g_shellRefuses = true;
-  waysBack_->RestoreIcons();
-  waysBack_->RetryRefusedIcons();
+  icon->AddAgain();
+  icon->RetryIfRefused();
   g_shellRefuses = false;
   EXPECT_FALSE(ShellHasIcon(owner_, id));
 
-  waysBack_->RetryRefusedIcons();
+  icon->RetryIfRefused();
   EXPECT_TRUE(ShellHasIcon(owner_, id));
   icon->SetTooltip(u"still there");
   EXPECT_TRUE(ShellHasIcon(owner_, id));
