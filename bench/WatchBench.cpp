@@ -38,6 +38,7 @@ class NullDesktop final : public IDesktop {
   std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t) const override { return 1; }
   std::uint32_t CurrentProcessId() const override { return 0xFFFF; }
   WindowId Foreground() const override { return {}; }
+  bool IsCloaked(WindowId) const override { return false; }
   void Show(WindowId, ShowCommand) override {}
   std::unique_ptr<IReceipt> RequestReceipt(WindowId) override { return std::make_unique<Taken>(); }
   void PostSysCommand(WindowId, unsigned) override {}

@@ -189,9 +189,7 @@ void Program::ShortcutPressed(ShortcutId id) {
 void Program::PutAwayWindowInFront() {
   auto& desktop = services_.desktop;
   const WindowId window = desktop.Foreground();
-  // The task bar and the desktop are never put away, nor anything that does not show.
-  if (!window || !desktop.IsVisible(window) || (desktop.Style(window) & style::Child) ||
-      IsShellWindow(desktop, services_.text, window) || desktop.ClassName(window) == "Shell_TrayWnd") {
+  if (!IsWindowInFrontToPutAway(desktop, window)) {
     Trace("nothing in front to put away");
     return;
   }
@@ -228,11 +226,9 @@ std::size_t Program::RunCommand(const Command& command) {
     case Verb::Tray: return trayer_.TrayMatching(TrayingDestination::Tray, matches);
     case Verb::Hide: return trayer_.TrayMatching(TrayingDestination::Hide, matches);
     case Verb::Restore: return trayer_.RestoreMatching(matches);
-    case Verb::RestoreAll: {
-      const auto held = static_cast<std::size_t>(trayer_.ContainerCount());
-      if (held > 0) tray_.RestoreAllClick();
-      return held;
-    }
+    case Verb::RestoreAll:
+      // Only the windows sent their show count: not those that had closed or come back by themselves.
+      return trayer_.ContainerCount() > 0 ? tray_.RestoreAllClick() : 0;
     case Verb::Exit:
       tray_.ExitClick();
       return 1;

@@ -100,6 +100,9 @@ class IDesktop {
   [[nodiscard]] virtual std::uint32_t CurrentProcessId() const = 0;
   // The window the user works in now; none when the platform cannot tell.
   [[nodiscard]] virtual WindowId Foreground() const = 0;
+  // Kept out of sight by the system although its style says visible (a window of another virtual
+  // desktop, an app suspended in the background); false where the system cannot tell.
+  [[nodiscard]] virtual bool IsCloaked(WindowId window) const = 0;
 
   // Requests to a window; fire-and-forget.
   virtual void Show(WindowId window, ShowCommand command) = 0;

@@ -263,23 +263,30 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
   BusyScope busy;
   const int index = IndexOfWindow(window);
   if (index < 0) return kNoSuccess;
-  UserBringsBack(*containers_[static_cast<std::size_t>(index)]);
-  RestoreContainer(*containers_[static_cast<std::size_t>(index)]);
+  BringBackForUser(*containers_[static_cast<std::size_t>(index)]);
   return IndexOfWindow(window) < 0 ? window : kNoSuccess;
 }
 
-void TTrayer::RestoreContainer(TWndContainer& container) {
+bool TTrayer::BringBackForUser(TWndContainer& container) {
   BusyScope busy;
-  if (IndexOfContainer(container) < 0) return;
+  if (IndexOfContainer(container) < 0) return false;
+  UserBringsBack(container);
+  return RestoreContainer(container);
+}
+
+bool TTrayer::RestoreContainer(TWndContainer& container) {
+  BusyScope busy;
+  if (IndexOfContainer(container) < 0) return false;
   const WindowId window = container.Window;
-  if (container.Held) BringBack(container);
+  const bool shown = container.Held && BringBack(container);
   // Looked for again: nothing changes the list meanwhile, but the container is dropped by what
   // it is, not by where it was.
   DropListed(container);
   Trace([&] { return "brought back window=" + std::to_string(window.value); });
+  return shown;
 }
 
-void TTrayer::RestoreAll() {
+std::size_t TTrayer::RestoreAll() {
   BusyScope busy;
   std::vector<WindowId> shown;
   while (!containers_.empty()) {
@@ -290,12 +297,13 @@ void TTrayer::RestoreAll() {
     DropListed(front);
   }
   restoredOrder_ = {};
-  if (shown.size() < 2) return;
+  if (shown.size() < 2) return shown.size();
   restoredOrder_.front = shown.back();
   for (const WindowId window : shown) {
     if (!desktop_->IsVisible(window)) restoredOrder_.notYetShown.push_back(window);
   }
   if (!restoredOrder_.notYetShown.empty()) restoredOrder_.passesLeft = kRestoredOrderPasses;
+  return shown.size();
 }
 
 void TTrayer::KeepRestoredOrder() {
@@ -319,7 +327,7 @@ void TTrayer::KeepRestoredOrder() {
 
 void TTrayer::Dispose() {
   DefaultSettings().SkipAnimation = true;
-  RestoreAll();
+  (void)RestoreAll();
 }
 
 void TTrayer::RefreshTitle(TWndContainer& container) {
@@ -380,7 +388,8 @@ TWndContainer* TTrayer::LastStillHeld() {
   BusyScope busy;
   while (!containers_.empty()) {
     TWndContainer& last = *containers_.back();
-    if (last.Held && !CameBackOrGone(last)) return &last;
+    // One its rule keeps away that came back by itself is hidden again, and is still held.
+    if (last.Held && (KeptAway(last) || !CameBackOrGone(last))) return &last;
     RestoreContainer(last);
   }
   return nullptr;
@@ -388,9 +397,8 @@ TWndContainer* TTrayer::LastStillHeld() {
 
 void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
   BusyScope busy;
-  if (button != MouseButton::Left || IndexOfContainer(container) < 0) return;
-  UserBringsBack(container);
-  RestoreContainer(container);
+  if (button != MouseButton::Left) return;
+  BringBackForUser(container);
 }
 
 void TTrayer::IconMouseMove(TWndContainer& container) {
@@ -403,22 +411,9 @@ void TTrayer::IconMouseMove(TWndContainer& container) {
   }
 }
 
-void TTrayer::EntryClick(TWndContainer& container) {
-  BusyScope busy;
-  if (IndexOfContainer(container) < 0) return;
-  UserBringsBack(container);
-  RestoreContainer(container);
-}
+void TTrayer::EntryClick(TWndContainer& container) { BringBackForUser(container); }
 
 namespace {
-
-// Spaces and control characters do not make a title.
-bool IsBlankTitle(std::u16string_view title) {
-  for (const char16_t c : title) {
-    if (c > u' ') return false;
-  }
-  return true;
-}
 
 // Makes the candidate list for one bulk command and takes it down again on every way out.
 class CandidateScope {
@@ -504,7 +499,9 @@ std::size_t TTrayer::RestoreMatching(const std::function<bool(WindowId)>& wanted
   }
   std::size_t back = 0;
   for (const WindowId window : matching) {
-    if (RestoreWindow(window) == window) ++back;
+    // Looked for again: an earlier one's show may have let it go.
+    const int index = IndexOfWindow(window);
+    if (index >= 0 && BringBackForUser(*containers_[static_cast<std::size_t>(index)])) ++back;
   }
   return back;
 }

@@ -139,10 +139,16 @@ class TTrayer {
   // container held it.
   WindowId RestoreWindow(WindowId window);
   // The same for a container in hand (an icon's or entry's own); nothing when it is no longer
-  // in the list.
-  void RestoreContainer(TWndContainer& container);
-  // Brings every window back, oldest first, and empties the list.
-  void RestoreAll();
+  // in the list. True when the window was sent its show (not when it had come back by itself or
+  // was gone).
+  bool RestoreContainer(TWndContainer& container);
+  // The user brings a held window back (its icon, its entry, the held windows' list, a shortcut,
+  // a command): as RestoreContainer, and a window its rule put away stays out of the rule's way
+  // while it lives.
+  bool BringBackForUser(TWndContainer& container);
+  // Brings every window back, oldest first, and empties the list; gives how many were sent their
+  // show.
+  std::size_t RestoreAll();
   // Whether the user brought this window back (and a rule must leave it alone while it lives).
   [[nodiscard]] bool BroughtBackByUser(WindowId window) const { return broughtBack_.count(window.value) > 0; }
   // A window of that handle was made anew: whatever the user did with the old one is forgotten.
@@ -193,7 +199,7 @@ class TTrayer {
   // As TrayAllWindows, for the candidates that `wanted` takes, tool windows never; gives how many
   // were put away.
   std::size_t TrayMatching(TrayingDestination destination, const std::function<bool(WindowId)>& wanted);
-  // Brings back every held window that `wanted` takes; gives how many.
+  // Brings back every held window that `wanted` takes; gives how many were sent their show.
   std::size_t RestoreMatching(const std::function<bool(WindowId)>& wanted);
   void CollectCandidate(WindowId window);
   // One pass of the half-second watch: a held window that showed itself again is let back or

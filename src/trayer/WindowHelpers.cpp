@@ -1,5 +1,9 @@
 #include "trayer/WindowHelpers.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "settings/SettingsIndex.h"
 
 namespace wrenfold {
@@ -35,6 +39,34 @@ bool IsShellWindow(const IDesktop& desktop, const ITextServices& text, WindowId 
   const auto title = ReadWindowTitle(desktop, window);
   if (exeName == "explorer.exe") return title == u"Program Manager" || title == u"Start";
   return title == u"Start";
+}
+
+bool IsBlankTitle(std::u16string_view title) {
+  for (const char16_t c : title) {
+    if (c > u' ') return false;
+  }
+  return true;
+}
+
+bool IsDesktopOrTaskBar(const IDesktop& desktop, WindowId window) {
+  if (window && window == desktop.DesktopWindow()) return true;
+  const auto className = desktop.ClassName(window);
+  static constexpr std::string_view kShellClasses[] = {"Progman", "WorkerW", "Shell_TrayWnd", "Shell_SecondaryTrayWnd"};
+  if (std::find(std::begin(kShellClasses), std::end(kShellClasses), className) == std::end(kShellClasses)) return false;
+  // Another program may name a window so: only the shell's count. Without a shell to ask, the class
+  // decides.
+  std::uint32_t shell = 0;
+  for (const std::string_view shellWindow : {"Shell_TrayWnd", "Progman"}) {
+    if (const WindowId found = desktop.FindTopLevel(shellWindow)) shell = desktop.ProcessIdOf(found);
+    if (shell != 0) break;
+  }
+  return shell == 0 || desktop.ProcessIdOf(window) == shell;
+}
+
+bool IsWindowInFrontToPutAway(const IDesktop& desktop, WindowId window) {
+  if (!window || !desktop.IsVisible(window) || (desktop.Style(window) & style::Child)) return false;
+  if ((desktop.ExStyle(window) & style::ToolWindow) || IsBlankTitle(desktop.Title(window))) return false;
+  return !IsOwnWindow(desktop, window) && !IsDesktopOrTaskBar(desktop, window) && !desktop.IsCloaked(window);
 }
 
 bool IsOwnWindow(const IDesktop& desktop, WindowId window) {

@@ -25,6 +25,19 @@ namespace wrenfold {
 // The desktop window, explorer's "Program Manager", and any window titled "Start".
 [[nodiscard]] bool IsShellWindow(const IDesktop& desktop, const ITextServices& text, WindowId window);
 
+// Spaces and control characters do not make a title.
+[[nodiscard]] bool IsBlankTitle(std::u16string_view title);
+
+// The desktop (its own window, and the shell's "Progman" and "WorkerW" that show the wallpaper and
+// the icons) or a task bar ("Shell_TrayWnd", and "Shell_SecondaryTrayWnd" on other monitors): told
+// by class and by the shell's process, never by title, which is in the user's language.
+[[nodiscard]] bool IsDesktopOrTaskBar(const IDesktop& desktop, WindowId window);
+
+// What the put-away shortcut takes from the front: what a command's pattern would (a visible
+// top-level window with a title, no tool window, none of ours), and never the desktop, a task bar
+// or a window the system keeps out of sight.
+[[nodiscard]] bool IsWindowInFrontToPutAway(const IDesktop& desktop, WindowId window);
+
 // A window of this very process. Told by process id: paths from two different questions need
 // not be spelled alike, and another copy of the program is not us.
 [[nodiscard]] bool IsOwnWindow(const IDesktop& desktop, WindowId window);

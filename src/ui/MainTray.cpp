@@ -111,7 +111,7 @@ void MainTray::RunCommand(unsigned command) {
     case MenuItemId::Settings: SettingsClick(); break;
     case MenuItemId::MinimizeAll: MinimizeAllClick(); break;
     case MenuItemId::HideAll: HideAllClick(); break;
-    case MenuItemId::RestoreAll: RestoreAllClick(); break;
+    case MenuItemId::RestoreAll: (void)RestoreAllClick(); break;
     case MenuItemId::CloseAll: CloseAllClick(); break;
     case MenuItemId::Help: HelpClick(); break;
     case MenuItemId::About: AboutClick(); break;
@@ -132,9 +132,9 @@ void MainTray::HideAllClick() {
   trayer_.TrayAllWindows(TrayingDestination::Hide);
 }
 
-void MainTray::RestoreAllClick() {
+std::size_t MainTray::RestoreAllClick() {
   ItemBusy busy(host_, MenuItemId::RestoreAll);
-  trayer_.RestoreAll();
+  return trayer_.RestoreAll();
 }
 
 void MainTray::CloseAllClick() {
@@ -204,7 +204,8 @@ void MainTray::BringBackLast() {
     Trace("nothing held to bring back");
     return;
   }
-  trayer_.RestoreContainer(*last);
+  // As the user's own bring-back everywhere: a window its rule put away stays back.
+  trayer_.BringBackForUser(*last);
 }
 
 void MainTray::HeldListShortcut() {
@@ -228,14 +229,14 @@ void MainTray::HeldListShortcut() {
       if (choice.entry < entries.size()) trayer_.RestoreWindow(entries[choice.entry].window);
       break;
     case HeldListChoice::Kind::RestoreAll:
-      RestoreAllClick();
+      (void)RestoreAllClick();
       break;
     case HeldListChoice::Kind::Nothing:
       break;
   }
 }
 
-void MainTray::TellShortcutsNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutId>& refused) {
+void MainTray::TellShortcutsNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutRefusal>& refused) {
   if (refused.empty()) return;
   pendingBalloon_ = Balloon{NotActiveTitle(refused.size()), NotActiveNotice(shortcuts, refused)};
   ShowPendingBalloon();

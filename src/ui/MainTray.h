@@ -105,7 +105,8 @@ class MainTray {
   void RunCommand(unsigned command);
   void MinimizeAllClick();  // Minimizealltotray1Click
   void HideAllClick();      // Hidealltotray1Click
-  void RestoreAllClick();   // Restoreall1Click
+  // Gives how many windows were sent their show.
+  std::size_t RestoreAllClick();  // Restoreall1Click
   void CloseAllClick();     // Closeallwindows1Click
   // Opens the settings window; an open one is only brought forward. The item stays disabled until
   // the window goes (SettingsClosed).
@@ -131,7 +132,7 @@ class MainTray {
   void HeldListShortcut();
   // Tells the user, in a balloon of the main icon, which shortcuts the system refused; when the
   // icon is not there yet, as soon as it is.
-  void TellShortcutsNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutId>& refused);
+  void TellShortcutsNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutRefusal>& refused);
 
  private:
   ITrayHost& host_;

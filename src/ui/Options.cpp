@@ -110,7 +110,7 @@ void TfrmOptions::TntBitBtnOkClick() {
   // Shortcuts the system refuses are kept as chosen: written, and asked for again at the next
   // start. The user is told which ones are not active.
   const auto shortcuts = shortcutsPage_.Edited();
-  const auto refused = peers_.shortcuts ? peers_.shortcuts->Apply(shortcuts) : std::vector<ShortcutId>{};
+  const auto refused = peers_.shortcuts ? peers_.shortcuts->Apply(shortcuts) : std::vector<ShortcutRefusal>{};
   // A new file renamed over the old one: a write that fails leaves the previous file whole, and
   // the error ends Save here with the window open.
   WriteSettingsFile(SettingsWrite::FromScratch, &shortcuts);

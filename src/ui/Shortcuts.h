@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,15 @@ class IShortcutHost {
   virtual bool ShowBalloon(const std::u16string& title, const std::u16string& text) = 0;
 };
 
+// A shortcut that is on but not active, and why.
+struct ShortcutRefusal {
+  ShortcutId id;
+  // The shortcut of ours that has the same keys, which it keeps; none when the system refused the
+  // keys (another program holds them).
+  std::optional<ShortcutId> sameKeysAs;
+  friend bool operator==(const ShortcutRefusal&, const ShortcutRefusal&) = default;
+};
+
 // The program's shortcuts as the system has them: each one that is on is registered while the
 // system lets us have it.
 class ShortcutKeys {
@@ -58,11 +68,13 @@ class ShortcutKeys {
   ShortcutKeys(const ShortcutKeys&) = delete;
   ShortcutKeys& operator=(const ShortcutKeys&) = delete;
 
-  // Makes `settings` the shortcuts in effect. A shortcut whose combination changed is given back
-  // and the new one asked for; one refused before is asked for again, its holder may have gone;
-  // one that is registered and unchanged stays as it is. Gives the shortcuts that are on but
-  // refused, in their order.
-  std::vector<ShortcutId> Apply(const ShortcutSettings& settings);
+  // Makes `settings` the shortcuts in effect, as a set: every shortcut whose combination changed
+  // gives its keys back before any is asked for, so that two can swap keys; then the new ones
+  // are asked for, and those refused before again (their holder may have gone); one that is
+  // registered and unchanged stays as it is. Keys set for two shortcuts go to one of them: the
+  // one that has them already, else the first. Gives the shortcuts that are on but not active,
+  // in their order, each with its reason.
+  std::vector<ShortcutRefusal> Apply(const ShortcutSettings& settings);
   // Every registered shortcut given back (the program ends); the settings stay.
   void Release();
 
@@ -77,13 +89,13 @@ class ShortcutKeys {
   std::array<bool, 3> registered_{};
 };
 
-// Which shortcuts are not active, one a line: "Ctrl+Alt+F10 (Bring back the window put away last)".
-[[nodiscard]] std::u16string NotActiveLines(const ShortcutSettings& settings, const std::vector<ShortcutId>& refused);
-// The balloon of the main icon when shortcuts are refused at start-up: its title and its text.
+// The balloon of the main icon when shortcuts are not active at start-up: its title and its text,
+// one line a shortcut, "Ctrl+Alt+F10 (Bring back the window put away last)", and why.
 [[nodiscard]] std::u16string NotActiveTitle(std::size_t refused);
-[[nodiscard]] std::u16string NotActiveNotice(const ShortcutSettings& settings, const std::vector<ShortcutId>& refused);
-// The message after a Save that kept refused shortcuts.
+[[nodiscard]] std::u16string NotActiveNotice(const ShortcutSettings& settings,
+                                             const std::vector<ShortcutRefusal>& refused);
+// The message after a Save that left shortcuts not active.
 [[nodiscard]] std::u16string SavedButNotActive(const ShortcutSettings& settings,
-                                               const std::vector<ShortcutId>& refused);
+                                               const std::vector<ShortcutRefusal>& refused);
 
 }  // namespace wrenfold

@@ -23,7 +23,7 @@ ShortcutSettings TShortcutsPage::Edited() const {
   return edited;
 }
 
-void TShortcutsPage::TellNotActive(const ShortcutSettings& saved, const std::vector<ShortcutId>& refused) {
+void TShortcutsPage::TellNotActive(const ShortcutSettings& saved, const std::vector<ShortcutRefusal>& refused) {
   if (!refused.empty()) view_.ShowMessage(SavedButNotActive(saved, refused));
 }
 

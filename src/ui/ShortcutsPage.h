@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "settings/Hotkey.h"
+#include "ui/Shortcuts.h"
 
 namespace wrenfold {
 
@@ -39,8 +40,8 @@ class TShortcutsPage {
   // The shortcuts as the fields have them. A combination that would take a key away from every
   // program (no Ctrl, Alt or Win, and a key with a use of its own) is no shortcut.
   [[nodiscard]] ShortcutSettings Edited() const;
-  // After Save: which of the saved shortcuts the system refused.
-  void TellNotActive(const ShortcutSettings& saved, const std::vector<ShortcutId>& refused);
+  // After Save: which of the saved shortcuts are not active, and why.
+  void TellNotActive(const ShortcutSettings& saved, const std::vector<ShortcutRefusal>& refused);
 
  private:
   [[nodiscard]] std::vector<Hotkey> Fields() const;

@@ -172,6 +172,20 @@ void Win32Desktop::SetForeground(WindowId window) { ::SetForegroundWindow(ToHwnd
 
 WindowId Win32Desktop::Foreground() const { return ToWindowId(::GetForegroundWindow()); }
 
+bool Win32Desktop::IsCloaked(WindowId window) const {
+  // Looked up when first asked: the put-away shortcut is the only one to ask, and the library
+  // would cost every start.
+  using GetAttribute = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+  static const auto getAttribute = [] {
+    const HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll");
+    return dwm ? reinterpret_cast<GetAttribute>(reinterpret_cast<void*>(::GetProcAddress(dwm, "DwmGetWindowAttribute")))
+               : nullptr;
+  }();
+  constexpr DWORD kCloaked = 14;  // DWMWA_CLOAKED, Windows 8 and later
+  DWORD cloaked = 0;
+  return getAttribute && SUCCEEDED(getAttribute(ToHwnd(window), kCloaked, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
 void Win32Desktop::AnimateCaption(WindowId window, const Rect& from, const Rect& to) {
   const RECT start = ToRect(from);
   const RECT end = ToRect(to);

@@ -38,6 +38,7 @@ class Win32Desktop final : public IDesktop {
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
   [[nodiscard]] WindowId Foreground() const override;
+  [[nodiscard]] bool IsCloaked(WindowId window) const override;
   void AnimateCaption(WindowId window, const Rect& from, const Rect& to) override;
 };
 

@@ -6,11 +6,12 @@ import itertools
 import json
 import shutil
 import subprocess
+import threading
 import unittest
 
 import harness
 from harness import E2ETestCase, wait_for, windows_path
-from neverlose_support import TestWindows, settings_file
+from neverlose_support import TestWindows, drive, settings_file, stable
 from program import MAIN_ICON_TIP, Wrenfold, data_folder, startup_shortcut
 
 
@@ -130,6 +131,39 @@ class WithoutARunningProgram(CommandLineCase):
         code, out, _ = self.wrenfold("/exit")
         self.assertEqual(code, 0, out)
         self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), "the window stayed hidden")
+
+
+class WhileTheShellStartsAfresh(CommandLineCase):
+    """New notification areas announced again and again while commands bring many windows back and put
+    them away: each icon added again waits on the shell, and the commands reach the program meanwhile."""
+
+    def test_every_window_comes_back_and_no_icon_is_left_over(self):
+        self.program.start()
+        count = 30
+        windows = TestWindows(self, self.desk, 40, 40, "--count", count, expect=count).windows
+        pattern = '"Wrenfold test window *"'
+        code, out, _ = self.wrenfold("/tray", pattern)
+        self.assertEqual((code, out), (0, f"Put away {count} windows."))
+        wait_for(lambda: len(self.tips()) == count + 1, 20, 0.3, f"icons: {self.tips()}")
+
+        # The announcements run in a process of their own beside the commands, a few milliseconds apart.
+        announcements = [a for _ in range(1000) for a in ("broadcast", "TaskbarCreated")]
+        announcer = threading.Thread(target=drive, args=(self.desk, *announcements), kwargs={"timeout": 120})
+        announcer.start()
+        try:
+            while announcer.is_alive():
+                self.wrenfold("/restoreall")
+                self.wrenfold("/tray", pattern)
+                self.assertTrue(self.program.process.running(), "the program ended")
+        finally:
+            announcer.join(130)
+
+        code, out, _ = self.wrenfold("/restoreall")
+        self.assertTrue(self.program.process.running(), "the program ended")
+        for window in windows:
+            self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), f"{window['title']} stayed hidden")
+        # Only the main icon: nothing a refused or interrupted add put there stays behind.
+        self.assertEqual(stable(self.tips), [MAIN_ICON_TIP])
 
 
 if __name__ == "__main__":

@@ -112,6 +112,11 @@ std::optional<std::uint64_t> FakeDesktop::ProcessCreationTime(std::uint32_t proc
   return std::uint64_t{processId} * 1000;
 }
 
+bool FakeDesktop::IsCloaked(WindowId window) const {
+  const auto* w = Find(window);
+  return w && w->cloaked;
+}
+
 void FakeDesktop::Pump(WindowId window) {
   busy_.erase(window.value);
   inACall_.erase(window.value);

@@ -26,6 +26,7 @@ struct FakeWindow {
   std::uint32_t processId = 7;
   // Its program shows it again right as it takes a hide, before it answers anything else.
   bool showsItselfWhenHidden = false;
+  bool cloaked = false;
 };
 
 // An in-memory desktop: windows with their state, and the list of requests made to them.
@@ -62,6 +63,7 @@ class FakeDesktop final : public IDesktop {
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
   [[nodiscard]] WindowId Foreground() const override { return foreground; }
+  [[nodiscard]] bool IsCloaked(WindowId window) const override;
   void AnimateCaption(WindowId window, const Rect& from, const Rect& to) override;
 
   // A busy window's thread takes no requests: shows and hides wait until it pumps, as they do for

@@ -171,6 +171,42 @@ TEST_F(CommandsTest, TheRunningProgramCarriesEachVerbOutOnTheMatchingWindows) {
   EXPECT_EQ(trayHost.closeRequests, 1);
 }
 
+TEST_F(CommandsTest, BringingBackCountsOnlyTheWindowsShownNotThoseClosedOrBackByThemselves) {
+  struct Case {
+    const char* what;
+    Command command;
+  };
+  const Case cases[] = {
+      {"/restoreall", {Verb::RestoreAll, {}}},
+      {"/restore", {Verb::Restore, {PatternKind::Title, u"Report*"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake::OptionsRig t;
+    ASSERT_TRUE(t.program.StartUp());
+    t.trayer.DefaultSettings().SkipAnimation = true;
+    const auto held = t.desktop.Add({.title = u"Report 1"});
+    const auto closed = t.desktop.Add({.title = u"Report 2"});
+    const auto back = t.desktop.Add({.title = u"Report 3"});
+    for (const auto window : {held, closed, back}) ASSERT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Tray), window);
+    t.desktop.Close(closed);
+    t.desktop[back].visible = true;  // shown by its program, our hide long landed
+    const auto data = EncodeCommand(c.command);
+    EXPECT_EQ(t.program.HandleCommand(data.data(), data.size()), AnswerOf(1));
+    EXPECT_TRUE(t.desktop.IsVisible(held));
+    EXPECT_FALSE(t.trayer.HoldsWindow(held) || t.trayer.HoldsWindow(back));
+    t.trayer.WatchWindows();  // a closed window no pattern matches goes with the watch
+    EXPECT_EQ(t.trayer.ContainerCount(), 0);
+
+    // Only windows that came back by themselves or closed: none brought back, nothing done.
+    for (const auto window : {held, back}) ASSERT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Hide), window);
+    t.desktop[held].visible = true;
+    t.desktop.Close(back);
+    EXPECT_EQ(t.program.HandleCommand(data.data(), data.size()), AnswerOf(0));
+    EXPECT_EQ(DescribeOutcome(c.command, 0, true).code, ExitCode::NothingDone);
+  }
+}
+
 TEST_F(CommandsTest, BeforeStartUpHasFinishedTheSenderAsksAgain) {
   EXPECT_EQ(Send({Verb::Exit}), kAnswerAskAgain);
 }

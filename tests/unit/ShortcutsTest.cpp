@@ -194,16 +194,62 @@ TEST_F(ShortcutsTest, PutAwayActsAsARightClickOnMinimize) {
          return own;
        },
        "not held"},
+      // The shell's windows, whatever their titles say in the user's language.
       {"the desktop",
        [](ShortcutsRig& t) {
-         return t.desktop.Add(
-             {.className = "Progman", .title = u"Program Manager", .exePath = "C:\\windows\\explorer.exe"});
+         return t.desktop.Add({.className = "Progman", .title = u"Programm-Manager",
+                               .exePath = "C:\\windows\\explorer.exe", .processId = 4});
+       },
+       "not held"},
+      {"the desktop after Win+D",
+       [](ShortcutsRig& t) {
+         t.desktop.Add({.className = "Progman", .title = u"Program Manager", .exePath = "C:\\windows\\explorer.exe",
+                        .processId = 4});
+         return t.desktop.Add({.className = "WorkerW", .exePath = "C:\\windows\\explorer.exe", .processId = 4});
+       },
+       "not held"},
+      {"the desktop's wallpaper window with a title",
+       [](ShortcutsRig& t) {
+         return t.desktop.Add({.className = "WorkerW", .title = u"Bureau", .exePath = "C:\\windows\\explorer.exe",
+                               .processId = 4});
        },
        "not held"},
       {"the task bar",
        [](ShortcutsRig& t) {
-         return t.desktop.Add({.className = "Shell_TrayWnd", .title = u"Taskbar", .exePath = "C:\\windows\\explorer.exe"});
+         return t.desktop.Add({.className = "Shell_TrayWnd", .title = u"Taskbar",
+                               .exePath = "C:\\windows\\explorer.exe", .processId = 4});
        },
+       "not held"},
+      {"a second monitor's task bar",
+       [](ShortcutsRig& t) {
+         t.desktop.Add({.className = "Shell_TrayWnd", .exePath = "C:\\windows\\explorer.exe", .processId = 4});
+         return t.desktop.Add({.className = "Shell_SecondaryTrayWnd", .title = u"Taskleiste",
+                               .exePath = "C:\\windows\\explorer.exe", .processId = 4});
+       },
+       "not held"},
+      {"another program's window of a shell's class",
+       [](ShortcutsRig& t) {
+         t.desktop.Add({.className = "Shell_TrayWnd", .exePath = "C:\\windows\\explorer.exe", .processId = 4});
+         return t.desktop.Add({.className = "WorkerW", .title = u"Builder", .exePath = "C:\\Apps\\builder.exe",
+                               .processId = 9});
+       },
+       "tray"},
+      {"a window the system keeps out of sight",
+       [](ShortcutsRig& t) {
+         const auto cloaked = t.Window(u"On another desktop");
+         t.desktop[cloaked].cloaked = true;
+         return cloaked;
+       },
+       "not held"},
+      {"a tool window",
+       [](ShortcutsRig& t) {
+         const auto tool = t.Window(u"Palette");
+         t.desktop[tool].exStyle = style::ToolWindow;
+         return tool;
+       },
+       "not held"},
+      {"a window without a title",
+       [](ShortcutsRig& t) { return t.Window(u" \t "); },
        "not held"},
       {"a window that does not show",
        [](ShortcutsRig& t) {
@@ -227,6 +273,55 @@ TEST_F(ShortcutsTest, PutAwayActsAsARightClickOnMinimize) {
   Start();
   PutAway(WindowId{});
   EXPECT_EQ(trayer.ContainerCount(), 0);
+}
+
+TEST_F(ShortcutsTest, EveryWayBackCountsAsTheUsersSoARuleLeavesTheWindowAloneAfterwards) {
+  struct Way {
+    const char* what;
+    std::function<void(ShortcutsRig&, WindowId)> bringBack;
+  };
+  const Way ways[] = {
+      {"its icon", [](ShortcutsRig& t, WindowId) { t.waysBack.Click(0, MouseButton::Left); }},
+      {"the bring-back shortcut", [](ShortcutsRig& t, WindowId) { t.program.ShortcutPressed(ShortcutId::BringBack); }},
+      {"the held windows' list",
+       [](ShortcutsRig& t, WindowId) {
+         t.Host().choose = {HeldListChoice::Kind::Entry, 0};
+         t.program.ShortcutPressed(ShortcutId::HeldList);
+       }},
+      {"the list's Restore all",
+       [](ShortcutsRig& t, WindowId) {
+         t.Host().choose = {HeldListChoice::Kind::RestoreAll, 0};
+         t.program.ShortcutPressed(ShortcutId::HeldList);
+       }},
+      {"/restore", [](ShortcutsRig& t, WindowId w) { (void)t.program.RunCommand({Verb::Restore, {PatternKind::Handle, u"", w.value}}); }},
+      {"Restore all windows", [](ShortcutsRig& t, WindowId) { (void)t.tray.RestoreAllClick(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ShortcutsRig t;
+    t.Start();
+    const auto window = t.Window(u"Player");
+    ASSERT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\Apps\\editor.exe", TTrayer::Why::Rule), window);
+    way.bringBack(t, window);
+    EXPECT_TRUE(t.desktop.IsVisible(window));
+    EXPECT_EQ(t.Where(window), "not held");
+    EXPECT_TRUE(t.trayer.BroughtBackByUser(window));
+  }
+}
+
+TEST_F(ShortcutsTest, BringBackTakesTheLastRuleHeldWindowThatShowedByItselfAsStillHeld) {
+  Start();
+  const auto first = Window(u"First");
+  const auto last = Window(u"Last");
+  for (const auto window : {first, last}) {
+    ASSERT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\Apps\\editor.exe", TTrayer::Why::Rule), window);
+  }
+  desktop[last].visible = true;  // its program shows it; its rule keeps it away
+  program.ShortcutPressed(ShortcutId::BringBack);
+  EXPECT_TRUE(desktop.IsVisible(last));
+  EXPECT_TRUE(trayer.BroughtBackByUser(last));
+  EXPECT_EQ(Where(first), "tray");
+  EXPECT_FALSE(desktop.IsVisible(first));
 }
 
 TEST_F(ShortcutsTest, AHeldWindowThatShowsAgainIsOnlyHiddenAgain) {
@@ -421,8 +516,10 @@ TEST_F(ShortcutsPageTest, SaveTakesTheNewShortcutsAndWritesThem) {
   Host().calls.clear();
   Save();
   EXPECT_FALSE(view.visible);
-  EXPECT_EQ(Host().calls, (std::vector<std::string>{"unregister put-away", "register put-away Shift+Win+Down",
-                                                    "register bring-back Ctrl+Alt+F10", "unregister held-list"}));
+  // Every change gives its keys back before any is asked for.
+  EXPECT_EQ(Host().calls, (std::vector<std::string>{"unregister put-away", "unregister held-list",
+                                                    "register put-away Shift+Win+Down",
+                                                    "register bring-back Ctrl+Alt+F10"}));
   const auto& file = files.files.at(kSettings);
   EXPECT_NE(file.find("HotkeyPutAway=Shift+Win+Down\r\nHotkeyBringBack=Ctrl+Alt+F10\r\nHotkeyHeldList=\r\n"),
             std::string::npos)
@@ -455,6 +552,50 @@ TEST_F(ShortcutsPageTest, SaveWithARefusedShortcutKeepsItAndSaysWhichOne) {
   Save();
   EXPECT_EQ(Host().registered.at(ShortcutId::BringBack), "Ctrl+Alt+B");
   EXPECT_EQ(view.shortcutsPage.messages.size(), 1u);
+}
+
+TEST_F(ShortcutsPageTest, ShortcutsAreSavedAsASetThatCanSwapKeysAndKeysSetTwiceAreSaidSo) {
+  // In effect: put away Ctrl+Alt+F9, bring back off, the list Ctrl+Alt+F11.
+  const Hotkey f9{kCtrlAlt, vk::F9}, f11{kCtrlAlt, vk::F11}, f12{kCtrlAlt, vk::F11 + 1};
+  struct Case {
+    const char* what;
+    std::map<ShortcutId, Hotkey> fields;
+    std::map<ShortcutId, std::string> registered;
+    std::u16string message;
+  };
+  const Case cases[] = {
+      {"two swap keys", {{ShortcutId::PutAway, f11}, {ShortcutId::HeldList, f9}},
+       {{ShortcutId::PutAway, "Ctrl+Alt+F11"}, {ShortcutId::HeldList, "Ctrl+Alt+F9"}}, u""},
+      {"the keys of one that stays", {{ShortcutId::PutAway, f11}},
+       {{ShortcutId::HeldList, "Ctrl+Alt+F11"}},
+       u"The settings were saved, but this shortcut is not active:\n\n"
+       u"Ctrl+Alt+F11 (Put away the window in front): its keys are set for \"Choose a window to bring back\" too."},
+      {"two new ones with the same keys", {{ShortcutId::BringBack, f12}, {ShortcutId::HeldList, f12}},
+       {{ShortcutId::PutAway, "Ctrl+Alt+F9"}, {ShortcutId::BringBack, "Ctrl+Alt+F12"}},
+       u"The settings were saved, but this shortcut is not active:\n\n"
+       u"Ctrl+Alt+F12 (Choose a window to bring back): its keys are set for \"Bring back the window put away last\" too."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShortcutsRig t;
+    t.Start("HotkeyBringBack=\r\n");
+    t.tray.SettingsClick();
+    for (const auto& [id, keys] : c.fields) t.view.shortcutsPage.fields[id] = keys;
+    t.form.TntBitBtnOkClick();
+    EXPECT_EQ(t.Host().registered, c.registered);
+    EXPECT_EQ(t.view.shortcutsPage.messages, c.message.empty() ? std::vector<std::u16string>{}
+                                                               : std::vector<std::u16string>{c.message});
+  }
+}
+
+TEST_F(ShortcutsTest, KeysSetTwiceInTheFileAreSaidSoAtStartNotBlamedOnAnotherProgram) {
+  Start("HotkeyPutAway=Ctrl+Alt+F9\r\nHotkeyBringBack=Ctrl+Alt+F9\r\n");
+  EXPECT_EQ(Host().registered,
+            (std::map<ShortcutId, std::string>{{ShortcutId::PutAway, "Ctrl+Alt+F9"}, {ShortcutId::HeldList, "Ctrl+Alt+F11"}}));
+  ASSERT_EQ(Host().balloons.size(), 1u);
+  EXPECT_EQ(Host().balloons[0].text,
+            u"Ctrl+Alt+F9 (Bring back the window put away last): its keys are set for \"Put away the window in front\" "
+            u"too.\nChoose other keys in Wrenfold Settings.");
 }
 
 TEST_F(ShortcutsPageTest, AFieldThatWouldTakeAKeyFromEveryProgramIsNoShortcut) {
