@@ -38,6 +38,7 @@ Program::Program(ProgramServices services, ProgramViews views)
       tray_(views.tray, trayer_, rules_, services.files, services.shell, state_, views.dialog, options_, about_) {
   // Entries in the main tray menu are a way back only while its icon is there to open it.
   trayer_.MenuReachable = [this] { return tray_.Host().IconShown(); };
+  outOfService_.emplace(trayer_);
 }
 
 Program::~Program() = default;
@@ -95,7 +96,7 @@ bool Program::StartUp() {
     return false;
   }
   state_.HooksActive = true;
-  TrayerBusy = false;
+  outOfService_.reset();
   // Once the hooks are bound: a start that fails there leaves no shortcut taken. A refused one
   // does not stop the program; the user is told once.
   tray_.TellShortcutsNotActive(shortcuts, shortcuts_.Apply(shortcuts));
@@ -264,7 +265,7 @@ void Program::EndSession(bool ending) {
 }
 
 void Program::TearDown() {
-  TrayerBusy = true;
+  if (!outOfService_) outOfService_.emplace(trayer_);
   tray_.Host().WatchOpenings(false);
   if (!state_.SessionEnding) ReleaseHooks();
   shortcuts_.Release();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,8 @@ class Program {
   OpeningRules rules_;
   MainTray tray_;
   std::unique_ptr<HoldJournal> journal_;
+  // Keeps the held windows' list busy until start-up has finished, and from the tear-down on.
+  std::optional<BusyScope> outOfService_;
   bool hookFilterInstalled_ = false;
   bool tornDown_ = false;
 };

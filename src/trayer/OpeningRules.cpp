@@ -59,7 +59,7 @@ bool OpeningRules::Opened(WindowId window, bool made) {
 }
 
 bool OpeningRules::Tick() {
-  if (TrayerBusy) return !watched_.empty();
+  if (trayer_.Busy()) return !watched_.empty();
   // Putting a window away waits on the shell, and the system may tell of new windows meanwhile:
   // they join the list afresh, not the one being worked through.
   auto looking = std::exchange(watched_, {});

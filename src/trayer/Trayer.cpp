@@ -92,7 +92,7 @@ bool TTrayer::IsOwnerOfHeld(WindowId window) const {
 }
 
 WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
-  BusyScope busy;
+  BusyScope busy(*this);
   if (HoldsWindow(window)) return kNoSuccess;
   return TrayWindow(window, destination, ExePathOfWindow(*desktop_, window));
 }
@@ -104,7 +104,7 @@ const TTraySettings& TTrayer::SettingsOfWindow(WindowId window, std::string_view
 }
 
 WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath, Why why) {
-  BusyScope busy;
+  BusyScope busy(*this);
   if (HoldsWindow(window)) return kNoSuccess;
   auto container = std::make_unique<TWndContainer>();
   container->Window = window;
@@ -260,7 +260,7 @@ void TTrayer::ShowAllNow() noexcept {
 }
 
 WindowId TTrayer::RestoreWindow(WindowId window) {
-  BusyScope busy;
+  BusyScope busy(*this);
   const int index = IndexOfWindow(window);
   if (index < 0) return kNoSuccess;
   BringBackForUser(*containers_[static_cast<std::size_t>(index)]);
@@ -268,14 +268,14 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
 }
 
 bool TTrayer::BringBackForUser(TWndContainer& container) {
-  BusyScope busy;
+  BusyScope busy(*this);
   if (IndexOfContainer(container) < 0) return false;
   UserBringsBack(container);
   return RestoreContainer(container);
 }
 
 bool TTrayer::RestoreContainer(TWndContainer& container) {
-  BusyScope busy;
+  BusyScope busy(*this);
   if (IndexOfContainer(container) < 0) return false;
   const WindowId window = container.Window;
   const bool shown = container.Held && BringBack(container);
@@ -287,7 +287,7 @@ bool TTrayer::RestoreContainer(TWndContainer& container) {
 }
 
 std::size_t TTrayer::RestoreAll() {
-  BusyScope busy;
+  BusyScope busy(*this);
   std::vector<WindowId> shown;
   while (!containers_.empty()) {
     TWndContainer& front = *containers_.front();
@@ -332,7 +332,7 @@ void TTrayer::Dispose() {
 
 void TTrayer::RefreshTitle(TWndContainer& container) {
   // Setting a tooltip waits on the shell: whatever is sent to us meanwhile waits for us.
-  BusyScope busy;
+  BusyScope busy(*this);
   if (!container.Held) return;
   auto title = ReadWindowTitle(*desktop_, container.Window);
   if (title == container.Title) return;
@@ -348,7 +348,7 @@ void TTrayer::RetryRefusedIcons() { ForEachIcon(&ITrayIconPort::RetryIfRefused);
 void TTrayer::ForEachIcon(void (ITrayIconPort::*ask)()) {
   // Each ask waits on the shell, and what is sent to us meanwhile waits for us. The containers are
   // still looked for again after each ask: nothing here may step on one that went.
-  BusyScope busy;
+  BusyScope busy(*this);
   std::vector<const TWndContainer*> held;
   for (const auto& container : containers_) held.push_back(container.get());
   for (const TWndContainer* container : held) {
@@ -369,7 +369,7 @@ bool TTrayer::KeptAway(TWndContainer& container) {
 }
 
 void TTrayer::RefreshContainers() {
-  BusyScope busy;
+  BusyScope busy(*this);
   for (bool restored = true; restored;) {
     restored = false;
     for (int i = 0; i < ContainerCount(); ++i) {
@@ -385,7 +385,7 @@ void TTrayer::RefreshContainers() {
 }
 
 TWndContainer* TTrayer::LastStillHeld() {
-  BusyScope busy;
+  BusyScope busy(*this);
   while (!containers_.empty()) {
     TWndContainer& last = *containers_.back();
     // One its rule keeps away that came back by itself is hidden again, and is still held.
@@ -396,13 +396,13 @@ TWndContainer* TTrayer::LastStillHeld() {
 }
 
 void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
-  BusyScope busy;
+  BusyScope busy(*this);
   if (button != MouseButton::Left) return;
   BringBackForUser(container);
 }
 
 void TTrayer::IconMouseMove(TWndContainer& container) {
-  BusyScope busy;
+  BusyScope busy(*this);
   if (IndexOfContainer(container) < 0) return;
   if (!KeptAway(container) && CameBackOrGone(container)) {
     RestoreContainer(container);
@@ -439,13 +439,13 @@ void TTrayer::CollectCandidate(WindowId window) {
 }
 
 int TTrayer::CountCandidateWindows() {
-  BusyScope busy;
+  BusyScope busy(*this);
   CandidateScope candidates(*this, *desktop_);
   return static_cast<int>(CandidateList.size());
 }
 
 void TTrayer::CloseAllWindows() {
-  BusyScope busy;
+  BusyScope busy(*this);
   CandidateScope candidates(*this, *desktop_);
   for (const WindowId window : CandidateList) {
     try {
@@ -466,7 +466,7 @@ std::size_t TTrayer::TrayMatching(TrayingDestination destination, const std::fun
 }
 
 std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted) {
-  BusyScope busy;
+  BusyScope busy(*this);
   CandidateScope candidates(*this, *desktop_);
   std::size_t held = 0;
   // A copy: putting a window away waits on the shell.
@@ -492,7 +492,7 @@ std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::f
 }
 
 std::size_t TTrayer::RestoreMatching(const std::function<bool(WindowId)>& wanted) {
-  BusyScope busy;
+  BusyScope busy(*this);
   std::vector<WindowId> matching;
   for (const auto& container : containers_) {
     if (wanted(container->Window)) matching.push_back(container->Window);
@@ -509,7 +509,7 @@ std::size_t TTrayer::RestoreMatching(const std::function<bool(WindowId)>& wanted
 void TTrayer::WatchWindows() {
   // Letting a window back removes its icon, which waits on the shell: the list is ours until the
   // pass is over.
-  BusyScope busy;
+  BusyScope busy(*this);
   const TimedScope timed("watch", [this] { return " held=" + std::to_string(ContainerCount()); });
   try {
     KeepRestoredOrder();

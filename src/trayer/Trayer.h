@@ -17,27 +17,21 @@
 
 namespace wrenfold {
 
-// Raised by every trayer operation while it changes the list of held windows, so that the watch
-// never runs in the middle of one. Program-wide, on the user-interface thread only. While the
-// thread waits on the shell inside such an operation, messages sent by other programs (the shell's
-// icon callbacks, the session's end) are handled: those that would change the list wait until the
-// operation is over.
-inline bool TrayerBusy = false;
+class TTrayer;
 
-// Raises TrayerBusy for a scope and puts back what it found on every way out, so that an
+// Makes the trayer busy for a scope and puts back what it found on every way out, so that an
 // operation inside another leaves the outer one busy.
 class BusyScope {
  public:
-  BusyScope() : previous_(std::exchange(TrayerBusy, true)) {}
-  ~BusyScope() { TrayerBusy = previous_; }
+  explicit BusyScope(TTrayer& trayer);
+  ~BusyScope();
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
+  TTrayer& trayer_;
   bool previous_;
 };
-
-class TTrayer;
 class TWndContainer;
 
 // A held window's icon in the notification area. Its events reach the trayer with its container.
@@ -181,10 +175,16 @@ class TTrayer {
   // Called once a window is held, for whoever runs the watch.
   std::function<void()> WatchWanted;
 
+  // Busy while an operation changes the list of held windows (and while the program is not yet
+  // or no longer in service), so that the watch never runs in the middle of one. While the thread
+  // waits on the shell inside such an operation, messages sent by other programs (the shell's icon
+  // callbacks, the session's end) are handled: those that would change the list wait until the
+  // operation is over.
+  [[nodiscard]] bool Busy() const { return busy_; }
   // Whether an event sent to us from outside (an icon's click, a new notification area) may be
   // handled now: not while an operation on the held windows is under way (waiting on the shell,
   // say), for it would change what that operation works on. The host hands it in again later.
-  [[nodiscard]] bool TakesSentEvents() const { return !TrayerBusy; }
+  [[nodiscard]] bool TakesSentEvents() const { return !busy_; }
 
   // Events of the ways back. Each may end with the container (and its icon or entry) destroyed.
   void IconMouseClick(TWndContainer& container, MouseButton button);
@@ -232,6 +232,9 @@ class TTrayer {
   void DropListed(const TWndContainer& container);
 
  private:
+  friend class BusyScope;
+  bool busy_ = false;
+
   [[nodiscard]] bool MakeWayBack(TWndContainer& container);
   void Animate(WindowId window, bool away);
   // The window no longer exists, or shows although no hide of ours is on its way to it.
@@ -282,5 +285,8 @@ class TTrayer {
     if (container.ByRule) broughtBack_.insert(container.Window.value);
   }
 };
+
+inline BusyScope::BusyScope(TTrayer& trayer) : trayer_(trayer), previous_(std::exchange(trayer.busy_, true)) {}
+inline BusyScope::~BusyScope() { trayer_.busy_ = previous_; }
 
 }  // namespace wrenfold

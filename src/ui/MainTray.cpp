@@ -88,7 +88,7 @@ void MainTray::IconRightClick() {
   unsigned command = 0;
   {
     // The watch keeps away while the menu is open: it could drop an entry the menu still shows.
-    BusyScope busy;
+    BusyScope busy(trayer_);
     command = host_.TrackMenu();
   }
   if (command != 0) RunCommand(command);
@@ -190,7 +190,7 @@ void MainTray::WatchTimerTimer() {
   // back for hidden windows, so it is asked for again until it is there.
   if (!host_.IconShown()) host_.ShowIcon(tooltip_);
   ShowPendingBalloon();
-  if (TrayerBusy) return;
+  if (trayer_.Busy()) return;
   host_.SetTimerEnabled(TimerId::WatchTimer, false);
   trayer_.WatchWindows();
   // With nothing to watch and the main icon in place, nothing ticks: a window put away starts the
@@ -220,7 +220,7 @@ void MainTray::HeldListShortcut() {
   HeldListChoice choice;
   {
     // The watch keeps away while the list is open: it could drop a window the list still shows.
-    BusyScope busy;
+    BusyScope busy(trayer_);
     choice = host_.Shortcuts().TrackHeldList(entries);
   }
   switch (choice.kind) {

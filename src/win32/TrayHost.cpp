@@ -96,15 +96,21 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   auto& tray = program_.Tray();
   const bool taskbarCreated = message == taskbarCreated_ && taskbarCreated_ != 0;
   result = 0;
-  if ((message == kTrayCallback || taskbarCreated) && !tray.TakesSentEvents() &&
-      ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+  if (message == kTrayCallback && !tray.TakesSentEvents() && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
     // Sent by the shell while an operation on the held windows waits on it: handed in again, to
     // come after that operation.
     ::PostMessageW(window_, message, wParam, lParam);
     return true;
   }
   if (taskbarCreated) {
-    // The shell made a new notification area: every icon of ours goes back into it.
+    // The shell made a new notification area: every icon of ours goes back into it, each a call
+    // that waits on the shell. Done from our own queue, never inside a wait of ours, and once
+    // however often the shell says so before we get to it.
+    if (!std::exchange(notificationAreaMadePosted_, true)) ::PostMessageW(window_, kNotificationAreaMade, 0, 0);
+    return true;
+  }
+  if (message == kNotificationAreaMade) {
+    notificationAreaMadePosted_ = false;
     trayIcon_.Restore();
     tray.IconsRestored();
     return true;

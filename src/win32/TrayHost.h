@@ -71,6 +71,9 @@ class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHos
   void EndMessageLoop() override { ::PostQuitMessage(0); }
 
   static constexpr UINT kTrayCallback = WM_APP + 1;
+  // Posted to ourselves for "TaskbarCreated": the icons go back into the new notification area
+  // from our own queue.
+  static constexpr UINT kNotificationAreaMade = WM_APP + 2;
 
  private:
   // IWaysBack, for the trayer from its start: the ways back are made with the window.
@@ -99,6 +102,8 @@ class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHos
   TrayIcon trayIcon_{1, kTrayCallback};
   std::unique_ptr<SplashWindow> splash_;
   UINT taskbarCreated_ = 0;
+  // kNotificationAreaMade is on its way: one is enough however often the shell says so.
+  bool notificationAreaMadePosted_ = false;
   // The pop-up last active as the tray menu was asked for, before the menu's opening puts the
   // application window in front.
   HWND popupBeforeMenu_ = nullptr;

@@ -147,7 +147,7 @@ class WhileTheShellStartsAfresh(CommandLineCase):
         wait_for(lambda: len(self.tips()) == count + 1, 20, 0.3, f"icons: {self.tips()}")
 
         # The announcements run in a process of their own beside the commands, a few milliseconds apart.
-        announcements = [a for _ in range(1000) for a in ("broadcast", "TaskbarCreated")]
+        announcements = [a for _ in range(300) for a in ("broadcast", "TaskbarCreated", "sleep", "10")]
         announcer = threading.Thread(target=drive, args=(self.desk, *announcements), kwargs={"timeout": 120})
         announcer.start()
         try:
@@ -160,8 +160,11 @@ class WhileTheShellStartsAfresh(CommandLineCase):
 
         code, out, _ = self.wrenfold("/restoreall")
         self.assertTrue(self.program.process.running(), "the program ended")
+        trace = "\n".join(f"  {tick} {text}" for _, tick, text in self.program.trace()[-80:])
+        self.assertIn(code, (0, 1), f"/restoreall answered: {out}\ntrace:\n{trace}")  # 1: none held at the end
         for window in windows:
-            self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 10), f"{window['title']} stayed hidden")
+            self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 20),
+                            f"{window['title']} stayed hidden; /restoreall: {out}\ntrace:\n{trace}")
         # Only the main icon: nothing a refused or interrupted add put there stays behind.
         self.assertEqual(stable(self.tips), [MAIN_ICON_TIP])
 

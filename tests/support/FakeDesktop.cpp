@@ -63,7 +63,7 @@ std::u16string FakeDesktop::Title(WindowId window) const {
 }
 
 std::string FakeDesktop::ExePathOf(WindowId window) const {
-  busyWhenAsked.push_back(TrayerBusy);
+  busyWhenAsked.push_back(busy && busy());
   if (std::find(failing.begin(), failing.end(), window) != failing.end()) throw std::runtime_error("gone");
   const auto* w = Find(window);
   return w ? w->exePath : std::string();

@@ -92,7 +92,9 @@ class FakeDesktop final : public IDesktop {
   // "foreground 0x101", "animate 0x101": requests in the order they were made.
   std::vector<std::string> calls;
   WindowId foreground;
-  // TrayerBusy as it was at each question about a window's executable.
+  // Whether the held windows' list was busy at each question about a window's executable, as
+  // `busy` tells.
+  std::function<bool()> busy;
   mutable std::vector<bool> busyWhenAsked;
   // Asking these windows for their executable or visibility fails, as a window vanishing
   // mid-question may.

@@ -121,7 +121,7 @@ void FakeTrayHost::EnableMenuItem(MenuItemId id, bool on) {
 }
 unsigned FakeTrayHost::TrackMenu() {
   log_.push_back("menu");
-  busyWhileOpen.push_back(TrayerBusy);
+  busyWhileOpen.push_back(busy && busy());
   return std::exchange(chosen, 0);
 }
 bool FakeTrayHost::ChooseEntry(unsigned command) {

@@ -213,8 +213,10 @@ class FakeTrayHost final : public ITrayHost {
   bool splashShown = false;
   int splashDestroyed = 0;
   int closeRequests = 0;
-  // What TrackMenu gives, and TrayerBusy as it was while the menu was open.
+  // What TrackMenu gives, and whether the held windows' list was busy (as `busy` tells) while the
+  // menu was open.
   unsigned chosen = 0;
+  std::function<bool()> busy;
   std::vector<bool> busyWhileOpen;
   FakeShortcutHost shortcuts;
 

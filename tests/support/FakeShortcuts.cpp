@@ -26,7 +26,7 @@ void FakeShortcutHost::Unregister(ShortcutId id) {
 
 HeldListChoice FakeShortcutHost::TrackHeldList(const std::vector<HeldListEntry>& entries) {
   listsShown.push_back(entries);
-  busyWhileOpen.push_back(TrayerBusy);
+  busyWhileOpen.push_back(busy && busy());
   if (const auto meanwhile = std::exchange(whileOpen, nullptr)) meanwhile();
   return std::exchange(choose, HeldListChoice{});
 }

@@ -31,6 +31,7 @@ class FakeShortcutHost final : public IShortcutHost {
   std::vector<std::vector<HeldListEntry>> listsShown;
   HeldListChoice choose;
   std::function<void()> whileOpen;
+  std::function<bool()> busy;  // whether the held windows' list is busy, for busyWhileOpen
   std::vector<bool> busyWhileOpen;
   struct Balloon {
     std::u16string title, text;

@@ -17,7 +17,10 @@ struct OptionsRig {
     system.environment = {{"HOMEDRIVE", "C:"}, {"HOMEPATH", "\\Users\\ann"}, {"ALLUSERSPROFILE", "C:\\All"}};
     system.specialFolders[7] = "C:\\Users\\ann\\Startup";
     files.files[kProgramFolder + "wfnhooks.dll"] = "library";
-    TrayerBusy = true;
+    // The fakes tell what the program was doing when they were asked.
+    desktop.busy = [this] { return trayer.Busy(); };
+    trayHost.busy = desktop.busy;
+    trayHost.shortcuts.busy = desktop.busy;
     view.onShow = [this] { form.FormShow(); };
     aboutView.onShow = [this] { about.FormShow(); };
     view.onHide = [this] { form.TntFormHide(); };

@@ -13,7 +13,7 @@ class BulkCommandsTest : public ::testing::Test {
  protected:
   BulkCommandsTest() {
     trayer.DefaultSettings().SkipAnimation = true;
-    TrayerBusy = false;
+    desktop.busy = [this] { return trayer.Busy(); };
   }
   WindowId Window(std::u16string title, std::string exe = "C:\\Apps\\app.exe") {
     return desktop.Add({.title = std::move(title), .exePath = std::move(exe)});
@@ -41,7 +41,7 @@ TEST_F(BulkCommandsTest, CandidatesAreVisibleWindowsWithARealTitle) {
   Window(u" x ");
   EXPECT_EQ(trayer.CountCandidateWindows(), 2);
   EXPECT_TRUE(trayer.CandidateList.empty());  // only while a command runs
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(BulkCommandsTest, CloseAllPassesOverOurOwnShellAndHeldWindows) {
@@ -56,7 +56,7 @@ TEST_F(BulkCommandsTest, CloseAllPassesOverOurOwnShellAndHeldWindows) {
   trayer.CloseAllWindows();
   EXPECT_EQ(Calls("close"), (std::vector<std::string>{Hex(a), Hex(b)}));
   (void)own, (void)desktopWindow, (void)start;
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(BulkCommandsTest, TrayAllPutsAwayEligibleWindowsOnly) {
@@ -73,7 +73,7 @@ TEST_F(BulkCommandsTest, TrayAllPutsAwayEligibleWindowsOnly) {
   EXPECT_TRUE(trayer.HoldsWindow(plain) && trayer.HoldsWindow(kept));
   EXPECT_FALSE(trayer.HoldsWindow(skipped) || trayer.HoldsWindow(own) || trayer.HoldsWindow(shell));
   EXPECT_EQ(ways.icons.size(), 2u);
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(BulkCommandsTest, TheCommandStaysBusyBetweenTheWindowsItPutsAway) {
@@ -83,7 +83,7 @@ TEST_F(BulkCommandsTest, TheCommandStaysBusyBetweenTheWindowsItPutsAway) {
   trayer.TrayAllWindows(TrayingDestination::Tray);
   EXPECT_EQ(desktop.busyWhenAsked, std::vector<bool>(desktop.busyWhenAsked.size(), true));
   EXPECT_GE(desktop.busyWhenAsked.size(), 3u);
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(BulkCommandsTest, HideAllListsEntriesInReverseEnumerationOrder) {
@@ -121,7 +121,7 @@ TEST_F(BulkCommandsTest, AWindowThatFailsIsSkippedAndTheOthersGoOn) {
   desktop.calls.clear();
   trayer.CloseAllWindows();
   EXPECT_EQ(Calls("close"), (std::vector<std::string>{Hex(a), Hex(c)}));
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(BulkCommandsTest, TheWatchLetsBackOrHidesAgainByShowOnFocusSteal) {

@@ -158,9 +158,10 @@ TEST_F(CommandsTest, TheRunningProgramCarriesEachVerbOutOnTheMatchingWindows) {
   EXPECT_EQ(Send({Verb::Tray, {PatternKind::Handle, u"", calc.value}}), AnswerOf(0));
 
   // Busy: ask again, nothing done.
-  TrayerBusy = true;
-  EXPECT_EQ(Send({Verb::RestoreAll}), kAnswerAskAgain);
-  TrayerBusy = false;
+  {
+    BusyScope busy(trayer);
+    EXPECT_EQ(Send({Verb::RestoreAll}), kAnswerAskAgain);
+  }
   EXPECT_EQ(Send({Verb::RestoreAll}), AnswerOf(1));
   EXPECT_TRUE(desktop.IsVisible(notes));
   EXPECT_EQ(Send({Verb::RestoreAll}), AnswerOf(0));

@@ -16,7 +16,6 @@ using fake::Hex;
 struct Rig {
   Rig() {
     trayer.DefaultSettings().SkipAnimation = true;
-    TrayerBusy = false;
   }
 
   // Visible, or held with an icon or entry that brings it back.

@@ -53,7 +53,6 @@ TEST(Narrowing, ARecordNarrowedByTitleOrClassTakesOnlyItsApplicationsMatchingWin
 class RulesTest : public ::testing::Test {
  protected:
   RulesTest() {
-    TrayerBusy = false;
     trayer.DefaultSettings().SkipAnimation = true;
     TTraySettingsList list;
     auto& player = list.Add("player.exe");

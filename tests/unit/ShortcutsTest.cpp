@@ -437,7 +437,7 @@ TEST_F(HeldListTest, ListsEveryHeldWindowTheLastPutAwayFirst) {
   EXPECT_EQ(entries[3].window, windows[0]);
   // The watch keeps away while it is open; nothing was chosen, nothing comes back.
   EXPECT_EQ(Host().busyWhileOpen, std::vector<bool>{true});
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
   EXPECT_EQ(trayer.ContainerCount(), 4);
 
   // A window that closed, or came back by itself, is not listed.

@@ -35,7 +35,7 @@ TEST_F(StartUpTest, FirstStartWritesTheSettingsCreatesTheShortcutAndBindsTheHook
   EXPECT_EQ(program.State().HooksMessage, ui.registered.at("wfnhooksmsg"));
   EXPECT_EQ(program.State().ClearWindowMenuMessage, ui.registered.at("wfnclearwindowmenu"));
   EXPECT_TRUE(program.State().HooksActive);
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
   EXPECT_TRUE(trayHost.timers[TimerId::SplashTimer]);
   EXPECT_TRUE(trayHost.timers[TimerId::WatchTimer]);
   EXPECT_TRUE(trayHost.splashShown);
@@ -238,7 +238,7 @@ TEST_F(StartUpTest, EveryWayOutReleasesTheHooksExactlyOnce) {
     // Windows are told to clear up before the hooks go.
     EXPECT_LT(t.At("broadcast"), t.At("UnregisterHooks")) << c.what;
     EXPECT_LT(t.At("UnregisterHooks"), t.At("unload")) << c.what;
-    EXPECT_TRUE(TrayerBusy) << c.what;
+    EXPECT_TRUE(t.trayer.Busy()) << c.what;
   }
 }
 
@@ -398,10 +398,11 @@ TEST_F(StartUpTest, TheWatchRunsOnlyWhenActiveAndNotBusy) {
   ASSERT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray), window);
 
   desktop[window].visible = true;
-  TrayerBusy = true;
-  tray.WatchTimerTimer();
-  EXPECT_TRUE(desktop.IsVisible(window));  // busy: the watch skips its turn
-  TrayerBusy = false;
+  {
+    BusyScope busy(trayer);
+    tray.WatchTimerTimer();
+    EXPECT_TRUE(desktop.IsVisible(window));  // busy: the watch skips its turn
+  }
   tray.WatchTimerTimer();
   EXPECT_FALSE(desktop.IsVisible(window));
   EXPECT_TRUE(trayHost.timers[TimerId::WatchTimer]);

@@ -13,7 +13,6 @@ class TrayerTest : public ::testing::Test {
  protected:
   TrayerTest() {
     trayer.DefaultSettings().SkipAnimation = true;
-    TrayerBusy = false;
   }
   WindowId Window(std::u16string title = u"Editor", std::string exe = "C:\\Apps\\editor.exe") {
     return desktop.Add({.title = std::move(title), .exePath = std::move(exe)});
@@ -40,7 +39,7 @@ TEST_F(TrayerTest, TrayWindowHidesTheWindowThenItsOwnerBehindAnIcon) {
   EXPECT_TRUE(container->Held);
   EXPECT_NE(container->WindowIcon, nullptr);
   EXPECT_EQ(container->MenuEntry, nullptr);
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(TrayerTest, TrayWindowRefusesWhatItCannotPutAwayAndLeavesNothingBehind) {
@@ -68,7 +67,7 @@ TEST_F(TrayerTest, TrayWindowRefusesWhatItCannotPutAwayAndLeavesNothingBehind) {
   EXPECT_TRUE(desktop.IsVisible(other));
   EXPECT_EQ(trayer.ContainerCount(), 1);
   EXPECT_FALSE(trayer.HoldsWindow(child) || trayer.HoldsWindow(other));
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(TrayerTest, HiddenWindowsGetEntriesAtTheTopNewestFirst) {
@@ -100,7 +99,7 @@ TEST_F(TrayerTest, RestoreWindowShowsTheOwnerThenTheWindowRestoresAndBringsItFor
     EXPECT_TRUE(ways.entries.empty() && ways.icons.empty());
     EXPECT_EQ(trayer.ContainerCount(), 0);
     EXPECT_EQ(trayer.RestoreWindow(window), kNoSuccess);
-    EXPECT_FALSE(TrayerBusy);
+    EXPECT_FALSE(trayer.Busy());
   }
 }
 
@@ -148,7 +147,7 @@ TEST_F(TrayerTest, RestoreAllBringsEveryWindowBackOldestFirst) {
   EXPECT_EQ(desktop.foreground, c);
   EXPECT_EQ(trayer.ContainerCount(), 0);
   EXPECT_TRUE(ways.icons.empty() && ways.entries.empty());
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(TrayerTest, TheZoomPlaysOnlyWithANotificationAreaAndWithoutSkipAnimation) {
@@ -192,7 +191,7 @@ TEST_F(TrayerTest, IconEventsRestoreOrRefresh) {
   EXPECT_FALSE(trayer.HoldsWindow(window));
   EXPECT_TRUE(desktop.IsVisible(window));
   EXPECT_TRUE(ways.icons.empty());
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 
   // Pointing at the icon of a window that closed drops it.
   trayer.TrayWindow(window, TrayingDestination::Tray);
@@ -209,7 +208,7 @@ TEST_F(TrayerTest, ChoosingAnEntryBringsItsWindowBack) {
   EXPECT_FALSE(trayer.HoldsWindow(window));
   EXPECT_EQ(desktop.foreground, window);
   EXPECT_TRUE(ways.entries.empty());
-  EXPECT_FALSE(TrayerBusy);
+  EXPECT_FALSE(trayer.Busy());
 }
 
 TEST_F(TrayerTest, RefreshContainersDropsClosedAndReturnedWindowsAndUpdatesTitles) {
