@@ -27,7 +27,10 @@ std::string HexText(std::uint64_t value) {
 Program::Program(ProgramServices services, ProgramViews views)
     : services_(services),
       hooks_(services.system, services.hooks, services.ui),
-      trayer_(services.text, services.desktop, views.tray.WaysBack()),
+      trayer_(services.text, services.desktop, views.tray.WaysBack(),
+              {.watchWanted = [this] { tray_.WatchWanted(); },
+               // Entries in the main tray menu are a way back only while its icon is there to open it.
+               .menuReachable = [this] { return tray_.Host().IconShown(); }}),
       shortcuts_(views.tray.Shortcuts()),
       options_({services.system, services.files, services.text, services.shell, services.versions}, views.options,
                {views.dialog, views.largeDialog, [this] { tray_.SettingsClosed(); }, [this] { tray_.ExitClick(); },
@@ -36,8 +39,6 @@ Program::Program(ProgramServices services, ProgramViews views)
       about_(services.text, services.shell, views.about),
       rules_(trayer_, services.desktop, services.text),
       tray_(views.tray, trayer_, rules_, services.files, services.shell, state_, views.dialog, options_, about_) {
-  // Entries in the main tray menu are a way back only while its icon is there to open it.
-  trayer_.MenuReachable = [this] { return tray_.Host().IconShown(); };
   outOfService_.emplace(trayer_);
 }
 
@@ -141,11 +142,7 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
 void Program::HandleHookEvent(WindowId window, hooks::HookEvent code) {
   using hooks::HookEvent;
   const TimedScope timed("hook", [this] { return " held=" + std::to_string(trayer_.ContainerCount()); });
-  struct RequestClock {
-    explicit RequestClock(TTrayer& trayer) : trayer(trayer) { trayer.RequestStarted = std::chrono::steady_clock::now(); }
-    ~RequestClock() { trayer.RequestStarted = {}; }
-    TTrayer& trayer;
-  } const requestClock(trayer_);
+  const TTrayer::TimedRequest request(trayer_, std::chrono::steady_clock::now());
   auto& desktop = services_.desktop;
   // A window already held that shows up again is simply hidden again: no second way back.
   if (const int index = trayer_.IndexOfWindow(window); index >= 0) {

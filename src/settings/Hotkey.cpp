@@ -143,17 +143,7 @@ bool IsUsableHotkey(Hotkey hotkey) {
 }
 
 ShortcutSettings::ShortcutSettings() {
-  for (const ShortcutId id : kShortcutIds) (*this)[id] = DefaultHotkey(id);
-}
-
-Hotkey DefaultHotkey(ShortcutId id) {
-  constexpr std::uint8_t kCtrlAlt = modifier::Ctrl | modifier::Alt;
-  switch (id) {
-    case ShortcutId::PutAway: return {kCtrlAlt, vk::F9};
-    case ShortcutId::BringBack: return {kCtrlAlt, vk::F10};
-    case ShortcutId::HeldList: return {kCtrlAlt, vk::F11};
-  }
-  return {};
+  for (const auto& shortcut : kShortcuts) (*this)[shortcut.id] = shortcut.defaultKeys;
 }
 
 }  // namespace wrenfold

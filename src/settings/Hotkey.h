@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,15 +54,53 @@ inline constexpr std::uint8_t Pause = 0x13;
 // take a character or a caret move away from every program.
 [[nodiscard]] bool IsUsableHotkey(Hotkey hotkey);
 
-// The program's shortcuts, in their order on the Shortcuts page. The number is also the id the
-// shortcut is registered with.
+// The program's shortcuts. The number is also the id the shortcut is registered with: 1 up, in the
+// order of the table below.
 enum class ShortcutId : std::uint8_t {
   PutAway = 1,    // the window in front goes away, as a right click on its Minimize button sends it
   BringBack = 2,  // the window put away last comes back
   HeldList = 3,   // a menu of every held window at the pointer
 };
-inline constexpr std::array<ShortcutId, 3> kShortcutIds{ShortcutId::PutAway, ShortcutId::BringBack,
-                                                        ShortcutId::HeldList};
+
+// Everything the program knows of one shortcut but what it does (the program's ShortcutPressed).
+struct ShortcutRow {
+  ShortcutId id;
+  std::string_view key;         // its key in [Default] of the settings file
+  Hotkey defaultKeys;           // what a new user gets
+  std::u16string_view purpose;  // as the Shortcuts page and the messages about it say
+  std::string_view traceName;
+};
+
+// One row a shortcut, in their order on the Shortcuts page and in the file; a new shortcut is a
+// row here and its action. The keys a new user gets: no shortcut of Windows itself uses Ctrl+Alt
+// with a function key, and AltGr (Ctrl+Alt on many keyboards outside the US) types nothing with
+// one, so no character is taken from those keyboards either.
+inline constexpr ShortcutRow kShortcuts[] = {
+    {ShortcutId::PutAway, "HotkeyPutAway", {modifier::Ctrl | modifier::Alt, vk::F9}, u"Put away the window in front",
+     "put-away"},
+    {ShortcutId::BringBack, "HotkeyBringBack", {modifier::Ctrl | modifier::Alt, vk::F10},
+     u"Bring back the window put away last", "bring-back"},
+    {ShortcutId::HeldList, "HotkeyHeldList", {modifier::Ctrl | modifier::Alt, vk::F11},
+     u"Choose a window to bring back", "held-list"},
+};
+inline constexpr std::size_t kShortcutCount = std::size(kShortcuts);
+inline constexpr auto kShortcutIds = [] {
+  std::array<ShortcutId, kShortcutCount> ids{};
+  for (std::size_t i = 0; i < kShortcutCount; ++i) ids[i] = kShortcuts[i].id;
+  return ids;
+}();
+
+// Where a shortcut stands in the table (and in every array sized by it).
+[[nodiscard]] constexpr std::size_t ShortcutIndex(ShortcutId id) { return static_cast<std::size_t>(id) - 1; }
+[[nodiscard]] constexpr const ShortcutRow& ShortcutOf(ShortcutId id) { return kShortcuts[ShortcutIndex(id)]; }
+// Whether a number (a hotkey message's) is one of our shortcuts' ids.
+[[nodiscard]] constexpr bool IsShortcutNumber(std::uintptr_t number) { return number >= 1 && number <= kShortcutCount; }
+static_assert([] {
+  for (std::size_t i = 0; i < kShortcutCount; ++i) {
+    if (ShortcutIndex(kShortcuts[i].id) != i) return false;
+  }
+  return true;
+}(), "the shortcuts' ids count up from 1 in the order of their rows");
 
 // The key combination of each shortcut; one that is off has key 0.
 class ShortcutSettings {
@@ -69,18 +108,12 @@ class ShortcutSettings {
   // The shortcuts a new user gets.
   ShortcutSettings();
 
-  [[nodiscard]] Hotkey& operator[](ShortcutId id) { return keys_[Index(id)]; }
-  [[nodiscard]] const Hotkey& operator[](ShortcutId id) const { return keys_[Index(id)]; }
+  [[nodiscard]] Hotkey& operator[](ShortcutId id) { return keys_[ShortcutIndex(id)]; }
+  [[nodiscard]] const Hotkey& operator[](ShortcutId id) const { return keys_[ShortcutIndex(id)]; }
   friend bool operator==(const ShortcutSettings&, const ShortcutSettings&) = default;
 
  private:
-  [[nodiscard]] static std::size_t Index(ShortcutId id) { return static_cast<std::size_t>(id) - 1; }
-  std::array<Hotkey, 3> keys_;
+  std::array<Hotkey, kShortcutCount> keys_;
 };
-
-// The shortcut a new user gets: Ctrl+Alt+F9, Ctrl+Alt+F10 and Ctrl+Alt+F11. No shortcut of Windows
-// itself uses Ctrl+Alt with a function key, and AltGr (Ctrl+Alt on many keyboards outside the
-// US) types nothing with one, so no character is taken from those keyboards either.
-[[nodiscard]] Hotkey DefaultHotkey(ShortcutId id);
 
 }  // namespace wrenfold

@@ -70,11 +70,6 @@ const TTraySettings* SettingsLookup::Find(std::string_view exePath) const {
   return position ? &special_[*position] : nullptr;
 }
 
-const TTraySettings& SettingsLookup::Effective(std::string_view exePath) const {
-  const auto* found = Find(exePath);
-  return found ? *found : defaults_;
-}
-
 std::optional<std::size_t> SettingsIndex::Find(std::string_view path) const {
   const auto found = positions_.find(text_->AnsiLowerCase(FileNamePart(path)));
   if (found == positions_.end()) return std::nullopt;

@@ -56,8 +56,6 @@ class SettingsLookup {
   // The record of the executable at `exePath` (only its file name counts, without regard to
   // letter case; the first match wins), or null. Borrowed until the list is replaced.
   [[nodiscard]] const TTraySettings* Find(std::string_view exePath) const;
-  // The settings that apply to an executable: its own record, else the defaults.
-  [[nodiscard]] const TTraySettings& Effective(std::string_view exePath) const;
 
   // What a record narrowed to some windows looks at; asked only of such a record's windows.
   struct WindowNames {

@@ -53,22 +53,15 @@ class SectionWriter {
   std::string section_;
 };
 
-// The shortcuts' keys in [Default], in the order they are written.
-constexpr std::pair<ShortcutId, std::string_view> kShortcutKeys[] = {
-    {ShortcutId::PutAway, "HotkeyPutAway"},
-    {ShortcutId::BringBack, "HotkeyBringBack"},
-    {ShortcutId::HeldList, "HotkeyHeldList"},
-};
-
 // A missing key keeps the shortcut a new user gets; empty text is none; text that cannot be read
 // is none too, and the trace says so.
 void ReadShortcuts(const SectionReader& keys, ShortcutSettings& shortcuts) {
-  for (const auto& key : kShortcutKeys) {
-    const auto text = keys.Text(key.second);
+  for (const auto& shortcut : kShortcuts) {
+    const auto text = keys.Text(shortcut.key);
     if (!text) continue;
     const auto hotkey = ParseHotkey(*text);
-    if (!hotkey) Trace([&] { return "shortcut " + std::string(key.second) + "=" + *text + " cannot be read; off"; });
-    shortcuts[key.first] = hotkey.value_or(Hotkey{});
+    if (!hotkey) Trace([&] { return "shortcut " + std::string(shortcut.key) + "=" + *text + " cannot be read; off"; });
+    shortcuts[shortcut.id] = hotkey.value_or(Hotkey{});
   }
 }
 
@@ -176,7 +169,7 @@ void StoreSettingsFile(IFileSystem& files, const std::string& path, const Common
   defaults.Boolean("DontShowPopupsConf", flags.DontShowPopupsConf);
   defaults.Boolean("DontShowCloseAllConf", flags.DontShowCloseAllConf);
   if (shortcuts) {
-    for (const auto& [id, name] : kShortcutKeys) defaults.Text(name, FormatHotkey((*shortcuts)[id]));
+    for (const auto& shortcut : kShortcuts) defaults.Text(shortcut.key, FormatHotkey((*shortcuts)[shortcut.id]));
   }
 
   for (std::size_t i = 0; i < special.Count(); ++i) {

@@ -17,8 +17,8 @@ constexpr int kReceiptsPerHide = 3;
 
 }  // namespace
 
-TTrayer::TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack)
-    : text_(&text), desktop_(&desktop), waysBack_(&waysBack), settings_(text) {}
+TTrayer::TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack, TrayerObservers observers)
+    : observers_(std::move(observers)), text_(&text), desktop_(&desktop), waysBack_(&waysBack), settings_(text) {}
 
 TTrayer::~TTrayer() = default;
 
@@ -131,7 +131,7 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, st
 void TTrayer::PutAway(TWndContainer& container) {
   if (container.Held || (desktop_->Style(container.Window) & style::Child)) return;
   // An entry in a menu that cannot be opened is no way back.
-  if (container.Destination == TrayingDestination::Hide && MenuReachable && !MenuReachable()) {
+  if (container.Destination == TrayingDestination::Hide && observers_.menuReachable && !observers_.menuReachable()) {
     Trace([&] { return "no menu to hide behind window=" + std::to_string(container.Window.value); });
     return;
   }
@@ -156,12 +156,12 @@ void TTrayer::PutAway(TWndContainer& container) {
     return;
   }
   container.Held = true;
-  if (WatchWanted) WatchWanted();
+  if (observers_.watchWanted) observers_.watchWanted();
   if (TimingEnabled()) {
     const auto us = [](auto from, auto to) {
       return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
     };
-    const auto requested = RequestStarted == Clock::time_point{} ? start : RequestStarted;
+    const auto requested = requestStarted_ == Clock::time_point{} ? start : requestStarted_;
     Trace("timing hide-request us=" + us(requested, hidden) + " before=" + us(requested, start) +
           " journal=" + us(start, journal) + " hide=" + us(journal, hidden) + " way_back=" +
           us(hidden, Clock::now()) + " held=" + std::to_string(ContainerCount()));
@@ -326,7 +326,7 @@ void TTrayer::KeepRestoredOrder() {
 }
 
 void TTrayer::Dispose() {
-  DefaultSettings().SkipAnimation = true;
+  ending_ = true;
   (void)RestoreAll();
 }
 
@@ -413,41 +413,22 @@ void TTrayer::IconMouseMove(TWndContainer& container) {
 
 void TTrayer::EntryClick(TWndContainer& container) { BringBackForUser(container); }
 
-namespace {
-
-// Makes the candidate list for one bulk command and takes it down again on every way out.
-class CandidateScope {
- public:
-  explicit CandidateScope(TTrayer& trayer, const IDesktop& desktop) : trayer_(trayer) {
-    trayer_.CandidateList.clear();
-    for (const WindowId window : desktop.TopLevelWindows()) trayer_.CollectCandidate(window);
+std::vector<WindowId> TTrayer::Candidates() const {
+  std::vector<WindowId> candidates;
+  for (const WindowId window : desktop_->TopLevelWindows()) {
+    if ((desktop_->Style(window) & style::Visible) && !IsBlankTitle(desktop_->Title(window))) candidates.push_back(window);
   }
-  ~CandidateScope() { trayer_.CandidateList.clear(); }
-  CandidateScope(const CandidateScope&) = delete;
-  CandidateScope& operator=(const CandidateScope&) = delete;
-
- private:
-  TTrayer& trayer_;
-};
-
-}  // namespace
-
-void TTrayer::CollectCandidate(WindowId window) {
-  if ((desktop_->Style(window) & style::Visible) && !IsBlankTitle(desktop_->Title(window))) {
-    CandidateList.push_back(window);
-  }
+  return candidates;
 }
 
 int TTrayer::CountCandidateWindows() {
   BusyScope busy(*this);
-  CandidateScope candidates(*this, *desktop_);
-  return static_cast<int>(CandidateList.size());
+  return static_cast<int>(Candidates().size());
 }
 
 void TTrayer::CloseAllWindows() {
   BusyScope busy(*this);
-  CandidateScope candidates(*this, *desktop_);
-  for (const WindowId window : CandidateList) {
+  for (const WindowId window : Candidates()) {
     try {
       if (IsOwnWindow(*desktop_, window)) continue;
       if (desktop_->IsVisible(window) && !IsShellWindow(*desktop_, *text_, window)) {
@@ -467,11 +448,8 @@ std::size_t TTrayer::TrayMatching(TrayingDestination destination, const std::fun
 
 std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted) {
   BusyScope busy(*this);
-  CandidateScope candidates(*this, *desktop_);
   std::size_t held = 0;
-  // A copy: putting a window away waits on the shell.
-  const std::vector<WindowId> list = CandidateList;
-  for (const WindowId window : list) {
+  for (const WindowId window : Candidates()) {
     try {
       // Those asked for by name are never tool windows.
       if (wanted && ((desktop_->ExStyle(window) & style::ToolWindow) || !(*wanted)(window))) continue;
@@ -550,7 +528,7 @@ void TTrayer::WatchWindows() {
 }
 
 void TTrayer::Animate(WindowId window, bool away) {
-  if (DefaultSettings().SkipAnimation) return;
+  if (ending_ || DefaultSettings().SkipAnimation) return;
   const WindowId tray = desktop_->FindTopLevel("Shell_TrayWnd");
   const WindowId notify = tray ? desktop_->FindChild(tray, "TrayNotifyWnd") : WindowId{};
   if (!notify) return;

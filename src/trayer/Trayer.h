@@ -91,11 +91,20 @@ class TWndContainer {
   std::unique_ptr<TTrMenuItem> MenuEntry;   // only while held with Hide
 };
 
+// What the trayer tells the program around it, and asks of it.
+struct TrayerObservers {
+  // Called once a window is held, for whoever runs the watch.
+  std::function<void()> watchWanted;
+  // Whether the main tray menu can be opened: without it an entry there is no way back, and a
+  // window is not hidden behind one. Always reachable when not given.
+  std::function<bool()> menuReachable;
+};
+
 // The one trayer: the windows put away, the defaults and the per-application settings. The
 // per-application list is only ever replaced as a whole, so the lookup index always matches it.
 class TTrayer {
  public:
-  TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack);
+  TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack, TrayerObservers observers = {});
   ~TTrayer();
   TTrayer(const TTrayer&) = delete;
   TTrayer& operator=(const TTrayer&) = delete;
@@ -106,10 +115,6 @@ class TTrayer {
   // The special settings of the executable at `exePath` (only its file name counts, without
   // regard to letter case; the first match wins), or null. Borrowed until the list is replaced.
   [[nodiscard]] const TTraySettings* FindSettings(std::string_view exePath) const { return settings_.Find(exePath); }
-  // The settings that apply to an executable: its own record, else the defaults.
-  [[nodiscard]] const TTraySettings& EffectiveSettings(std::string_view exePath) const {
-    return settings_.Effective(exePath);
-  }
   // The settings that apply to one window of the executable: its application's record when that
   // takes the window (a record narrowed to some windows by title or class), else the defaults.
   [[nodiscard]] const TTraySettings& SettingsOfWindow(WindowId window, std::string_view exePath) const;
@@ -172,8 +177,6 @@ class TTrayer {
 
   // Whether the watch has anything to do: windows held, or a Restore all whose shows still land.
   [[nodiscard]] bool NeedsWatching() const { return !containers_.empty() || restoredOrder_.passesLeft > 0; }
-  // Called once a window is held, for whoever runs the watch.
-  std::function<void()> WatchWanted;
 
   // Busy while an operation changes the list of held windows (and while the program is not yet
   // or no longer in service), so that the watch never runs in the middle of one. While the thread
@@ -201,7 +204,6 @@ class TTrayer {
   std::size_t TrayMatching(TrayingDestination destination, const std::function<bool(WindowId)>& wanted);
   // Brings back every held window that `wanted` takes; gives how many were sent their show.
   std::size_t RestoreMatching(const std::function<bool(WindowId)>& wanted);
-  void CollectCandidate(WindowId window);
   // One pass of the half-second watch: a held window that showed itself again is let back or
   // hidden again, as its application's settings say.
   void WatchWindows();
@@ -214,14 +216,20 @@ class TTrayer {
 
   // The journal that held windows are recorded in; none when not set.
   void SetJournal(IHoldJournal* journal) { journal_ = journal; }
-  // Whether the main tray menu can be opened: without it an entry there is no way back, and a
-  // window is not hidden behind one. Always reachable when not set.
-  std::function<bool()> MenuReachable;
-  // When the request being served came in (a hook report, say): the time to the hide request is
-  // measured from it when timing lines are asked for.
-  std::chrono::steady_clock::time_point RequestStarted{};
-  // Exists only while a bulk command runs, in the platform's enumeration order.
-  std::vector<WindowId> CandidateList;
+  // For a scope, the request being served came in at `started` (a hook report, say): the time to
+  // the hide request is measured from it when timing lines are asked for.
+  class TimedRequest {
+   public:
+    TimedRequest(TTrayer& trayer, std::chrono::steady_clock::time_point started) : trayer_(trayer) {
+      trayer_.requestStarted_ = started;
+    }
+    ~TimedRequest() { trayer_.requestStarted_ = {}; }
+    TimedRequest(const TimedRequest&) = delete;
+    TimedRequest& operator=(const TimedRequest&) = delete;
+
+   private:
+    TTrayer& trayer_;
+  };
 
   void PutAway(TWndContainer& container);
   // True when the window was sent its show; false when it came back by itself or is gone.
@@ -234,6 +242,13 @@ class TTrayer {
  private:
   friend class BusyScope;
   bool busy_ = false;
+  TrayerObservers observers_;
+  std::chrono::steady_clock::time_point requestStarted_{};
+  // Nothing animates from the end on, whatever the user's defaults say.
+  bool ending_ = false;
+  // The candidates of a bulk command, in the platform's enumeration order: visible top-level
+  // windows with a title that is not blank.
+  [[nodiscard]] std::vector<WindowId> Candidates() const;
 
   [[nodiscard]] bool MakeWayBack(TWndContainer& container);
   void Animate(WindowId window, bool away);

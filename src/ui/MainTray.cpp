@@ -31,10 +31,10 @@ MainTray::MainTray(ITrayHost& host, TTrayer& trayer, OpeningRules& rules, IFileS
       state_(state),
       dialog_(dialog),
       options_(options),
-      about_(about) {
-  trayer_.WatchWanted = [this] {
-    if (timersStarted_) host_.SetTimerEnabled(TimerId::WatchTimer, true);
-  };
+      about_(about) {}
+
+void MainTray::WatchWanted() {
+  if (timersStarted_) host_.SetTimerEnabled(TimerId::WatchTimer, true);
 }
 
 void MainTray::ShowIcon(const std::u16string& tooltip) {

@@ -125,6 +125,8 @@ class MainTray {
 
   void SplashTimerTimer();  // Timer1Timer
   void WatchTimerTimer();   // Timer2Timer
+  // A window is held: the watch runs from now on, once the timers run at all.
+  void WatchWanted();
 
   // The shortcuts' commands. Bring back: the window put away last of those still held comes back.
   void BringBackLast();

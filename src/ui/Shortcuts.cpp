@@ -4,28 +4,10 @@
 
 namespace wrenfold {
 
-std::u16string_view ShortcutPurpose(ShortcutId id) {
-  switch (id) {
-    case ShortcutId::PutAway: return u"Put away the window in front";
-    case ShortcutId::BringBack: return u"Bring back the window put away last";
-    case ShortcutId::HeldList: return u"Choose a window to bring back";
-  }
-  return u"";
-}
-
-std::string_view ShortcutTraceName(ShortcutId id) {
-  switch (id) {
-    case ShortcutId::PutAway: return "put-away";
-    case ShortcutId::BringBack: return "bring-back";
-    case ShortcutId::HeldList: return "held-list";
-  }
-  return "";
-}
-
 std::vector<ShortcutRefusal> ShortcutKeys::Apply(const ShortcutSettings& settings) {
   // Every change gives its keys back first: a shortcut may take the keys another one leaves.
   for (const ShortcutId id : kShortcutIds) {
-    bool& registered = registered_[Index(id)];
+    bool& registered = registered_[ShortcutIndex(id)];
     if (registered && settings[id] != settings_[id]) {
       host_.Unregister(id);
       registered = false;
@@ -34,7 +16,7 @@ std::vector<ShortcutRefusal> ShortcutKeys::Apply(const ShortcutSettings& setting
   // Who keeps keys set for more than one: the shortcut that has them already, else the first.
   const auto keeper = [&](ShortcutId id) {
     for (const ShortcutId other : kShortcutIds) {
-      if (settings[other] == settings[id] && registered_[Index(other)]) return other;
+      if (settings[other] == settings[id] && registered_[ShortcutIndex(other)]) return other;
     }
     for (const ShortcutId other : kShortcutIds) {
       if (settings[other] == settings[id]) return other;
@@ -44,7 +26,7 @@ std::vector<ShortcutRefusal> ShortcutKeys::Apply(const ShortcutSettings& setting
   std::vector<ShortcutRefusal> refused;
   for (const ShortcutId id : kShortcutIds) {
     const Hotkey wanted = settings[id];
-    bool& registered = registered_[Index(id)];
+    bool& registered = registered_[ShortcutIndex(id)];
     if (registered) continue;  // unchanged
     const auto name = std::string(ShortcutTraceName(id));
     if (wanted.Off()) {
@@ -67,9 +49,9 @@ std::vector<ShortcutRefusal> ShortcutKeys::Apply(const ShortcutSettings& setting
 void ShortcutKeys::Release() {
   bool any = false;
   for (const ShortcutId id : kShortcutIds) {
-    if (!registered_[Index(id)]) continue;
+    if (!registered_[ShortcutIndex(id)]) continue;
     host_.Unregister(id);
-    registered_[Index(id)] = false;
+    registered_[ShortcutIndex(id)] = false;
     any = true;
   }
   if (any) Trace("shortcuts released");

@@ -13,9 +13,9 @@
 namespace wrenfold {
 
 // What each shortcut is for, as the Shortcuts page and the messages about it say.
-[[nodiscard]] std::u16string_view ShortcutPurpose(ShortcutId id);
+[[nodiscard]] constexpr std::u16string_view ShortcutPurpose(ShortcutId id) { return ShortcutOf(id).purpose; }
 // Its name in the trace.
-[[nodiscard]] std::string_view ShortcutTraceName(ShortcutId id);
+[[nodiscard]] constexpr std::string_view ShortcutTraceName(ShortcutId id) { return ShortcutOf(id).traceName; }
 
 // The held windows' list: the one line it shows with nothing held, and the item at its foot.
 inline constexpr std::u16string_view kNothingHeld = u"No windows are put away";
@@ -79,14 +79,13 @@ class ShortcutKeys {
   void Release();
 
   [[nodiscard]] const ShortcutSettings& Settings() const { return settings_; }
-  [[nodiscard]] bool Registered(ShortcutId id) const { return registered_[Index(id)]; }
+  [[nodiscard]] bool Registered(ShortcutId id) const { return registered_[ShortcutIndex(id)]; }
 
  private:
-  [[nodiscard]] static std::size_t Index(ShortcutId id) { return static_cast<std::size_t>(id) - 1; }
 
   IShortcutHost& host_;
   ShortcutSettings settings_;
-  std::array<bool, 3> registered_{};
+  std::array<bool, kShortcutCount> registered_{};
 };
 
 // The balloon of the main icon when shortcuts are not active at start-up: its title and its text,

@@ -43,7 +43,7 @@ bool ShortcutFields::Create(HWND page) {
   // Made in tab order, row by row: the field, then its box.
   caption_ = CreateControl(Handle(), WC_STATICW, WideOf(kShortcutsCaption), SS_LEFT, kCaptionId);
   for (const ShortcutId id : kShortcutIds) {
-    const std::size_t i = Index(id);
+    const std::size_t i = ShortcutIndex(id);
     labels_[i] = CreateControl(Handle(), WC_STATICW, WideOf(ShortcutPurpose(id)), SS_OWNERDRAW,
                                kFirstLabelId + static_cast<int>(i));
     fields_[i] = ::CreateWindowExW(WS_EX_CLIENTEDGE, HOTKEY_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP |
@@ -72,13 +72,13 @@ void ShortcutFields::Layout(UINT dpi, SIZE size) {
 }
 
 void ShortcutFields::SetHotkey(ShortcutId id, Hotkey hotkey) {
-  const std::size_t i = Index(id);
+  const std::size_t i = ShortcutIndex(id);
   ::SendMessageW(fields_[i], HKM_SETHOTKEY, ToHotkeyControl(hotkey), 0);
   SetButtonChecked(winBoxes_[i], (hotkey.modifiers & modifier::Win) != 0);
 }
 
 Hotkey ShortcutFields::GetHotkey(ShortcutId id) const {
-  const std::size_t i = Index(id);
+  const std::size_t i = ShortcutIndex(id);
   const auto value = static_cast<WORD>(::SendMessageW(fields_[i], HKM_GETHOTKEY, 0, 0));
   return FromHotkeyControl(value, ButtonChecked(winBoxes_[i]));
 }

@@ -18,7 +18,7 @@ class ShortcutFields final : public Window, public IShortcutsPageView {
   [[nodiscard]] bool Create(HWND page);
   // Fills the page, `size` being the page's client size, at `dpi`.
   void Layout(UINT dpi, SIZE size);
-  [[nodiscard]] HWND Field(ShortcutId id) const { return fields_[Index(id)]; }
+  [[nodiscard]] HWND Field(ShortcutId id) const { return fields_[ShortcutIndex(id)]; }
 
   // IShortcutsPageView
   void SetHotkey(ShortcutId id, Hotkey hotkey) override;
@@ -29,12 +29,11 @@ class ShortcutFields final : public Window, public IShortcutsPageView {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  [[nodiscard]] static std::size_t Index(ShortcutId id) { return static_cast<std::size_t>(id) - 1; }
 
   HWND caption_ = nullptr;
-  std::array<HWND, 3> labels_{};  // by shortcut
-  std::array<HWND, 3> fields_{};
-  std::array<HWND, 3> winBoxes_{};
+  std::array<HWND, kShortcutCount> labels_{};  // by shortcut
+  std::array<HWND, kShortcutCount> fields_{};
+  std::array<HWND, kShortcutCount> winBoxes_{};
   UniqueFont font_;
 };
 

@@ -127,7 +127,7 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     case WM_HOTKEY:
       // Ours are registered with the shortcuts' own numbers; the system's own (below zero) are not.
-      if (wParam >= static_cast<WPARAM>(ShortcutId::PutAway) && wParam <= static_cast<WPARAM>(ShortcutId::HeldList)) {
+      if (IsShortcutNumber(wParam)) {
         program_.ShortcutPressed(static_cast<ShortcutId>(wParam));
       }
       return true;

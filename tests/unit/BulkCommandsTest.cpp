@@ -40,7 +40,6 @@ TEST_F(BulkCommandsTest, CandidatesAreVisibleWindowsWithARealTitle) {
   desktop.Add({.title = u"Child", .style = style::Child | style::Visible});
   Window(u" x ");
   EXPECT_EQ(trayer.CountCandidateWindows(), 2);
-  EXPECT_TRUE(trayer.CandidateList.empty());  // only while a command runs
   EXPECT_FALSE(trayer.Busy());
 }
 

@@ -114,8 +114,9 @@ TEST(SelfContainedLookup, AnswersWhenWhatMadeItIsGone) {
     special.Add("NOTEPAD.exe").RClickMinDest = TrayingDestination::Tray;
     kept = MakeSelfContainedLookup<fake::FakeTextServices>(std::move(defaults), std::move(special));
   }
-  EXPECT_EQ(kept->Effective("C:\\Windows\\notepad.exe").RClickMinDest, TrayingDestination::Tray);
-  EXPECT_EQ(kept->Effective("C:\\Windows\\calc.exe").RClickMinDest, TrayingDestination::Hide);
+  const auto names = [] { return SettingsLookup::WindowNames{}; };
+  EXPECT_EQ(kept->EffectiveFor("C:\\Windows\\notepad.exe", names).RClickMinDest, TrayingDestination::Tray);
+  EXPECT_EQ(kept->EffectiveFor("C:\\Windows\\calc.exe", names).RClickMinDest, TrayingDestination::Hide);
 }
 
 }  // namespace

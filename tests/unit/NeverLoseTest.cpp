@@ -250,7 +250,8 @@ TEST_F(NeverLoseTest, TheWatchDropsAWindowThatClosedAndGivesItsOwnerBackOnce) {
 
 TEST_F(NeverLoseTest, WithoutAMenuToOpenNothingIsHiddenBehindAnEntry) {
   bool menuReachable = false;
-  trayer.MenuReachable = [&] { return menuReachable; };
+  TTrayer trayer{text, desktop, ways, {.menuReachable = [&] { return menuReachable; }}};
+  trayer.DefaultSettings().SkipAnimation = true;
   const auto window = desktop.Add({.title = u"Report"});
   EXPECT_EQ(trayer.TrayWindow(window, TrayingDestination::Hide), kNoSuccess);
   EXPECT_TRUE(desktop.IsVisible(window));

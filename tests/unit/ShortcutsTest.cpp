@@ -588,6 +588,31 @@ TEST_F(ShortcutsPageTest, ShortcutsAreSavedAsASetThatCanSwapKeysAndKeysSetTwiceA
   }
 }
 
+TEST_F(ShortcutsTest, EveryShortcutOfTheTableIsReadTakenToldOfAndSaved) {
+  for (const auto& row : kShortcuts) {
+    SCOPED_TRACE(std::string(row.traceName));
+    ShortcutsRig t;
+    t.Host().heldElsewhere = {"Ctrl+Shift+F12"};
+    t.Start(std::string(row.key) + "=Ctrl+Shift+F12\r\n");
+    // Read under its key; the others keep what a new user gets; refused, and told by its purpose.
+    for (const auto& other : kShortcuts) {
+      if (other.id == row.id) continue;
+      EXPECT_EQ(t.Host().registered.at(other.id), FormatHotkey(other.defaultKeys)) << other.traceName;
+    }
+    EXPECT_EQ(t.Host().registered.count(row.id), 0u);
+    ASSERT_EQ(t.Host().balloons.size(), 1u);
+    EXPECT_NE(t.Host().balloons[0].text.find(u"Ctrl+Shift+F12 (" + std::u16string(row.purpose) + u")"),
+              std::u16string::npos);
+    // Saved under its key as the page has it, and taken once free.
+    t.Host().heldElsewhere.clear();
+    t.tray.SettingsClick();
+    t.view.shortcutsPage.fields[row.id] = {modifier::Ctrl | modifier::Alt, 'K'};
+    t.form.TntBitBtnOkClick();
+    EXPECT_EQ(t.Host().registered.at(row.id), "Ctrl+Alt+K");
+    EXPECT_NE(t.files.files.at(t.kSettings).find(std::string(row.key) + "=Ctrl+Alt+K\r\n"), std::string::npos);
+  }
+}
+
 TEST_F(ShortcutsTest, KeysSetTwiceInTheFileAreSaidSoAtStartNotBlamedOnAnotherProgram) {
   Start("HotkeyPutAway=Ctrl+Alt+F9\r\nHotkeyBringBack=Ctrl+Alt+F9\r\n");
   EXPECT_EQ(Host().registered,

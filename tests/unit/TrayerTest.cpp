@@ -172,6 +172,7 @@ TEST_F(TrayerTest, TheZoomPlaysOnlyWithANotificationAreaAndWithoutSkipAnimation)
   for (const auto& call : TakeCalls()) EXPECT_EQ(call.rfind("animate", 0), std::string::npos) << call;
   EXPECT_TRUE(desktop.IsVisible(window));
   EXPECT_EQ(trayer.ContainerCount(), 0);
+  EXPECT_FALSE(trayer.DefaultSettings().SkipAnimation) << "the user's default was changed";
 }
 
 TEST_F(TrayerTest, IconEventsRestoreOrRefresh) {
