@@ -25,8 +25,6 @@ void AppendEntry(HMENU menu, UINT id, const std::wstring& caption, bool picture,
   ::InsertMenuItemW(menu, static_cast<UINT>(::GetMenuItemCount(menu)), TRUE, &item);
 }
 
-std::wstring WideOf(std::u16string_view text) { return {text.begin(), text.end()}; }
-
 }  // namespace
 
 HeldListChoice HeldListMenu::Track(HWND owner, const std::vector<HeldListEntry>& entries) {

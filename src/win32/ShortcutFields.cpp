@@ -9,6 +9,7 @@
 #include "win32/Controls.h"
 #include "win32/Dpi.h"
 #include "win32/Hotkeys.h"
+#include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {
 namespace {
@@ -28,8 +29,6 @@ constexpr Place kLabel{9, 3, 216, 16};
 constexpr Place kField{229, 0, 144, 21};
 constexpr Place kWinBox{379, 2, 51, 17};
 constexpr int kFontHeight = 13;
-
-std::wstring WideOf(std::u16string_view text) { return {text.begin(), text.end()}; }
 
 // A row's control: its place moved down to the row.
 Place InRow(std::size_t row, Place place) {

@@ -62,8 +62,6 @@ GetOpenFileNameFunction OpenFileDialog() {
   return loaded;
 }
 
-std::wstring WideOf(const std::u16string& text) { return {text.begin(), text.end()}; }
-
 }  // namespace
 
 bool SpecialSettingsPage::Create(HWND page) {

@@ -22,5 +22,7 @@ class Win32TextServices final : public ITextServices {
 [[nodiscard]] inline const wchar_t* AsWide(const std::u16string& text) {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
+// The same as a string of the API's own, for a view or a text that must be changed or outlive its source.
+[[nodiscard]] inline std::wstring WideOf(std::u16string_view text) { return {text.begin(), text.end()}; }
 
 }  // namespace wrenfold::win32
