@@ -79,7 +79,7 @@ bool Program::StartUp() {
     services_.ui.ShowMessage(Substitute(kCannotReadSettings, path));
   } else if (!size || *size == 0) {
     try {
-      options_.WriteSettingsFile(SettingsWrite::FromScratch);
+      options_.WriteSettingsFile();
     } catch (const Error& error) {
       // Without a settings file the program still works, on its defaults; say so once.
       services_.ui.ShowMessage(error.what());

@@ -155,9 +155,9 @@ Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITe
 }
 
 void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
-                       const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode,
+                       const DontShowFlags& flags, const TTraySettingsList& special,
                        const ShortcutSettings* shortcuts) {
-  auto doc = mode == SettingsWrite::IntoExisting ? LoadForWriting(files, path) : IniDocument{};
+  IniDocument doc;
 
   SectionWriter defaults(doc, std::string(kDefault));
   defaults.Integer("RCMinDest", common.rgTrayingDestination);

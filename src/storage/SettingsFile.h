@@ -22,21 +22,17 @@ struct CommonPageState {
   bool cbSkipAnimation = false;
 };
 
-enum class SettingsWrite {
-  IntoExisting,  // set the keys in the file as it stands; other keys and sections stay
-  FromScratch,   // the file becomes exactly what is written
-};
-
 // Reads the whole file: [Default] into the defaults and the don't-ask-again answers, the
 // per-application sections into the list. What is missing or unusable takes its default; a file
 // that cannot be read gives all defaults. Never fails.
 [[nodiscard]] Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text);
 
 // Writes every setting, the shortcuts when given (the file written at first run has none: a missing
-// key reads as the shortcut a new user gets). The file is replaced in one step: on failure it
-// raises "Unable to write to %s" and the file is left exactly as it was.
+// key reads as the shortcut a new user gets); the file becomes exactly what is written. It is
+// replaced in one step: on failure it raises "Unable to write to %s" and the file is left exactly
+// as it was.
 void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
-                       const DontShowFlags& flags, const TTraySettingsList& special, SettingsWrite mode,
+                       const DontShowFlags& flags, const TTraySettingsList& special,
                        const ShortcutSettings* shortcuts = nullptr);
 
 // Don't-ask-again answers written at once, as "1" in [Default]; failures as above.

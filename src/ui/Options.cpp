@@ -43,11 +43,10 @@ CommonPageState TfrmOptions::CommonPage() const {
           view_.Checked(cbShowOnFocusSteal), view_.Checked(cbSkipAnimation)};
 }
 
-void TfrmOptions::WriteSettingsFile(SettingsWrite mode, const ShortcutSettings* shortcuts) {
+void TfrmOptions::WriteSettingsFile(const ShortcutSettings* shortcuts) {
   ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath,
                     view_.Checked(OptionsCheckBox::cbStartAtLogon));
-  StoreSettingsFile(services_.files, state_.SettingsFilePath(), CommonPage(), DontShow, WorkingSpecialSettings, mode,
-                    shortcuts);
+  StoreSettingsFile(services_.files, state_.SettingsFilePath(), CommonPage(), DontShow, WorkingSpecialSettings, shortcuts);
 }
 
 void TfrmOptions::ShowSettings() {
@@ -113,7 +112,7 @@ void TfrmOptions::TntBitBtnOkClick() {
   const auto refused = peers_.shortcuts ? peers_.shortcuts->Apply(shortcuts) : std::vector<ShortcutRefusal>{};
   // A new file renamed over the old one: a write that fails leaves the previous file whole, and
   // the error ends Save here with the window open.
-  WriteSettingsFile(SettingsWrite::FromScratch, &shortcuts);
+  WriteSettingsFile(&shortcuts);
   shortcutsPage_.TellNotActive(shortcuts, refused);
   view_.Hide();
   if (peers_.closed) peers_.closed();

@@ -125,7 +125,7 @@ class TfrmOptions {
 
   // Writes the whole settings file from the window's state, after applying the start-at-logon box;
   // the shortcuts too when given (Save does, the first run does not).
-  void WriteSettingsFile(SettingsWrite mode, const ShortcutSettings* shortcuts = nullptr);
+  void WriteSettingsFile(const ShortcutSettings* shortcuts = nullptr);
   [[nodiscard]] std::u16string VersionCaption() const;
   // Help topic of the active page, for Help and F1.
   [[nodiscard]] int HelpContext() const { return helpContext_; }

@@ -34,9 +34,7 @@ class SettingsFileTest : public ::testing::Test {
     files.files[kPath] = std::move(contents);
     Read();
   }
-  void Write(const TTraySettingsList& list, SettingsWrite mode = SettingsWrite::FromScratch) {
-    StoreSettingsFile(files, kPath, CommonPageState{}, DontShowFlags{}, list, mode);
-  }
+  void Write(const TTraySettingsList& list) { StoreSettingsFile(files, kPath, CommonPageState{}, DontShowFlags{}, list); }
   const TTraySettingsList& Special() const { return settings.Special(); }
   const TTraySettings& Defaults() { return settings.Defaults(); }
 
@@ -263,7 +261,7 @@ TEST_F(SettingsFileTest, RuleKeysAreWrittenOnlyWhereSetAndReadBack) {
   EXPECT_TRUE(settings.AnyPutAwayOnOpen());
 }
 
-TEST_F(SettingsFileTest, WritingIntoAnExistingFileKeepsWhatItDoesNotWrite) {
+TEST_F(SettingsFileTest, WritingMakesTheFileExactlyWhatIsWritten) {
   TTraySettingsList two;
   two.Add("a.exe");
   two.Add("b.exe");
@@ -272,14 +270,9 @@ TEST_F(SettingsFileTest, WritingIntoAnExistingFileKeepsWhatItDoesNotWrite) {
 
   TTraySettingsList one;
   one.Add("c.exe");
-  Write(one, SettingsWrite::IntoExisting);
-  auto doc = files.files.at(kPath);
+  Write(one);
+  const auto doc = files.files.at(kPath);
   EXPECT_NE(doc.find("[SpecApp0]\r\nAppName=c.exe\r\n"), std::string::npos);
-  EXPECT_NE(doc.find("[SpecApp1]\r\nAppName=b.exe\r\n"), std::string::npos);
-  EXPECT_NE(doc.find("[Other]\r\nkept=1\r\n"), std::string::npos);
-
-  Write(one, SettingsWrite::FromScratch);
-  doc = files.files.at(kPath);
   EXPECT_EQ(doc.find("SpecApp1"), std::string::npos);
   EXPECT_EQ(doc.find("[Other]"), std::string::npos);
 }
@@ -292,8 +285,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesAndLeavesTheFileAsItWas) {
     bool readsOldFile;
   };
   const Writer writers[] = {
-      {"from scratch", [&] { Write(TTraySettingsList{}, SettingsWrite::FromScratch); }, false},
-      {"into existing", [&] { Write(TTraySettingsList{}, SettingsWrite::IntoExisting); }, true},
+      {"the whole file", [&] { Write(TTraySettingsList{}); }, false},
       {"cancel flag", [&] { WriteDontShowCancelConf(files, kPath); }, true},
       {"close-all flag", [&] { WriteDontShowCloseAllConf(files, kPath); }, true},
   };

@@ -133,7 +133,7 @@ TEST(IniCrossCheck, WrittenFilesReadTheSameBothWays) {
   record.AppDescription = u" \"Editor\" \u00e9 \u4e2d ";
   record.HideByRC = false;
   const auto ours = folder.Path("ours.ini");
-  StoreSettingsFile(files, ours, CommonPageState{}, DontShowFlags{}, list, SettingsWrite::FromScratch);
+  StoreSettingsFile(files, ours, CommonPageState{}, DontShowFlags{}, list);
   EXPECT_EQ(PlatformString(ours, "Default", "RCMinDest"), "-1");
   EXPECT_EQ(PlatformString(ours, "Default", "DontShowCloseAllConf"), "0");
   EXPECT_EQ(PlatformString(ours, "SpecApp0", "AppFullName"), record.AppFullName);
