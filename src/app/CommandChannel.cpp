@@ -21,12 +21,13 @@ std::u16string CommandPipeSecurity(std::u16string_view userSid) {
   const std::u16string user(userSid);
   // O: the user owns it (an elevated token would otherwise make the Administrators group its
   //    owner, with rights of its own over it).
-  // D:P the user alone, with full access; nothing inherited, no one else.
+  // D:P the user alone, with full access (FA: the pipe's own rights, nothing left to map); nothing
+  //    inherited, no one else.
   // S: a mandatory label at medium, no write up. An object made by an elevated program is labelled
   //    high by default, and its no-write-up would keep the user's ordinary programs (medium) from
   //    opening the pipe to send; at medium they reach it, while sandboxed programs of the same user
   //    (low integrity: a browser's content, a document viewer's) still cannot command us.
-  return u"O:" + user + u"D:P(A;;GA;;;" + user + u")S:(ML;;NW;;;ME)";
+  return u"O:" + user + u"D:P(A;;FA;;;" + user + u")S:(ML;;NW;;;ME)";
 }
 
 std::array<std::uint8_t, kAnswerSize> EncodeAnswer(std::intptr_t answer) {

@@ -112,12 +112,13 @@ void CommandPipeServer::Stop() {
   }
   ::SetEvent(stop_.Get());
   // The thread may be waiting for our answer to its message: messages sent to us are handled
-  // while we wait for it to end.
+  // while we wait for it to end, those already seen in the queue among them.
   const HANDLE thread = thread_.Get();
-  while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+  do {
     MSG message{};
     ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
+  } while (::MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE) ==
+           WAIT_OBJECT_0 + 1);
   thread_.Reset();
   stop_.Reset();
 }
