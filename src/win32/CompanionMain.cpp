@@ -8,7 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "win32/CommandClient.h"
-#include "win32/Win32System.h"
+#include "win32/ProgramPath.h"
 #include "win32/Win32Text.h"
 
 using namespace wrenfold;
@@ -19,7 +19,7 @@ namespace {
 // wrenfold.exe beside this file; started through a link (a package manager's command), beside the
 // file the link names.
 std::wstring ProgramBesideUs() {
-  const std::wstring self = Widen(Win32System().ExecutablePath());
+  const std::wstring self = Widen(ProgramFilePath());
   const auto slash = self.find_last_of(L"\\/");
   return (slash == std::wstring::npos ? std::wstring() : self.substr(0, slash + 1)) + L"wrenfold.exe";
 }

@@ -18,6 +18,7 @@ from harness import E2ETestCase, wait_for, windows_path
 from program import Wrenfold, data_folder, startup_shortcut, write_settings
 
 PACKAGE_ID = "Pellbrook.Wrenfold"
+BINARIES = ("wrenfold.exe", "wfnhooks.dll", "wrenfoldc.exe")
 WINGET_FILES = {"version": f"{PACKAGE_ID}.yaml", "installer": f"{PACKAGE_ID}.installer.yaml",
                 "defaultLocale": f"{PACKAGE_ID}.locale.en-US.yaml"}
 
@@ -66,12 +67,13 @@ class Package(E2ETestCase):
         self.assertEqual(sorted(str(p.relative_to(dist)) for p in dist.rglob("*") if p.is_file()),
                          sorted(["SHA256SUMS", "scoop/wrenfold.json", f"wrenfold-{version}-win64-symbols.zip",
                                  f"wrenfold-{version}-win64.zip", *(f"winget/{n}" for n in WINGET_FILES.values())]))
-        self.assertLessEqual((dist / f"wrenfold-{version}-win64.zip").stat().st_size, 500 * 1024)
+        # The program, its hooks library and the console companion, with room to grow.
+        self.assertLessEqual((dist / f"wrenfold-{version}-win64.zip").stat().st_size, 600 * 1024)
         unpacked = self.tmp / "Downloads" / "wrenfold"
         with zipfile.ZipFile(archive) as zf:
-            self.assertEqual(sorted(zf.namelist()), ["README.txt", "wfnhooks.dll", "wrenfold.exe"])
+            self.assertEqual(sorted(zf.namelist()), ["README.txt", "wfnhooks.dll", "wrenfold.exe", "wrenfoldc.exe"])
             self.assertIn(version, zf.read("README.txt").decode())
-            for binary in ("wrenfold.exe", "wfnhooks.dll"):
+            for binary in BINARIES:
                 names = section_names(zf.read(binary))
                 self.assertIn(".text", names)
                 self.assertEqual([n for n in names if n.startswith(".debug")], [], f"{binary}: {names}")
@@ -79,8 +81,8 @@ class Package(E2ETestCase):
             zf.extractall(unpacked)
         # The symbols are those of the very binaries shipped, for reading their crash reports.
         with zipfile.ZipFile(dist / f"wrenfold-{version}-win64-symbols.zip") as zf:
-            self.assertEqual(sorted(zf.namelist()), ["wfnhooks.dll.debug", "wrenfold.exe.debug"])
-            for binary in ("wrenfold.exe", "wfnhooks.dll"):
+            self.assertEqual(sorted(zf.namelist()), sorted(f"{binary}.debug" for binary in BINARIES))
+            for binary in BINARIES:
                 self.assertIn(f"{binary}.debug".encode(), (unpacked / binary).read_bytes())  # its debug link
                 self.assertIn(".debug_info", section_names(zf.read(f"{binary}.debug")))
 
@@ -136,7 +138,9 @@ class Package(E2ETestCase):
                 self.assertTrue(shortest <= len(locale[field]) <= longest, locale[field])
         installer = manifests["installer"]
         self.assertEqual((installer["InstallerType"], installer["NestedInstallerType"]), ("zip", "portable"))
+        # The command is the console companion, which shells wait for.
         nested, = installer["NestedInstallerFiles"]
+        self.assertEqual((nested["RelativeFilePath"], nested["PortableCommandAlias"]), ("wrenfoldc.exe", "wrenfold"))
         self.assertIn(nested["RelativeFilePath"], at_root)
         self.assertEqual(installer["Commands"], [nested["PortableCommandAlias"]])
         # The release's date is its section's in the changelog.
@@ -153,10 +157,10 @@ class Package(E2ETestCase):
         self.assertEqual(scoop["version"], version)
         self.assertEqual(scoop["url"], download["InstallerUrl"])
         self.assertEqual(scoop["hash"], digest)
-        self.assertIn(scoop["bin"], at_root)
-        for target, name in scoop["shortcuts"]:
-            self.assertIn(target, at_root)
-            self.assertEqual(name, "Wrenfold")
+        # Its shim named wrenfold runs the console companion; the Start menu entry starts the program.
+        self.assertEqual(scoop["bin"], [["wrenfoldc.exe", "wrenfold"]])
+        self.assertIn(scoop["bin"][0][0], at_root)
+        self.assertEqual(scoop["shortcuts"], [["wrenfold.exe", "Wrenfold"]])
         self.assertNotIn("persist", scoop)
 
     def test_a_version_without_its_changelog_section_is_not_packed(self):
