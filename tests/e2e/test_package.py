@@ -233,6 +233,47 @@ class Package(E2ETestCase):
                 self.assertNotIn(not_named.encode(), link)
                 program.exit_by_message()
 
+    def test_the_command_through_winget_link_runs_the_companion_and_the_program_beside_it(self):
+        dist = self.tmp / "dist"
+        unpacked = self.tmp / "Packages" / "wrenfold"
+        with zipfile.ZipFile(pack(dist)) as zf:
+            zf.extractall(unpacked)
+        # winget's portable command: a link named wrenfold.exe, in a folder of links, to the console
+        # companion in the folder it unpacked the zip into. Nothing else lies beside the link.
+        links = self.tmp / "WinGet" / "Links"
+        links.mkdir(parents=True)
+        (links / "wrenfold.exe").symlink_to(unpacked / "wrenfoldc.exe")
+        command = windows_path(links) + "\\wrenfold.exe"
+        shutil.rmtree(data_folder(), ignore_errors=True)
+        startup_shortcut().unlink(missing_ok=True)
+        self.addCleanup(shutil.rmtree, data_folder(), True)
+        self.addCleanup(startup_shortcut().unlink, True)
+        desk = self.desktop()
+        program = Wrenfold(self, desk, folder=self.tmp / "unused")
+        env = {"WRENFOLD_TRACE": windows_path(program.trace_file)}
+
+        def run(arguments):
+            # Into a file, not a pipe: the program the companion starts keeps Wine's Unix descriptors
+            # of its starter, and a pipe would not end before it does.
+            log = self.tmp / "run.json"
+            with open(log, "wb") as output:
+                subprocess.run([str(harness.WINE_RUN), str(harness.bin_dir() / "wfdrive.exe"), "--desktop", desk.name,
+                                "run", f'"{command}" {arguments}'], env=harness.wine_env(env), stdout=output,
+                               stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120)
+            answer = json.loads(next(line for line in log.read_text(errors="replace").splitlines()
+                                     if line.startswith("{")))
+            self.assertTrue(answer["ok"], answer)
+            return answer["exit"], answer["out"].strip()
+
+        desk.open()
+        self.assertEqual(run(""), (0, ""))
+        self.addCleanup(lambda: program.trace_texts("^process end$") or run("/exit"))
+        # The program that came up is the one unpacked beside the companion, with its hooks library.
+        program.wait_trace("^started$", timeout=30)
+        self.assertIn("hooks registered", program.trace_texts())
+        self.assertIn(windows_path(unpacked / "wrenfold.exe").encode(), startup_shortcut().read_bytes())
+        self.assertEqual(run("/exit"), (0, "Wrenfold ends; every window it held is back."))
+
 
 if __name__ == "__main__":
     unittest.main()
