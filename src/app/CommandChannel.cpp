@@ -61,7 +61,7 @@ std::optional<std::array<std::uint8_t, kAnswerSize>> AnswerRequest(PeerVerdict c
 Outcome RefusedServerOutcome(PeerVerdict server) {
   const std::u16string who = server == PeerVerdict::OtherSession ? u"a process of another logon session"
                              : server == PeerVerdict::OtherUser  ? u"a process of another user"
-                                                                 : u"a process that would not say who it is";
+                                                                 : u"a process that could not be shown to be ours";
   return {ExitCode::NoAnswer, u"Wrenfold's command pipe was made by " + who + u"; the command was not sent."};
 }
 
