@@ -15,6 +15,9 @@ from harness import E2ETestCase, wait_for, windows_path
 from neverlose_support import TestWindows, settings_file
 from program import MAIN_ICON_TIP, Wrenfold, data_folder, startup_shortcut
 
+WM_COMMAND = 0x0111
+IDOK = 1
+
 
 class CompanionCase(E2ETestCase):
     def setUp(self):
@@ -25,9 +28,19 @@ class CompanionCase(E2ETestCase):
         settings_file({"ShowOnFocusSteal": 0})
         self.desk = self.desktop()
         self.program = Wrenfold(self, self.desk)
+        self.addCleanup(self.end_stray_programs)
         self.companion = self.program.folder / "wrenfoldc.exe"
         shutil.copy2(harness.bin_dir() / "wrenfoldc.exe", self.companion)
         self._runs = itertools.count(1)
+
+    def end_stray_programs(self):
+        """Ends every process of ours the trace shows started and not ended: one left running by a
+        failed test would hold the single-instance mutex, and the next test's starts would give way
+        to it."""
+        trace = self.program.trace()
+        ended = {pid for pid, _, text in trace if text.endswith("process end")}
+        for pid in {pid for pid, _, text in trace if text == "process start"} - ended:
+            harness.run_wine(harness.bin_dir() / "wfdrive.exe", "terminate", pid, check=False)
 
     def drive(self, action, *command_lines, env=None):
         """Runs wfdrive's `action` (run, run-together) on these command lines in the desktop; returns
@@ -163,7 +176,9 @@ class StartingTheProgram(CompanionCase):
         self.addCleanup(lambda: command.poll() is None and command.kill())
         box = self.desk.find("#32770", "Wrenfold", timeout=60, visible=True)
         self.assertIsNotNone(box, "the program did not say why it could not start")
-        self.desk.key("Return")
+        # OK, as a message: a key could come before the box has the keyboard.
+        self.desk.post(box["hwnd"], WM_COMMAND, IDOK)
+        self.assertTrue(self.desk.wait_gone(box["hwnd"], 20), "the box stayed")
         output, _ = command.communicate(timeout=60)
         answer = json.loads(next(line for line in output.decode(errors="replace").splitlines() if line.startswith("{")))
         self.assertEqual((answer["exit"], answer["err"].strip()), (3, "Wrenfold did not answer."))
