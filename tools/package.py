@@ -2,7 +2,7 @@
 """Packs the built program for users. Usage: tools/package.py BIN_DIR OUT_DIR
 
 OUT_DIR is emptied and gets:
-  wrenfold-<version>-win64.zip          wrenfold.exe and wfnhooks.dll, stripped, and a short read-me
+  wrenfold-<version>-win64.zip          wrenfold.exe, wfnhooks.dll and wrenfoldc.exe, stripped, and a short read-me
   wrenfold-<version>-win64-symbols.zip  their debugging information, for reading crash reports
   SHA256SUMS                            the two archives' SHA-256, as sha256sum writes and checks them
   winget/                               a winget manifest set (version, installer, en-US locale) for the zip
@@ -33,7 +33,10 @@ LICENSE = "Proprietary"
 COPYRIGHT = "Copyright (C) Pellbrook"
 SHORT_DESCRIPTION = ("Puts other programs' windows away, to the notification area or behind its tray menu, "
                      "and brings them back as they were.")
-COMMAND = "wrenfold"  # what winget's and Scoop's links to wrenfold.exe are called
+COMMAND = "wrenfold"  # what winget's and Scoop's links to the console companion are called
+# The command is the console companion: shells wait for it and see its exit code, which they never
+# do for the GUI program. Shortcuts (Scoop's Start menu entry, the Startup one) start wrenfold.exe.
+COMMAND_TARGET = "wrenfoldc.exe"
 WINGET_MANIFEST_VERSION = "1.12.0"
 WINGET_SCHEMA = "https://aka.ms/winget-manifest.{kind}.{version}.schema.json"  # kind in lower case
 
@@ -43,8 +46,9 @@ Wrenfold {version} for 64-bit Windows (Windows 7 or later)
 Wrenfold puts other programs' windows away and brings them back.
 
 Installing
-  Unpack wrenfold.exe and wfnhooks.dll into one folder of your choice (they must stay side by side)
-  and start wrenfold.exe. It needs no installation, no administrator rights and no other files.
+  Unpack wrenfold.exe, wfnhooks.dll and wrenfoldc.exe into one folder of your choice (they must
+  stay side by side) and start wrenfold.exe. It needs no installation, no administrator rights and
+  no other files.
   Its icon appears in the notification area; at first start it also makes a shortcut in your
   Startup folder, so that it starts at logon (untick "Start Wrenfold at logon" to stop that).
 
@@ -58,12 +62,17 @@ Using
     double-click it for the settings window.
   Exiting Wrenfold brings every window back, and so does its next start should it ever be killed.
 
+Command line
+  From cmd, PowerShell or a script, call wrenfoldc (the console companion): the shell waits for it
+  and gets its exit code, which it never does for wrenfold.exe. "wrenfoldc /help" lists the
+  commands, e.g. wrenfoldc /tray "* - Notepad", wrenfoldc /restoreall.
+
 Settings are kept in wrenfold.ini in
   %HOMEDRIVE%%HOMEPATH%\\Local Settings\\Application Data\\Pellbrook\\QuillmoorUtilities\\
 or beside wrenfold.exe when it runs from a removable drive.
 
 Uninstalling
-  Exit Wrenfold from its menu, delete the two files, the shortcut "Wrenfold" in your Startup folder
+  Exit Wrenfold from its menu, delete the three files, the shortcut "Wrenfold" in your Startup folder
   and, if you like, the settings folder above.
 """
 
@@ -151,9 +160,9 @@ def yaml_document(kind, fields):
 
 def winget_manifests(ver, url, digest, date):
     """The multi-file manifest set for the zip: file name to text. winget installs the zip as a
-    portable package: it unpacks it whole into a folder of its own and links the command to
-    wrenfold.exe there (or puts that folder on the PATH where it cannot make links); the program
-    finds wfnhooks.dll beside its own file either way."""
+    portable package: it unpacks it whole into a folder of its own and links the command to the
+    console companion there (or puts that folder on the PATH where it cannot make links); the
+    companion finds wrenfold.exe, and the program wfnhooks.dll, beside their own files either way."""
     head = [("PackageIdentifier", PACKAGE_ID), ("PackageVersion", ver)]
     tail = [("ManifestVersion", WINGET_MANIFEST_VERSION)]
     return {
@@ -163,7 +172,7 @@ def winget_manifests(ver, url, digest, date):
         f"{PACKAGE_ID}.installer.yaml": yaml_document("installer", head + [
             ("InstallerType", "zip"),
             ("NestedInstallerType", "portable"),
-            ("NestedInstallerFiles", [{"RelativeFilePath": "wrenfold.exe", "PortableCommandAlias": COMMAND}]),
+            ("NestedInstallerFiles", [{"RelativeFilePath": COMMAND_TARGET, "PortableCommandAlias": COMMAND}]),
             ("Commands", [COMMAND]),
             ("ReleaseDate", date),
             ("Installers", [{"Architecture": "x64", "InstallerUrl": url, "InstallerSha256": digest.upper()}]),
@@ -185,8 +194,8 @@ def winget_manifests(ver, url, digest, date):
 
 
 def scoop_manifest(ver, url, digest):
-    """Scoop unpacks the zip into the app's version folder; `bin` puts a shim named wrenfold on the
-    PATH and `shortcuts` a Start menu entry. Nothing is persisted: the settings live in the user's
+    """Scoop unpacks the zip into the app's version folder; `bin` puts a shim named wrenfold for the
+    console companion on the PATH and `shortcuts` a Start menu entry for the program. Nothing is persisted: the settings live in the user's
     profile, not beside the program."""
     return json.dumps({
         "version": ver,
@@ -195,14 +204,14 @@ def scoop_manifest(ver, url, digest):
         "license": LICENSE,
         "url": url,
         "hash": digest,
-        "bin": "wrenfold.exe",
+        "bin": [[COMMAND_TARGET, COMMAND]],
         "shortcuts": [["wrenfold.exe", "Wrenfold"]],
     }, indent=4) + "\n"
 
 
 def main(bin_dir, out_dir):
     bin_dir, out_dir = Path(bin_dir).resolve(), Path(out_dir).resolve()
-    files = [bin_dir / "wrenfold.exe", bin_dir / "wfnhooks.dll"]
+    files = [bin_dir / "wrenfold.exe", bin_dir / "wfnhooks.dll", bin_dir / COMMAND_TARGET]
     missing = [str(f) for f in files if not f.is_file()]
     if missing:
         sys.exit(f"not built: {', '.join(missing)}")

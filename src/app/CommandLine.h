@@ -1,6 +1,6 @@
 #pragma once
 // The command line: verbs that scripts hand to the running program, their parsing, the message
-// that carries them to it, and what comes back.
+// that carries them to it, and what comes back. The channel they travel on: CommandChannel.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -51,10 +51,9 @@ struct ParsedCommandLine {
 // The usage, as /help shows it.
 [[nodiscard]] std::u16string UsageText();
 
-// The message the running program is handed a command in (the data of WM_COPYDATA, under this
-// mark), and what it answers: a count of windows done, or a request to ask again in a moment (the
-// program is starting, or busy with an operation on its held windows).
-inline constexpr std::uintptr_t kCommandMark = 0x57464331;  // "WFC1"
+// The message the running program is handed a command in (a request on its command pipe), and what
+// it answers: a count of windows done, or a request to ask again in a moment (the program is
+// busy with an operation on its held windows).
 inline constexpr std::intptr_t kAnswerBase = 0x57460000;
 inline constexpr std::intptr_t kAnswerAskAgain = 0x5745FFFF;
 inline constexpr std::size_t kMaxCount = 0xFFFF;

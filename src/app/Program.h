@@ -68,8 +68,8 @@ class Program {
   // again, minimized as usual, or left alone, by its application's settings.
   [[nodiscard]] bool HandleHookMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
-  // A command handed over by a second start (the data of its message): the answer to send back,
-  // or 0 for data that is no command. While the program starts, or works on its held windows, it
+  // A command handed over on the command pipe (the request's bytes): the answer to send back, or
+  // 0 for data that is no command. While the program starts, or works on its held windows, it
   // answers that the sender asks again in a moment.
   [[nodiscard]] std::intptr_t HandleCommand(const void* data, std::size_t size);
   // Carries a command out; gives how many windows it did.

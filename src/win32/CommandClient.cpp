@@ -4,22 +4,25 @@
 
 #include <string>
 
+#include "app/CommandChannel.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
-#include "shared/HookEvents.h"
 #include "shared/ProgramState.h"
-#include "win32/UniqueHandle.h"
+#include "win32/CommandPipe.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {
 namespace {
 
-// How long a command waits for the running program's answer, and for a program it started.
+// How long a command waits for the program's answer once connected (it asks again meanwhile
+// while the program is busy with its held windows).
 constexpr DWORD kAnswerWaitMs = 5000;
-constexpr DWORD kStartWaitMs = 15000;
-constexpr DWORD kAskAgainMs = 100;
+// How long a command waits for a program that is starting to become ready for commands: a start
+// at logon, on a loaded machine, may take this long.
+constexpr DWORD kReadyWaitMs = 60000;
+constexpr DWORD kPollMs = 50;
 
-// Where the process's lines go: its standard handles when it has them (redirected to a file or a
+// Where the process's lines go: its standard handles when it has them (a console, a file or a
 // pipe), else the console it was started from, else nowhere.
 class Output {
  public:
@@ -29,21 +32,20 @@ class Output {
     if (out_ || err_ || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
     console_.Reset(::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr));
-    if (console_.Get() == INVALID_HANDLE_VALUE) console_.Reset();
+    if (console_) out_ = console_.Get();
   }
-  [[nodiscard]] bool Any() const { return out_ || err_ || console_; }
+  [[nodiscard]] bool Any() const { return out_ || err_; }
   void Line(const std::u16string& text, bool error) {
     HANDLE handle = error ? (err_ ? err_ : out_) : (out_ ? out_ : err_);
-    if (handle == nullptr && console_) {
+    if (handle == nullptr) return;
+    DWORD written = 0;
+    if (DWORD mode = 0; ::GetConsoleMode(handle, &mode)) {
       // A console takes the text as it is, in any code page.
       const std::u16string line = text + u"\r\n";
-      DWORD written = 0;
-      ::WriteConsoleW(console_.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+      ::WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
       return;
     }
-    if (handle == nullptr) return;
     const std::string bytes = Utf16ToUtf8(text) + "\r\n";
-    DWORD written = 0;
     ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   }
 
@@ -57,57 +59,101 @@ class Output {
   UniqueKernelHandle console_;
 };
 
-HWND RunningApplication() {
-  return ::FindWindowW(Widen(hooks::kApplicationWindowClass).c_str(), Widen(kApplicationTitle).c_str());
+// Whether a Wrenfold runs in this session, ready or still starting: its single-instance mutex is
+// there. An elevated one's mutex may refuse us access; it is there all the same.
+bool InstanceRunning() {
+  const UniqueKernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, Widen(kApplicationTitle).c_str()));
+  return mutex || ::GetLastError() == ERROR_ACCESS_DENIED;
 }
 
-// A Wrenfold of its own, started as a plain start would be, for the command to go to.
-HWND StartProgram() {
-  wchar_t path[MAX_PATH + 1] = {};
-  if (!::GetModuleFileNameW(nullptr, path, MAX_PATH)) return nullptr;
-  std::wstring commandLine = L"\"" + std::wstring(path) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  // Nothing inherited: our output, a pipe perhaps, must not stay open with the program.
-  if (!::CreateProcessW(path, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-    return nullptr;
-  }
-  const UniqueKernelHandle process(started.hProcess), thread(started.hThread);
-  Trace("command line started the program");
-  const ULONGLONG deadline = ::GetTickCount64() + kStartWaitMs;
-  while (::GetTickCount64() < deadline) {
-    if (HWND found = RunningApplication()) return found;
-    if (::WaitForSingleObject(process.Get(), 50) == WAIT_OBJECT_0) return nullptr;  // it ended, or found another
-  }
-  return nullptr;
+// What a start that failed prints, GetLastError's reason in it.
+Outcome UnableToStart(const std::wstring& programPath) {
+  const auto error = ::GetLastError();
+  return {ExitCode::NothingDone, u"Unable to start " + std::u16string(programPath.begin(), programPath.end()) +
+                                     u" (error " + Utf8ToUtf16(std::to_string(error)) + u")."};
 }
 
-// Hands the command over; the count of windows done, nothing without an answer in time.
-std::optional<std::size_t> Send(HWND application, const Command& command) {
-  // The window we send from tells the program who asks.
-  const UniqueWindow sender(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
-  auto data = EncodeCommand(command);
-  COPYDATASTRUCT copy{kCommandMark, static_cast<DWORD>(data.size()), data.data()};
-  const ULONGLONG deadline = ::GetTickCount64() + kAnswerWaitMs;
+bool Ended(const UniqueKernelHandle& process) { return ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0; }
+
+// Hands the command to the program that is, or becomes, ready for commands.
+Outcome Deliver(const Command& command, const std::wstring& programPath) {
+  const auto name = OurCommandPipeName();
+  const PeerIdentity ours = OurIdentity();
+  if (name.empty()) return DescribeOutcome(command, std::nullopt, true);
+  const bool mayStart = command.verb == Verb::Tray || command.verb == Verb::Hide;
+  UniqueKernelHandle started;
+  ULONGLONG readyBy = 0;  // set once we wait for a program to become ready
   for (;;) {
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= deadline) return std::nullopt;
-    DWORD_PTR answer = 0;
-    if (!::SendMessageTimeoutW(application, WM_COPYDATA, reinterpret_cast<WPARAM>(sender.Get()),
-                               reinterpret_cast<LPARAM>(&copy), SMTO_ABORTIFHUNG | SMTO_NORMAL,
-                               static_cast<UINT>(deadline - now), &answer)) {
-      return std::nullopt;
+    auto connection = ConnectCommandPipe(name, ours);
+    switch (connection.state) {
+      case PipeState::Connected: {
+        const auto answer =
+            AskOverPipe(connection.pipe.Get(), EncodeCommand(command), ::GetTickCount64() + kAnswerWaitMs);
+        return DescribeOutcome(command, answer ? CountOf(*answer) : std::nullopt, true);
+      }
+      case PipeState::Refused:
+        Trace("command line refused the pipe's server");
+        return RefusedServerOutcome(connection.server);
+      case PipeState::Failed:
+        return DescribeOutcome(command, std::nullopt, true);
+      case PipeState::Busy:
+        break;  // another command is being served: ours comes next
+      case PipeState::Absent:
+        if (!InstanceRunning()) {
+          if (!started) {
+            if (!mayStart) return DescribeOutcome(command, std::nullopt, false);
+            started = StartProgramDetached(programPath);
+            if (!started) return UnableToStart(programPath);
+            Trace("command line started the program");
+            readyBy = ::GetTickCount64() + kReadyWaitMs;
+          } else if (Ended(started)) {
+            // Ours ended, and no other took its place: it never became ready.
+            return DescribeOutcome(command, std::nullopt, true);
+          }
+          // Else ours has not made its mutex yet. Should it give way to another start, that one's
+          // pipe is the one we wait for.
+        }
+        break;
     }
-    const auto value = static_cast<std::intptr_t>(answer);
-    if (value != kAnswerAskAgain) return CountOf(value);
-    ::Sleep(kAskAgainMs);  // starting, or busy with its held windows: in a moment
+    // A program starting (or serving another command): wait until it is ready for ours.
+    if (readyBy == 0) readyBy = ::GetTickCount64() + kReadyWaitMs;
+    if (::GetTickCount64() >= readyBy) return DescribeOutcome(command, std::nullopt, true);
+    ::Sleep(kPollMs);
   }
 }
 
 }  // namespace
 
-int RunCommandLine(const ParsedCommandLine& parsed) {
+UniqueKernelHandle StartProgramDetached(const std::wstring& programPath) {
+  std::wstring commandLine = L"\"" + programPath + L"\"";
+  const auto slash = programPath.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : programPath.substr(0, slash == 2 ? 3 : slash);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  constexpr DWORD kFlags = CREATE_NEW_PROCESS_GROUP | CREATE_DEFAULT_ERROR_MODE;
+  // Nothing inherited: our output, a pipe perhaps, must not stay open with the program. A job that
+  // does not allow breaking away refuses the flag; then it is started inside it.
+  bool ran = ::CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                              kFlags | CREATE_BREAKAWAY_FROM_JOB, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                              &startup, &process);
+  if (!ran && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    ran = ::CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, kFlags, nullptr,
+                           folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+  }
+  if (!ran) return {};
+  const UniqueKernelHandle thread(process.hThread);
+  return UniqueKernelHandle(process.hProcess);
+}
+
+int StartForShell(const std::wstring& programPath) {
+  if (StartProgramDetached(programPath)) return static_cast<int>(ExitCode::Done);
+  const auto outcome = UnableToStart(programPath);
+  Output().Line(outcome.line, true);
+  return static_cast<int>(outcome.code);
+}
+
+int RunCommandLine(const ParsedCommandLine& parsed, const std::wstring& programPath) {
   Output output;
   if (!parsed.error.empty()) {
     output.Line(parsed.error, true);
@@ -123,12 +169,7 @@ int RunCommandLine(const ParsedCommandLine& parsed) {
     }
     return static_cast<int>(ExitCode::Done);
   }
-  HWND application = RunningApplication();
-  if (application == nullptr && (command.verb == Verb::Tray || command.verb == Verb::Hide)) {
-    application = StartProgram();
-  }
-  const auto outcome =
-      DescribeOutcome(command, application ? Send(application, command) : std::nullopt, application != nullptr);
+  const auto outcome = Deliver(command, programPath);
   output.Line(outcome.line, outcome.code == ExitCode::NoAnswer);
   return static_cast<int>(outcome.code);
 }

@@ -14,6 +14,7 @@
 #include "platform/Trace.h"
 #include "win32/ProgramWindows.h"
 #include "win32/CommandClient.h"
+#include "win32/CommandPipe.h"
 #include "win32/MessageLoop.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Desktop.h"
@@ -92,6 +93,26 @@ void WakeRunningInstance() {
   }
 }
 
+// The program's own path, as the system started it.
+std::wstring OwnPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return path.substr(0, length);
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
+// WRENFOLD_TEST_READY_DELAY_MS=n holds the command pipe back for n ms after start-up: the tests'
+// slow start. Unset, the pipe is made as start-up ends.
+DWORD ReadyDelayForTests() {
+  wchar_t text[16] = {};
+  const DWORD length = ::GetEnvironmentVariableW(L"WRENFOLD_TEST_READY_DELAY_MS", text, 16);
+  if (length == 0 || length >= 16) return 0;
+  return static_cast<DWORD>(std::wcstoul(text, nullptr, 10));
+}
+
 // Whoever can still bring held windows back when the process dies of an error.
 Program* lastChance = nullptr;
 
@@ -134,7 +155,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // A command for the running program (or /help): handed over, and the process ends with its outcome.
   if (const auto parsed = ParseCommandLine(reinterpret_cast<const char16_t*>(::GetCommandLineW()));
       !parsed.error.empty() || parsed.command.verb != Verb::None) {
-    const int code = RunCommandLine(parsed);
+    const int code = RunCommandLine(parsed, OwnPath());
     Trace("command line process end");
     return code;
   }
@@ -182,7 +203,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::abort();
   });
 
-  const int exitCode = program.StartUp() ? RunMessageLoop() : 0;
+  int exitCode = 0;
+  if (program.StartUp()) {
+    // Ready for commands only now that start-up is over: a command start waits for the pipe.
+    CommandPipeServer commands(windows->ApplicationWindow(), OurCommandPipeName());
+    windows->ServeCommands(&commands);
+    if (!commands.Start(ReadyDelayForTests())) Trace("command pipe thread not started");
+    exitCode = RunMessageLoop();
+    commands.Stop();
+    windows->ServeCommands(nullptr);
+  }
 
   instance.Release();
   SetMessageFilter(nullptr);

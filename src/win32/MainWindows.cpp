@@ -9,7 +9,7 @@
 #include "platform/Trace.h"
 #include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
-#include "win32/ProcessQueries.h"
+#include "win32/CommandPipe.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {
@@ -29,11 +29,11 @@ bool AppWindow::Create() {
 LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (program_.HandleHookMessage(message, wParam, lParam)) return 0;
   if (tray_.HandleMenuPictureMessage(message, lParam)) return TRUE;
-  if (message == WM_COPYDATA) {
-    // A command of a second start: ours only, from our user's session.
-    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (copy == nullptr || copy->dwData != kCommandMark || !OursToTrust(reinterpret_cast<HWND>(wParam))) return 0;
-    return program_.HandleCommand(copy->lpData, copy->cbData);
+  if (message == CommandPipeServer::kRequestMessage) {
+    // A command from the pipe, whose thread waits for our answer; who sent it was checked there.
+    if (commands_ == nullptr) return 0;
+    return commands_->ServeWaiting(
+        [this](const void* data, std::size_t size) { return program_.HandleCommand(data, size); });
   }
   if (message == WM_CLOSE) {
     // Someone asks the program to end (a task manager, a script): as Exit does, windows back

@@ -14,6 +14,8 @@ class Program;
 
 namespace wrenfold::win32 {
 
+class CommandPipeServer;
+
 // The hidden application window that a second start looks for and brings forward. The hooks
 // library posts to it; a message loop of the system's (a message box, a common dialog) dispatches
 // the hooks message here instead of through our filter, so it is handed to the same handler. The
@@ -23,6 +25,8 @@ class AppWindow final : public Window {
   // The program and the tray host are used once the window exists.
   AppWindow(Program& program, TrayHost& tray) : program_(program), tray_(tray) {}
   [[nodiscard]] bool Create();
+  // The command pipe whose requests this window's thread carries out; null for none.
+  void ServeCommands(CommandPipeServer* commands) { commands_ = commands; }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -30,6 +34,7 @@ class AppWindow final : public Window {
  private:
   Program& program_;
   TrayHost& tray_;
+  CommandPipeServer* commands_ = nullptr;
 };
 
 // The settings window, hidden but while the user changes the settings. Its window is also where

@@ -1,7 +1,5 @@
 #include "win32/ProcessQueries.h"
 
-#include <vector>
-
 #include "win32/UniqueHandle.h"
 
 namespace wrenfold::win32 {
@@ -31,42 +29,6 @@ std::uint64_t ProcessCreationTime(DWORD processId) {
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!::GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return 0;
   return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-}
-
-}  // namespace wrenfold::win32
-
-namespace wrenfold::win32 {
-namespace {
-
-// The user a process runs as, as a copy of its SID; empty when it cannot be asked.
-std::vector<unsigned char> UserOf(HANDLE process) {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
-  const UniqueKernelHandle owned(token);
-  DWORD size = 0;
-  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::vector<unsigned char> buffer(size);
-  if (size == 0 || !::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) return {};
-  const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
-  const DWORD length = ::GetLengthSid(user->User.Sid);
-  const auto* sid = static_cast<const unsigned char*>(user->User.Sid);
-  return {sid, sid + length};
-}
-
-}  // namespace
-
-bool OursToTrust(HWND window) {
-  DWORD processId = 0;
-  if (window == nullptr || !::GetWindowThreadProcessId(window, &processId) || processId == 0) return false;
-  DWORD theirs = 0, ours = 0;
-  if (!::ProcessIdToSessionId(processId, &theirs) || !::ProcessIdToSessionId(::GetCurrentProcessId(), &ours) ||
-      theirs != ours) {
-    return false;
-  }
-  const UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  if (!process) return false;
-  const auto them = UserOf(process.Get());
-  return !them.empty() && them == UserOf(::GetCurrentProcess());
 }
 
 }  // namespace wrenfold::win32

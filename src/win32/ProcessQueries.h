@@ -14,7 +14,4 @@ namespace wrenfold::win32 {
 // When the process started (FILETIME ticks); 0 when it cannot be asked.
 [[nodiscard]] std::uint64_t ProcessCreationTime(DWORD processId);
 
-// Whether the process that made `window` runs in our logon session as our user.
-[[nodiscard]] bool OursToTrust(HWND window);
-
 }  // namespace wrenfold::win32

@@ -27,6 +27,8 @@ class ProgramWindows {
 
   [[nodiscard]] Program& Logic() { return program_; }
   [[nodiscard]] HWND ApplicationWindow() const { return app_.Handle(); }
+  // The command pipe that the application window takes requests from; null for none.
+  void ServeCommands(CommandPipeServer* commands) { app_.ServeCommands(commands); }
 
  private:
   explicit ProgramWindows(const ProgramServices& services);

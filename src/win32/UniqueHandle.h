@@ -132,4 +132,11 @@ struct KeyTraits {
 };
 using UniqueKey = UniqueHandle<HKEY, KeyTraits>;
 
+// Memory the system allocated for us with LocalAlloc (converted SIDs and security descriptors).
+struct LocalMemoryTraits {
+  static bool IsValid(HLOCAL memory) { return memory != nullptr; }
+  static void Close(HLOCAL memory) { ::LocalFree(memory); }
+};
+using UniqueLocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;
+
 }  // namespace wrenfold::win32

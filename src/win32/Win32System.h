@@ -5,11 +5,9 @@
 #include <string>
 
 #include "platform/System.h"
+#include "win32/ProgramPath.h"
 
 namespace wrenfold::win32 {
-
-// Full path of a loaded module's file; the program's own for null.
-[[nodiscard]] std::string ModuleFileName(HMODULE module);
 
 class Win32System final : public ISystem {
  public:

@@ -18,6 +18,7 @@ from harness import E2ETestCase, wait_for, windows_path
 from program import Wrenfold, data_folder, startup_shortcut, write_settings
 
 PACKAGE_ID = "Pellbrook.Wrenfold"
+BINARIES = ("wrenfold.exe", "wfnhooks.dll", "wrenfoldc.exe")
 WINGET_FILES = {"version": f"{PACKAGE_ID}.yaml", "installer": f"{PACKAGE_ID}.installer.yaml",
                 "defaultLocale": f"{PACKAGE_ID}.locale.en-US.yaml"}
 
@@ -66,12 +67,13 @@ class Package(E2ETestCase):
         self.assertEqual(sorted(str(p.relative_to(dist)) for p in dist.rglob("*") if p.is_file()),
                          sorted(["SHA256SUMS", "scoop/wrenfold.json", f"wrenfold-{version}-win64-symbols.zip",
                                  f"wrenfold-{version}-win64.zip", *(f"winget/{n}" for n in WINGET_FILES.values())]))
-        self.assertLessEqual((dist / f"wrenfold-{version}-win64.zip").stat().st_size, 500 * 1024)
+        # The program, its hooks library and the console companion, with room to grow.
+        self.assertLessEqual((dist / f"wrenfold-{version}-win64.zip").stat().st_size, 600 * 1024)
         unpacked = self.tmp / "Downloads" / "wrenfold"
         with zipfile.ZipFile(archive) as zf:
-            self.assertEqual(sorted(zf.namelist()), ["README.txt", "wfnhooks.dll", "wrenfold.exe"])
+            self.assertEqual(sorted(zf.namelist()), ["README.txt", "wfnhooks.dll", "wrenfold.exe", "wrenfoldc.exe"])
             self.assertIn(version, zf.read("README.txt").decode())
-            for binary in ("wrenfold.exe", "wfnhooks.dll"):
+            for binary in BINARIES:
                 names = section_names(zf.read(binary))
                 self.assertIn(".text", names)
                 self.assertEqual([n for n in names if n.startswith(".debug")], [], f"{binary}: {names}")
@@ -79,8 +81,8 @@ class Package(E2ETestCase):
             zf.extractall(unpacked)
         # The symbols are those of the very binaries shipped, for reading their crash reports.
         with zipfile.ZipFile(dist / f"wrenfold-{version}-win64-symbols.zip") as zf:
-            self.assertEqual(sorted(zf.namelist()), ["wfnhooks.dll.debug", "wrenfold.exe.debug"])
-            for binary in ("wrenfold.exe", "wfnhooks.dll"):
+            self.assertEqual(sorted(zf.namelist()), sorted(f"{binary}.debug" for binary in BINARIES))
+            for binary in BINARIES:
                 self.assertIn(f"{binary}.debug".encode(), (unpacked / binary).read_bytes())  # its debug link
                 self.assertIn(".debug_info", section_names(zf.read(f"{binary}.debug")))
 
@@ -136,7 +138,9 @@ class Package(E2ETestCase):
                 self.assertTrue(shortest <= len(locale[field]) <= longest, locale[field])
         installer = manifests["installer"]
         self.assertEqual((installer["InstallerType"], installer["NestedInstallerType"]), ("zip", "portable"))
+        # The command is the console companion, which shells wait for.
         nested, = installer["NestedInstallerFiles"]
+        self.assertEqual((nested["RelativeFilePath"], nested["PortableCommandAlias"]), ("wrenfoldc.exe", "wrenfold"))
         self.assertIn(nested["RelativeFilePath"], at_root)
         self.assertEqual(installer["Commands"], [nested["PortableCommandAlias"]])
         # The release's date is its section's in the changelog.
@@ -153,10 +157,10 @@ class Package(E2ETestCase):
         self.assertEqual(scoop["version"], version)
         self.assertEqual(scoop["url"], download["InstallerUrl"])
         self.assertEqual(scoop["hash"], digest)
-        self.assertIn(scoop["bin"], at_root)
-        for target, name in scoop["shortcuts"]:
-            self.assertIn(target, at_root)
-            self.assertEqual(name, "Wrenfold")
+        # Its shim named wrenfold runs the console companion; the Start menu entry starts the program.
+        self.assertEqual(scoop["bin"], [["wrenfoldc.exe", "wrenfold"]])
+        self.assertIn(scoop["bin"][0][0], at_root)
+        self.assertEqual(scoop["shortcuts"], [["wrenfold.exe", "Wrenfold"]])
         self.assertNotIn("persist", scoop)
 
     def test_a_version_without_its_changelog_section_is_not_packed(self):
@@ -228,6 +232,47 @@ class Package(E2ETestCase):
                 self.assertIn(shortcut_target.encode(), link)
                 self.assertNotIn(not_named.encode(), link)
                 program.exit_by_message()
+
+    def test_the_command_through_winget_link_runs_the_companion_and_the_program_beside_it(self):
+        dist = self.tmp / "dist"
+        unpacked = self.tmp / "Packages" / "wrenfold"
+        with zipfile.ZipFile(pack(dist)) as zf:
+            zf.extractall(unpacked)
+        # winget's portable command: a link named wrenfold.exe, in a folder of links, to the console
+        # companion in the folder it unpacked the zip into. Nothing else lies beside the link.
+        links = self.tmp / "WinGet" / "Links"
+        links.mkdir(parents=True)
+        (links / "wrenfold.exe").symlink_to(unpacked / "wrenfoldc.exe")
+        command = windows_path(links) + "\\wrenfold.exe"
+        shutil.rmtree(data_folder(), ignore_errors=True)
+        startup_shortcut().unlink(missing_ok=True)
+        self.addCleanup(shutil.rmtree, data_folder(), True)
+        self.addCleanup(startup_shortcut().unlink, True)
+        desk = self.desktop()
+        program = Wrenfold(self, desk, folder=self.tmp / "unused")
+        env = {"WRENFOLD_TRACE": windows_path(program.trace_file)}
+
+        def run(arguments):
+            # Into a file, not a pipe: the program the companion starts keeps Wine's Unix descriptors
+            # of its starter, and a pipe would not end before it does.
+            log = self.tmp / "run.json"
+            with open(log, "wb") as output:
+                subprocess.run([str(harness.WINE_RUN), str(harness.bin_dir() / "wfdrive.exe"), "--desktop", desk.name,
+                                "run", f'"{command}" {arguments}'], env=harness.wine_env(env), stdout=output,
+                               stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120)
+            answer = json.loads(next(line for line in log.read_text(errors="replace").splitlines()
+                                     if line.startswith("{")))
+            self.assertTrue(answer["ok"], answer)
+            return answer["exit"], answer["out"].strip()
+
+        desk.open()
+        self.assertEqual(run(""), (0, ""))
+        self.addCleanup(lambda: program.trace_texts("^process end$") or run("/exit"))
+        # The program that came up is the one unpacked beside the companion, with its hooks library.
+        program.wait_trace("^started$", timeout=30)
+        self.assertIn("hooks registered", program.trace_texts())
+        self.assertIn(windows_path(unpacked / "wrenfold.exe").encode(), startup_shortcut().read_bytes())
+        self.assertEqual(run("/exit"), (0, "Wrenfold ends; every window it held is back."))
 
 
 if __name__ == "__main__":

@@ -30,6 +30,8 @@
 //     wait-hidden CLASS MS          the same, until no top-level window of the class is visible
 //     run COMMANDLINE               runs a program in the desktop with its output to pipes, waits
 //                                   up to a minute for its end; prints its exit code and output
+//     run-together CMD1 CMD2        starts both at once, then waits up to 90 s for both; prints
+//                                   each one's exit code and output, in that order
 //
 // Prints one JSON object per action on stdout. Exit status: 0 done, 1 an action failed,
 // 2 bad command line, 3 no such desktop.
@@ -323,16 +325,25 @@ std::string ReadWaiting(HANDLE pipe) {
   return bytes;
 }
 
-bool RunProgram(const wchar_t* commandLine) {
+// A program run with its output to pipes of ours.
+struct Running {
+  bool ran = false;
+  PROCESS_INFORMATION process{};
+  HANDLE outRead = nullptr;
+  HANDLE errRead = nullptr;
+};
+
+Running StartRun(const wchar_t* commandLine) {
+  Running running;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  HANDLE outWrite = nullptr, errWrite = nullptr;
   // Big enough for anything the program prints, so that it never waits for us to read.
-  if (!::CreatePipe(&outRead, &outWrite, &inherit, 1 << 16) || !::CreatePipe(&errRead, &errWrite, &inherit, 1 << 16)) {
-    PrintLine("{\"action\":\"run\",\"ok\":false}");
-    return false;
+  if (!::CreatePipe(&running.outRead, &outWrite, &inherit, 1 << 16) ||
+      !::CreatePipe(&running.errRead, &errWrite, &inherit, 1 << 16)) {
+    return running;
   }
-  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-  ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(running.outRead, HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(running.errRead, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.lpDesktop = g_desktop.empty() ? nullptr : g_desktop.data();
@@ -341,25 +352,47 @@ bool RunProgram(const wchar_t* commandLine) {
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   std::wstring line = commandLine;
-  PROCESS_INFORMATION started{};
-  const bool ran = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started);
+  running.ran = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &running.process);
   ::CloseHandle(outWrite);
   ::CloseHandle(errWrite);
+  return running;
+}
+
+// Waits for its end (a minute at most from `deadline`'s start) and prints its exit code and output.
+bool FinishRun(Running& running, ULONGLONG deadline) {
   DWORD code = 0;
   bool ended = false;
-  if (ran) {
-    ended = ::WaitForSingleObject(started.hProcess, 60000) == WAIT_OBJECT_0;
-    ::GetExitCodeProcess(started.hProcess, &code);
-    ::CloseHandle(started.hThread);
-    ::CloseHandle(started.hProcess);
+  if (running.ran) {
+    const ULONGLONG now = ::GetTickCount64();
+    ended = ::WaitForSingleObject(running.process.hProcess, now < deadline ? static_cast<DWORD>(deadline - now) : 0) ==
+            WAIT_OBJECT_0;
+    ::GetExitCodeProcess(running.process.hProcess, &code);
+    ::CloseHandle(running.process.hThread);
+    ::CloseHandle(running.process.hProcess);
   }
-  const std::string out = ended ? ReadWaiting(outRead) : "";
-  const std::string err = ended ? ReadWaiting(errRead) : "";
-  ::CloseHandle(outRead);
-  ::CloseHandle(errRead);
+  const std::string out = ended ? ReadWaiting(running.outRead) : "";
+  const std::string err = ended ? ReadWaiting(running.errRead) : "";
+  if (running.outRead) ::CloseHandle(running.outRead);
+  if (running.errRead) ::CloseHandle(running.errRead);
   PrintLine("{\"action\":\"run\",\"exit\":" + std::to_string(code) + ",\"out\":" + JsonText(out) +
-            ",\"err\":" + JsonText(err) + ",\"ok\":" + (ran && ended ? "true" : "false") + "}");
-  return ran && ended;
+            ",\"err\":" + JsonText(err) + ",\"ok\":" + (running.ran && ended ? "true" : "false") + "}");
+  return running.ran && ended;
+}
+
+bool RunProgram(const wchar_t* commandLine) {
+  auto running = StartRun(commandLine);
+  return FinishRun(running, ::GetTickCount64() + 60000);
+}
+
+// Both started one right after the other, then both waited for: two commands at the same moment.
+bool RunTogether(const wchar_t* first, const wchar_t* second) {
+  auto one = StartRun(first);
+  auto two = StartRun(second);
+  const ULONGLONG deadline = ::GetTickCount64() + 90000;
+  const bool oneOk = FinishRun(one, deadline);
+  const bool twoOk = FinishRun(two, deadline);
+  return oneOk && twoOk;
 }
 
 int Usage() {
@@ -368,7 +401,7 @@ int Usage() {
       "  post HWND MSG WPARAM LPARAM | click X Y BUTTON | keys K,K,... | tray-delete HWND ID | broadcast NAME\n"
       "  | tray-add-cost N\n"
       "  | end-session PID | terminate PID | sleep MS\n"
-      "  | wait-shown CLASS MS | wait-hidden CLASS MS | run COMMANDLINE\n",
+      "  | wait-shown CLASS MS | wait-hidden CLASS MS | run COMMANDLINE | run-together COMMANDLINE COMMANDLINE\n",
       stderr);
   return kExitUsage;
 }
@@ -432,6 +465,9 @@ int Run(int argc, wchar_t** argv, bool act) {
     } else if (action == L"run" && have(1)) {
       if (act) allOk &= RunProgram(argv[i + 1]);
       i += 2;
+    } else if (action == L"run-together" && have(2)) {
+      if (act) allOk &= RunTogether(argv[i + 1], argv[i + 2]);
+      i += 3;
     } else if (action == L"broadcast" && have(1)) {
       if (act) allOk &= Broadcast(argv[i + 1]);
       i += 2;
