@@ -52,15 +52,6 @@ std::optional<std::uint64_t> HexHandle(std::u16string_view digits) {
   return value;
 }
 
-std::u16string HexText(std::uint64_t value) {
-  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
-  std::u16string text;
-  do {
-    text.insert(text.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value);
-  return u"0x" + text;
-}
 
 struct VerbName {
   std::u16string_view name;
@@ -83,7 +74,7 @@ std::u16string PatternText(const WindowPattern& pattern) {
   switch (pattern.kind) {
     case PatternKind::Exe: return u"exe:" + pattern.text;
     case PatternKind::Class: return u"class:" + pattern.text;
-    case PatternKind::Handle: return HexText(pattern.handle);
+    case PatternKind::Handle: return Utf8ToUtf16(HexText(pattern.handle));
     case PatternKind::Title: break;
   }
   return pattern.text;

@@ -10,19 +10,6 @@
 #include "trayer/WindowHelpers.h"
 
 namespace wrenfold {
-namespace {
-
-std::string HexText(std::uint64_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value);
-  return "0x" + text;
-}
-
-}  // namespace
 
 Program::Program(ProgramServices services, ProgramViews views)
     : services_(services),

@@ -116,4 +116,14 @@ std::string AsciiLowerCase(std::string_view text) {
   return out;
 }
 
+std::string HexText(std::uint64_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value);
+  return "0x" + text;
+}
+
 }  // namespace wrenfold

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,8 @@ class ITextServices {
 // ASCII-only case folding, for the names the program itself looks up (sections, keys).
 [[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 [[nodiscard]] std::string AsciiLowerCase(std::string_view text);
+
+// A number as "0x" and upper-case hexadecimal digits, as window handles are written ("0x1A2B").
+[[nodiscard]] std::string HexText(std::uint64_t value);
 
 }  // namespace wrenfold
