@@ -7,6 +7,7 @@ import json
 import shutil
 import subprocess
 import threading
+import time
 import unittest
 
 import harness
@@ -162,9 +163,23 @@ class WhileTheShellStartsAfresh(CommandLineCase):
         self.assertTrue(self.program.process.running(), "the program ended")
         trace = "\n".join(f"  {tick} {text}" for _, tick, text in self.program.trace()[-80:])
         self.assertIn(code, (0, 1), f"/restoreall answered: {out}\ntrace:\n{trace}")  # 1: none held at the end
-        for window in windows:
-            self.assertTrue(self.desk.wait_visible(window["hwnd"], True, 20),
-                            f"{window['title']} stayed hidden; /restoreall: {out}\ntrace:\n{trace}")
+        # Read from one listing of the desktop's windows at a time, until all show or 30 s have passed:
+        # a single probe's answer was seen to come back false at once in a full run.
+        deadline = time.monotonic() + 30
+        while True:
+            try:
+                shown = {w["hwnd"] for w in self.desk.windows()}
+                hidden = [w for w in windows if w["hwnd"] not in shown]
+            except harness.ProbeError:
+                hidden = windows
+            if not hidden or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        if hidden:
+            (harness.REPO / "build" / "e2e-failures").mkdir(parents=True, exist_ok=True)
+            (harness.REPO / "build" / "e2e-failures" / "shell-restarts-trace.txt").write_text(
+                "\n".join(f"{pid} {tick} {text}" for pid, tick, text in self.program.trace()))
+        self.assertEqual([w["title"] for w in hidden], [], f"stayed hidden; /restoreall: {out}\ntrace:\n{trace}")
         # Only the main icon: nothing a refused or interrupted add put there stays behind.
         self.assertEqual(stable(self.tips), [MAIN_ICON_TIP])
 
