@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Text.h"
@@ -53,21 +54,14 @@ std::optional<std::uint64_t> HexHandle(std::u16string_view digits) {
 }
 
 
-struct VerbName {
-  std::u16string_view name;
-  Verb verb;
-};
-constexpr VerbName kVerbs[] = {{u"tray", Verb::Tray},   {u"hide", Verb::Hide},       {u"restore", Verb::Restore},
-                               {u"restoreall", Verb::RestoreAll}, {u"exit", Verb::Exit}, {u"?", Verb::Help},
-                               {u"help", Verb::Help}};
-
-bool TakesPattern(Verb verb) { return verb == Verb::Tray || verb == Verb::Hide || verb == Verb::Restore; }
+bool TakesPattern(Verb verb) {
+  const VerbRow* row = VerbOf(verb);
+  return row && row->takesPattern;
+}
 
 std::u16string VerbText(Verb verb) {
-  for (const auto& known : kVerbs) {
-    if (known.verb == verb) return u"/" + std::u16string(known.name);
-  }
-  return u"";
+  const VerbRow* row = VerbOf(verb);
+  return row ? u"/" + std::u16string(row->name) : u"";
 }
 
 std::u16string PatternText(const WindowPattern& pattern) {
@@ -154,7 +148,7 @@ ParsedCommandLine ParseCommandLine(std::u16string_view line) {
   for (std::size_t i = 1; i < word.size(); ++i) name += AsciiLower(word[i]);
   Verb verb = Verb::None;
   for (const auto& known : kVerbs) {
-    if (known.name == name) verb = known.verb;
+    if (known.name == name || (!known.alias.empty() && known.alias == name)) verb = known.verb;
   }
   if (verb == Verb::None) return unknown();
   parsed.command.verb = verb;
@@ -198,18 +192,27 @@ ParsedCommandLine ParseCommandLine(std::u16string_view line) {
   return parsed;
 }
 
+const VerbRow* VerbOf(Verb verb) {
+  for (const auto& row : kVerbs) {
+    if (row.verb == verb) return &row;
+  }
+  return nullptr;
+}
+
 std::u16string UsageText() {
-  return u"wrenfold [command]\r\n"
-         u"\r\n"
-         u"With no command, Wrenfold starts (or brings the running one forward). A command goes to the\r\n"
-         u"running Wrenfold; /tray and /hide start it first when it is not running.\r\n"
-         u"\r\n"
-         u"  /tray PATTERN     put the matching windows away to the notification area\r\n"
-         u"  /hide PATTERN     hide the matching windows behind entries of Wrenfold's menu\r\n"
-         u"  /restore PATTERN  bring back the matching windows that Wrenfold holds\r\n"
-         u"  /restoreall       bring back every window that Wrenfold holds\r\n"
-         u"  /exit             bring back every window and end Wrenfold\r\n"
-         u"  /help, /?         this text\r\n"
+  std::u16string text =
+      u"wrenfold [command]\r\n"
+      u"\r\n"
+      u"With no command, Wrenfold starts (or brings the running one forward). A command goes to the\r\n"
+      u"running Wrenfold; /tray and /hide start it first when it is not running.\r\n"
+      u"\r\n";
+  for (const auto& row : kVerbs) {
+    std::u16string name = u"/" + std::u16string(row.name) + (row.takesPattern ? u" PATTERN" : u"");
+    if (!row.alias.empty()) name += u", /" + std::u16string(row.alias);
+    name.resize(std::max<std::size_t>(name.size() + 1, 18), u' ');
+    text += u"  " + name + std::u16string(row.usage) + u"\r\n";
+  }
+  return text +
          u"\r\n"
          u"PATTERN: a window title, where * stands for any characters and ? for one (letter case\r\n"
          u"aside); exe:NAME for the windows of a program (notepad.exe, or a pattern); class:NAME for a\r\n"
@@ -240,7 +243,7 @@ std::optional<Command> DecodeCommand(const void* data, std::size_t size) {
   Command command;
   const auto verb = static_cast<Verb>(bytes[1]);
   const auto kind = static_cast<PatternKind>(bytes[2]);
-  if (verb == Verb::None || verb == Verb::Help || bytes[1] > static_cast<std::uint8_t>(Verb::Help)) return std::nullopt;
+  if (const VerbRow* row = VerbOf(verb); !row || !row->handedOver) return std::nullopt;
   if (bytes[2] > static_cast<std::uint8_t>(PatternKind::Handle)) return std::nullopt;
   std::uint32_t length = 0;
   std::memcpy(&command.pattern.handle, bytes + 4, 8);

@@ -13,6 +13,27 @@ namespace wrenfold {
 
 enum class Verb : std::uint8_t { None, Tray, Hide, Restore, RestoreAll, Exit, Help };
 
+// One row a verb: everything the command line knows of it but what it does (the program's
+// RunCommand) and how its outcome reads (DescribeOutcome). A new verb is a row and those two.
+struct VerbRow {
+  Verb verb;
+  std::u16string_view name;   // after "/" or "-", letter case aside
+  std::u16string_view alias;  // another name, or empty
+  bool takesPattern;
+  bool handedOver;            // goes to the running program (help is answered here)
+  std::u16string_view usage;  // its line in the usage, after the name
+};
+inline constexpr VerbRow kVerbs[] = {
+    {Verb::Tray, u"tray", u"", true, true, u"put the matching windows away to the notification area"},
+    {Verb::Hide, u"hide", u"", true, true, u"hide the matching windows behind entries of Wrenfold's menu"},
+    {Verb::Restore, u"restore", u"", true, true, u"bring back the matching windows that Wrenfold holds"},
+    {Verb::RestoreAll, u"restoreall", u"", false, true, u"bring back every window that Wrenfold holds"},
+    {Verb::Exit, u"exit", u"", false, true, u"bring back every window and end Wrenfold"},
+    {Verb::Help, u"help", u"?", false, false, u"this text"},
+};
+// The row of a verb; null for Verb::None or a number no verb has.
+[[nodiscard]] const VerbRow* VerbOf(Verb verb);
+
 // Which windows a verb means: by title (the default), by the file name of their executable, by
 // class (all three with '*' and '?', letter case aside), or one window by its handle.
 enum class PatternKind : std::uint8_t { Title, Exe, Class, Handle };

@@ -27,6 +27,31 @@ TEST(CommandLine, SplitsAsTheRuntimeDoes) {
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments) << Narrow(std::u16string(c.line));
 }
 
+TEST(CommandLine, EveryVerbOfTheTableIsReadHandedOverAndListed) {
+  for (const auto& row : kVerbs) {
+    SCOPED_TRACE(Narrow(std::u16string(row.name)));
+    const std::u16string argument = row.takesPattern ? u" \"Some window\"" : u"";
+    for (const auto name : {row.name, row.alias}) {
+      if (name.empty()) continue;
+      const auto parsed = ParseCommandLine(u"w.exe -" + std::u16string(name) + argument);
+      EXPECT_TRUE(parsed.error.empty()) << Narrow(parsed.error);
+      EXPECT_EQ(parsed.command.verb, row.verb);
+    }
+    // Without its pattern, or with one it does not take: a usage error.
+    EXPECT_FALSE(ParseCommandLine(u"w.exe /" + std::u16string(row.name) + (row.takesPattern ? u"" : u" extra")).error.empty());
+    // Handed over as it was read, or (help) never.
+    const auto command = ParseCommandLine(u"w.exe /" + std::u16string(row.name) + argument).command;
+    const auto data = EncodeCommand(command);
+    EXPECT_EQ(DecodeCommand(data.data(), data.size()), row.handedOver ? std::optional<Command>(command) : std::nullopt);
+    EXPECT_NE(UsageText().find(u"  /" + std::u16string(row.name)), std::u16string::npos);
+  }
+  // A number no verb has is no command.
+  Command unknown{Verb::Exit, {}};
+  auto data = EncodeCommand(unknown);
+  data[1] = static_cast<std::uint8_t>(std::size(kVerbs) + 1);
+  EXPECT_EQ(DecodeCommand(data.data(), data.size()), std::nullopt);
+}
+
 TEST(CommandLine, VerbsPatternsAndUsageErrors) {
   struct Case {
     std::u16string line;
