@@ -590,9 +590,15 @@ class WineDesktop:
         """True once the window's visibility is as asked."""
         try:
             args = ["wait-visible", hwnd, int(bool(visible)), "--timeout", timeout]
-            return _run_probe(args, self.name, None).returncode == 0
+            if _run_probe(args, self.name, None).returncode == 0:
+                return True
         except NoDesktopError:
             return False
+        # In full runs a wait was twice seen to fail while the screen showed the window as asked (an
+        # about window closed, as the program's trace said): the window is looked at once more, in a
+        # listing of the desktop's windows. It must still exist and be as asked.
+        state = self.window(hwnd)
+        return state is not None and bool(state["visible"]) == bool(visible)
 
 
 # --- files, drives, registry -------------------------------------------------------------------
