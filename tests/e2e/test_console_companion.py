@@ -4,34 +4,27 @@ waits for it to be ready (also when start-up is slow), and two commands that bot
 same moment. Each command goes through wfdrive, which runs it in the desktop and reports its exit
 code and output."""
 
-import itertools
 import json
 import shutil
 import subprocess
 import unittest
 
 import harness
-from harness import E2ETestCase, wait_for, windows_path
-from neverlose_support import TestWindows, settings_file
-from program import MAIN_ICON_TIP, Wrenfold, data_folder, startup_shortcut
+from harness import wait_for, windows_path
+from neverlose_support import TestWindows
+from program import MAIN_ICON_TIP
+from test_command_line import CommandLineCase
 
 WM_COMMAND = 0x0111
 IDOK = 1
 
 
-class CompanionCase(E2ETestCase):
+class CompanionCase(CommandLineCase):
     def setUp(self):
         super().setUp()
-        shutil.rmtree(data_folder(), ignore_errors=True)
-        startup_shortcut().unlink(missing_ok=True)
-        self.addCleanup(shutil.rmtree, data_folder(), True)
-        settings_file({"ShowOnFocusSteal": 0})
-        self.desk = self.desktop()
-        self.program = Wrenfold(self, self.desk)
         self.addCleanup(self.end_stray_programs)
         self.companion = self.program.folder / "wrenfoldc.exe"
         shutil.copy2(harness.bin_dir() / "wrenfoldc.exe", self.companion)
-        self._runs = itertools.count(1)
 
     def end_stray_programs(self):
         """Ends every process of ours the trace shows started and not ended: one left running by a
