@@ -21,9 +21,14 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
 }  // namespace
 
-bool AboutWindow::Create(HWND owner) {
-  if (!Window::Create(L"TfAbout", L"Wrenfold", kStyle, kExStyle, kArtworkWidth, kArtworkHeight, owner)) return false;
-  // Tooltips are the common controls', registered by the settings window before us.
+bool AboutWindow::Create(TfAbout& logic, HWND owner) {
+  logic_ = &logic;
+  return Window::Create(L"TfAbout", L"Wrenfold", kStyle, kExStyle, kArtworkWidth, kArtworkHeight, owner);
+}
+
+void AboutWindow::MakeTooltip() {
+  // The logo's tooltip, made at the first showing: the common controls are loaded only then.
+  if (tooltip_ || !LoadCommonControls()) return;
   tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
                                0, Handle(), nullptr, ::GetModuleHandleW(nullptr), nullptr);
   if (tooltip_) {
@@ -36,8 +41,6 @@ bool AboutWindow::Create(HWND owner) {
     tool.lpszText = hint.data();
     ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
-  Layout();
-  return true;
 }
 
 void AboutWindow::SetCaption(const std::u16string& caption) { ::SetWindowTextW(Handle(), AsWide(caption)); }
@@ -71,6 +74,7 @@ void AboutWindow::Layout() {
 void AboutWindow::ShowModal() {
   result_ = ModalResult::None;
   pressed_ = false;
+  MakeTooltip();
   Layout();
   ShowModally(Handle(), nullptr, [this] { return result_ != ModalResult::None; }, [] { Trace("about visible"); });
 }

@@ -11,8 +11,8 @@ namespace wrenfold::win32 {
 // handlers are TfAbout's; the window only says where a click landed.
 class AboutWindow final : public Window, public IAboutView {
  public:
-  [[nodiscard]] bool Create(HWND owner);
-  void Attach(TfAbout* logic) { logic_ = logic; }
+  // Made for the logic that hears its clicks.
+  [[nodiscard]] bool Create(TfAbout& logic, HWND owner);
 
   // IAboutView
   void SetCaption(const std::u16string& caption) override;
@@ -25,6 +25,7 @@ class AboutWindow final : public Window, public IAboutView {
  private:
   // Sized for its DPI and centred on its screen; the logo's tooltip follows.
   void Layout();
+  void MakeTooltip();
   [[nodiscard]] RECT LogoRect() const;
   [[nodiscard]] bool OverLogo(POINT client) const;
   void Paint();

@@ -11,7 +11,55 @@ namespace {
 
 constexpr int kGlyphSize = 16;
 
+// comctl32.dll is no known DLL, and it imports others that are not either: imported statically it
+// would be resolved before our first line runs, with the program's own folder searched first.
+// Loaded here instead, once the search is limited to the system folder (the manifest still binds
+// it to the side-by-side Common Controls 6). Its window classes are registered by the call.
+struct CommonControls {
+  BOOL(WINAPI* setSubclass)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR) = nullptr;
+  BOOL(WINAPI* removeSubclass)(HWND, SUBCLASSPROC, UINT_PTR) = nullptr;
+  LRESULT(WINAPI* defSubclassProc)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+  bool ready = false;
+};
+
+template <typename Function>
+void Find(HMODULE library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(library, name)));
+}
+
+const CommonControls& Comctl() {
+  static const CommonControls loaded = [] {
+    CommonControls found;
+    const HMODULE library = ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library == nullptr) return found;
+    BOOL(WINAPI * init)(const INITCOMMONCONTROLSEX*) = nullptr;
+    Find(library, "InitCommonControlsEx", init);
+    Find(library, "SetWindowSubclass", found.setSubclass);
+    Find(library, "RemoveWindowSubclass", found.removeSubclass);
+    Find(library, "DefSubclassProc", found.defSubclassProc);
+    const INITCOMMONCONTROLSEX classes{sizeof classes,
+                                       ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
+    found.ready = init != nullptr && init(&classes) != FALSE && found.setSubclass && found.removeSubclass &&
+                  found.defSubclassProc;
+    return found;
+  }();
+  return loaded;
+}
+
 }  // namespace
+
+bool LoadCommonControls() { return Comctl().ready; }
+
+BOOL Subclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
+  return Comctl().setSubclass(window, proc, id, data);
+}
+BOOL Unsubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id) {
+  return Comctl().removeSubclass(window, proc, id);
+}
+LRESULT DefaultSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return Comctl().defSubclassProc(window, message, wParam, lParam);
+}
+
 
 void PlaceControl(HWND control, const Place& at, HFONT font, UINT dpi) {
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <span>
@@ -13,6 +14,13 @@
 namespace wrenfold::win32 {
 
 // Small helpers for the standard controls of our windows and dialogs.
+
+// The common controls (comctl32.dll), loaded from the system folder and their classes registered on
+// first use: a window that has none of them costs nothing of it. False when they cannot be.
+[[nodiscard]] bool LoadCommonControls();
+BOOL Subclass(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data);
+BOOL Unsubclass(HWND window, SUBCLASSPROC proc, UINT_PTR id);
+LRESULT DefaultSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A control's place and size in pixels at 96 DPI, in its parent's client area.
 struct Place {

@@ -6,6 +6,7 @@
 
 #include "app/Program.h"
 #include "shared/HookEvents.h"
+#include "platform/Error.h"
 #include "platform/Trace.h"
 #include "win32/Dpi.h"
 #include "win32/MessageLoop.h"
@@ -21,48 +22,81 @@ constexpr DWORD kOptionsExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
 }  // namespace
 
-bool AppWindow::Create() {
+bool AppWindow::Create(Program& program) {
+  program_ = &program;
   return Window::Create(Widen(hooks::kApplicationWindowClass).c_str(), Widen(kApplicationTitle).c_str(), WS_POPUP, 0,
-                        0, 0, nullptr);
+                        0, 0, nullptr) &&
+         tray_.Create(Handle(), program);
 }
 
 LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (program_.HandleHookMessage(message, wParam, lParam)) return 0;
+  if (program_ == nullptr) return Window::OnMessage(message, wParam, lParam);
+  if (program_->HandleHookMessage(message, wParam, lParam)) return 0;
   if (tray_.HandleMenuPictureMessage(message, lParam)) return TRUE;
+  if (LRESULT result = 0; tray_.HandleMessage(message, wParam, lParam, result)) return result;
   if (message == CommandPipeServer::kRequestMessage) {
     // A command from the pipe, whose thread waits for our answer; who sent it was checked there.
     if (commands_ == nullptr) return 0;
     return commands_->ServeWaiting(
-        [this](const void* data, std::size_t size) { return program_.HandleCommand(data, size); });
+        [this](const void* data, std::size_t size) { return program_->HandleCommand(data, size); });
   }
   if (message == WM_CLOSE) {
     // Someone asks the program to end (a task manager, a script): as Exit does, windows back
     // first. Left to the default, the window would go and the process stay, windowless.
     Trace("close request");
-    program_.Tray().ExitClick();
+    program_->Tray().ExitClick();
+    return 0;
+  }
+  if (message == WM_DESTROY) {
+    tray_.WindowDestroyed();
     return 0;
   }
   return Window::OnMessage(message, wParam, lParam);
 }
 
-TfrmOptions& OptionsWindow::Logic() { return program_.Options(); }
-
-bool OptionsWindow::Create(HWND owner) {
+bool OptionsWindow::Create(TfrmOptions& logic, HWND owner) {
+  logic_ = &logic;
   if (!Window::Create(L"TfrmOptions", L"Wrenfold", kOptionsStyle, kOptionsExStyle, 465, 380, owner)) {
     return false;
   }
-  if (!controls_.Create(Handle())) return false;
-  controls_.onPopupsMouseUp = [this] { Logic().cbShowOnFocusStealMouseUp(); };
-  controls_.onPopupsKeyPress = [this] { Logic().cbShowOnFocusStealKeyPress(); };
-  Layout(DpiOf(Handle()), nullptr);
   // Tab, the arrow keys and Esc work as in a dialog.
   AddDialogWindow(Handle());
-  return tray_.Create(Handle());
+  return true;
 }
+
+OptionsControls& OptionsWindow::Contents() {
+  if (contentsMade_ || Handle() == nullptr) return controls_;
+  contentsMade_ = true;
+  Trace("settings window contents made");
+  if (!controls_.Create(Handle(), *logic_)) throw Error("Unable to create the settings window");
+  controls_.onPopupsMouseUp = [this] { logic_->cbShowOnFocusStealMouseUp(); };
+  controls_.onPopupsKeyPress = [this] { logic_->cbShowOnFocusStealKeyPress(); };
+  controls_.SelectPage(page_);
+  controls_.SetStatusText(statusText_);
+  Layout(DpiOf(Handle()), nullptr);
+  return controls_;
+}
+
+void OptionsWindow::SetStatusText(const std::u16string& text) {
+  statusText_ = text;
+  if (contentsMade_) controls_.SetStatusText(text);
+}
+
+void OptionsWindow::SelectPage(int index) {
+  page_ = index;
+  if (contentsMade_) controls_.SelectPage(index);
+}
+
+int OptionsWindow::ActivePage() const { return contentsMade_ ? controls_.ActivePage() : page_; }
+
+bool OptionsWindow::Checked(OptionsCheckBox box) const { return contentsMade_ && controls_.Checked(box); }
+
+int OptionsWindow::TrayingDestination() const { return contentsMade_ ? controls_.TrayingDestination() : -1; }
 
 void OptionsWindow::SetCaption(const std::u16string& caption) { ::SetWindowTextW(Handle(), AsWide(caption)); }
 
 void OptionsWindow::Layout(UINT dpi, const RECT* suggested) {
+  if (!contentsMade_) return;
   controls_.Layout(dpi);
   const SIZE frame = FrameSizeForClient(controls_.ClientSize(), kOptionsStyle, kOptionsExStyle, dpi);
   if (suggested) {
@@ -78,14 +112,15 @@ bool OptionsWindow::IsVisible() const { return ::IsWindowVisible(Handle()) != FA
 void OptionsWindow::Hide() { ::ShowWindow(Handle(), SW_HIDE); }
 
 void OptionsWindow::ShowNormal() {
+  (void)Contents();
   ::ShowWindow(Handle(), SW_SHOWNORMAL);
   ::SetForegroundWindow(Handle());
 }
 
 
 LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (LRESULT result = 0; tray_.HandleMessage(message, wParam, lParam, result)) return result;
-  auto& logic = Logic();
+  if (logic_ == nullptr) return Window::OnMessage(message, wParam, lParam);
+  auto& logic = *logic_;
   switch (message) {
     case WM_CLOSE:
       logic.FormClose();
@@ -109,7 +144,7 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->hwndFrom == controls_.PageControl() && header->code == TCN_SELCHANGE) {
+      if (contentsMade_ && header->hwndFrom == controls_.PageControl() && header->code == TCN_SELCHANGE) {
         controls_.ShowActivePage();
         logic.PagesChange();
       }
@@ -147,9 +182,6 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       logic.ContextHelp(std::move(contexts));
       return TRUE;
     }
-    case WM_DESTROY:
-      tray_.WindowDestroyed();
-      return 0;
     default:
       return Window::OnMessage(message, wParam, lParam);
   }

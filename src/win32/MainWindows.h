@@ -16,15 +16,17 @@ namespace wrenfold::win32 {
 
 class CommandPipeServer;
 
-// The hidden application window that a second start looks for and brings forward. The hooks
-// library posts to it; a message loop of the system's (a message box, a common dialog) dispatches
-// the hooks message here instead of through our filter, so it is handed to the same handler. The
-// tray menu is shown with it, so the tray host draws the pictures of the menu's entries here.
+// The program's one hidden window, which a second start looks for and brings forward. It takes
+// every message meant for the program: the hooks library's reports, commands from the pipe, and
+// through the tray host that lives on it the icons' callbacks, "TaskbarCreated", the shortcuts,
+// the timers and the session's end. A message loop of the system's (a message box, a common
+// dialog) dispatches the hooks message here instead of through our filter, so it is handed to the
+// same handler. The tray menu is shown with it, so the pictures of the menu's entries are drawn here.
 class AppWindow final : public Window {
  public:
-  // The program and the tray host are used once the window exists.
-  AppWindow(Program& program, TrayHost& tray) : program_(program), tray_(tray) {}
-  [[nodiscard]] bool Create();
+  explicit AppWindow(TrayHost& tray) : tray_(tray) {}
+  // Made for the program, which hears its messages from then on; the tray host goes on it.
+  [[nodiscard]] bool Create(Program& program);
   // The command pipe whose requests this window's thread carries out; null for none.
   void ServeCommands(CommandPipeServer* commands) { commands_ = commands; }
 
@@ -32,38 +34,36 @@ class AppWindow final : public Window {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  Program& program_;
+  Program* program_ = nullptr;
   TrayHost& tray_;
   CommandPipeServer* commands_ = nullptr;
 };
 
-// The settings window, hidden but while the user changes the settings. Its window is also where
-// the program's tray presence lives: the tray host hears its messages first.
+// The settings window, hidden but while the user changes the settings. The window itself is made
+// at start-up, since other programs look for it and a close request to it ends the program; its
+// pages and their controls are made the first time anything asks for them, which is its first
+// opening, and cost nothing before.
 class OptionsWindow final : public Window, public IOptionsView {
  public:
-  // The program, the tray host and the per-application dialog are used once the window exists.
-  OptionsWindow(Program& program, TrayHost& tray, win32::SpecialSettingsDialog& specialDialog)
-      : program_(program), tray_(tray), specialDialog_(specialDialog) {}
-  [[nodiscard]] bool Create(HWND owner);
+  explicit OptionsWindow(win32::SpecialSettingsDialog& specialDialog) : specialDialog_(specialDialog) {}
+  // Made for the settings window's logic, which hears its messages from then on.
+  [[nodiscard]] bool Create(TfrmOptions& logic, HWND owner);
 
   // IOptionsView
   void SetCaption(const std::u16string& caption) override;
-  void SetStatusText(const std::u16string& text) override { controls_.SetStatusText(text); }
-  void SelectPage(int index) override { controls_.SelectPage(index); }
-  [[nodiscard]] int ActivePage() const override { return controls_.ActivePage(); }
-  void SetChecked(OptionsCheckBox box, bool checked) override { controls_.SetChecked(box, checked); }
-  [[nodiscard]] bool Checked(OptionsCheckBox box) const override { return controls_.Checked(box); }
-  void SetTrayingDestination(int itemIndex) override { controls_.SetTrayingDestination(itemIndex); }
-  [[nodiscard]] int TrayingDestination() const override { return controls_.TrayingDestination(); }
+  void SetStatusText(const std::u16string& text) override;
+  void SelectPage(int index) override;
+  [[nodiscard]] int ActivePage() const override;
+  void SetChecked(OptionsCheckBox box, bool checked) override { Contents().SetChecked(box, checked); }
+  [[nodiscard]] bool Checked(OptionsCheckBox box) const override;
+  void SetTrayingDestination(int itemIndex) override { Contents().SetTrayingDestination(itemIndex); }
+  [[nodiscard]] int TrayingDestination() const override;
   [[nodiscard]] bool IsVisible() const override;
   void Hide() override;
   void ShowNormal() override;
-  [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return controls_.SpecialPage(); }
+  [[nodiscard]] ISpecialSettingsList& SpecialSettingsList() override { return Contents().SpecialPage(); }
   [[nodiscard]] ISpecialSettingsView& SpecialSettingsDialog() override { return specialDialog_; }
-  [[nodiscard]] IShortcutsPageView& ShortcutsPage() override { return controls_.Shortcuts(); }
-
-  // The Special settings page's list, for the program's logic to reach.
-  [[nodiscard]] SpecialSettingsPage& SpecialPage() { return controls_.SpecialPage(); }
+  [[nodiscard]] IShortcutsPageView& ShortcutsPage() override { return Contents().Shortcuts(); }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -71,12 +71,18 @@ class OptionsWindow final : public Window, public IOptionsView {
  private:
   // Sizes the window and its controls for its DPI; centred on its screen when asked.
   void Layout(UINT dpi, const RECT* suggested);
-  [[nodiscard]] TfrmOptions& Logic();
+  // The pages and their controls, made on first use once the window exists, with the page and
+  // the status text asked for before. Before the window exists, the controls' objects only.
+  OptionsControls& Contents();
+  void OnDestroyed() override { contentsMade_ = false; }
 
-  Program& program_;
-  TrayHost& tray_;
+  TfrmOptions* logic_ = nullptr;
   win32::SpecialSettingsDialog& specialDialog_;
   OptionsControls controls_;
+  bool contentsMade_ = false;
+  // Asked for while there are no controls yet.
+  int page_ = 0;
+  std::u16string statusText_;
   HWND lastFocus_ = nullptr;  // where the keyboard was when the window was last left
 };
 

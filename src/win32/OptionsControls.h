@@ -47,7 +47,7 @@ class OptionsControls {
 
   // Creates the controls in `window` as a new settings window has them: the boxes checked or
   // not, no destination chosen, the status bar empty.
-  [[nodiscard]] bool Create(HWND window);
+  [[nodiscard]] bool Create(HWND window, TfrmOptions& logic);
   // Places and sizes the window and every control for `dpi`, with the font and pictures to match.
   void Layout(UINT dpi);
   // The size of the window's client area at the DPI of the last layout.

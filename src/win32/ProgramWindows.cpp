@@ -2,16 +2,8 @@
 
 namespace wrenfold::win32 {
 
-// The windows hold on to the program made after them: they only use it once they exist.
 ProgramWindows::ProgramWindows(const ProgramServices& services)
-    : tray_(ProgramToCome(), app_),
-      app_(ProgramToCome(), tray_),
-      options_(ProgramToCome(), tray_, special_),
-      program_(services, {tray_, options_, dlg_, dlgLarge_, about_}) {
-  options_.SpecialPage().Attach(&program_.Options());
-  special_.Attach(&program_.Options().SpecialSettingsForm());
-  about_.Attach(&program_.About());
-}
+    : options_(special_), program_(services, {tray_, options_, dlg_, dlgLarge_, about_}) {}
 
 std::unique_ptr<ProgramWindows> ProgramWindows::Create(const ProgramServices& services) {
   std::unique_ptr<ProgramWindows> windows(new ProgramWindows(services));
@@ -25,10 +17,11 @@ std::unique_ptr<ProgramWindows> ProgramWindows::Create(const ProgramServices& se
 }
 
 bool ProgramWindows::CreateWindows() {
-  // The settings window first after the application window: it is the main window.
-  return app_.Create() && options_.Create(app_.Handle()) &&
-         dlgLarge_.Create(L"TfDlgDontShowAgainLarge", app_.Handle()) && special_.Create(app_.Handle()) &&
-         dlg_.Create(L"TfDlgDontShowAgain", app_.Handle()) && about_.Create(app_.Handle());
+  // Nothing reaches the program before its own window exists; the others are owned by it.
+  return app_.Create(program_) && options_.Create(program_.Options(), app_.Handle()) &&
+         dlgLarge_.Create(L"TfDlgDontShowAgainLarge", app_.Handle()) &&
+         special_.Create(program_.Options().SpecialSettingsForm(), app_.Handle()) &&
+         dlg_.Create(L"TfDlgDontShowAgain", app_.Handle()) && about_.Create(program_.About(), app_.Handle());
 }
 
 void ProgramWindows::DestroyWindows() {
@@ -36,8 +29,8 @@ void ProgramWindows::DestroyWindows() {
   dlg_.Destroy();
   special_.Destroy();
   dlgLarge_.Destroy();
-  options_.Destroy();  // runs the program's clean-up
-  app_.Destroy();
+  options_.Destroy();
+  app_.Destroy();  // runs the program's clean-up
 }
 
 ProgramWindows::~ProgramWindows() { DestroyWindows(); }

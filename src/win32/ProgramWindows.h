@@ -21,8 +21,8 @@ class ProgramWindows {
   [[nodiscard]] static std::unique_ptr<ProgramWindows> Create(const ProgramServices& services);
   ProgramWindows(const ProgramWindows&) = delete;
   ProgramWindows& operator=(const ProgramWindows&) = delete;
-  // The windows go first, in order: the settings window's end releases the hooks and brings every
-  // held window back. The program goes after them.
+  // The windows go first, in order; the program's window last, whose end releases the hooks and
+  // brings every held window back. The program goes after them.
   ~ProgramWindows();
 
   [[nodiscard]] Program& Logic() { return program_; }
@@ -32,13 +32,13 @@ class ProgramWindows {
 
  private:
   explicit ProgramWindows(const ProgramServices& services);
-  [[nodiscard]] Program& ProgramToCome() { return program_; }
   [[nodiscard]] bool CreateWindows();
   void DestroyWindows();
 
-  // The windows know the program from the start, and use it once they exist.
+  // The views first, as objects only; the program over them; then the windows, each made for the
+  // logic that hears its messages.
   TrayHost tray_;
-  AppWindow app_;
+  AppWindow app_{tray_};
   SpecialSettingsDialog special_;
   OptionsWindow options_;
   ConfirmDialog dlgLarge_{ConfirmDialog::Size::Large};

@@ -85,7 +85,8 @@ constexpr HidingOptionsGroup::Form kHidingOptions{
 
 SpecialSettingsDialog::SpecialSettingsDialog() : hidingOptions_(kHidingOptions) {}
 
-bool SpecialSettingsDialog::Create(HWND owner) {
+bool SpecialSettingsDialog::Create(TSpecialSettingsForm& logic, HWND owner) {
+  logic_ = &logic;
   if (!Window::Create(L"TSpecialSettingsForm", L"Settings for:", kStyle, kExStyle, kClient.cx, kClient.cy, owner)) {
     return false;
   }

@@ -25,9 +25,8 @@ enum class SpecialSettingsCommand : int {
 class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
  public:
   SpecialSettingsDialog();
-  [[nodiscard]] bool Create(HWND owner);
-  // The dialog's logic; null while there is none.
-  void Attach(TSpecialSettingsForm* logic) { logic_ = logic; }
+  // Made for the dialog's logic, which hears its buttons.
+  [[nodiscard]] bool Create(TSpecialSettingsForm& logic, HWND owner);
 
   // ISpecialSettingsView
   void SetCaption(const std::u16string& caption) override;

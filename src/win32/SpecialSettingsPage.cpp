@@ -64,7 +64,8 @@ GetOpenFileNameFunction OpenFileDialog() {
 
 }  // namespace
 
-bool SpecialSettingsPage::Create(HWND page) {
+bool SpecialSettingsPage::Create(TfrmOptions& logic, HWND page) {
+  logic_ = &logic;
   if (!Window::Create(L"TSpecialSettingsPage", L"", WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT, 0, 0, page)) {
     return false;
   }

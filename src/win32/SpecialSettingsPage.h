@@ -24,8 +24,8 @@ enum class SpecialPageCommand : int { TBBtnAdd = 1301, bEdit, TBBtnDelete };
 // shows. It fills its page; places and sizes are those at 96 DPI, scaled.
 class SpecialSettingsPage final : public Window, public ISpecialSettingsList {
  public:
-  [[nodiscard]] bool Create(HWND page);
-  void Attach(TfrmOptions* logic) { logic_ = logic; }
+  // Made for the settings window's logic, which hears the list's and the buttons' events.
+  [[nodiscard]] bool Create(TfrmOptions& logic, HWND page);
   // Fills the page, `size` being the page's client size, at `dpi`.
   void Layout(UINT dpi, SIZE size);
   [[nodiscard]] HWND ListView() const { return list_; }

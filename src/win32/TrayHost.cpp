@@ -23,9 +23,6 @@ constexpr UINT_PTR kRulesTimer = 3;
 // How often a window that opened lately is looked at again, while there is one.
 constexpr UINT kRulesTickMs = 100;
 
-// The one tray host of the process, for the system's window-event callback.
-TrayHost* g_host = nullptr;
-
 }  // namespace
 
 bool SplashWindow::Create(HWND owner) {
@@ -54,12 +51,11 @@ LRESULT SplashWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Window::OnMessage(message, wParam, lParam);
 }
 
-TrayHost::~TrayHost() {
-  if (g_host == this) g_host = nullptr;
-}
+std::pair<HWINEVENTHOOK, TrayHost*> TrayHost::openingsReceiver_{};
 
-bool TrayHost::Create(HWND window) {
+bool TrayHost::Create(HWND window, Program& program) {
   window_ = window;
+  program_ = &program;
   menu_.Reset(::CreatePopupMenu());
   if (!menu_) return false;
   for (const auto& item : FixedMenuItems()) {
@@ -93,7 +89,8 @@ std::unique_ptr<IMenuEntryPort> TrayHost::AddMenuEntry(const std::string& exePat
 }
 
 bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  auto& tray = program_.Tray();
+  if (program_ == nullptr) return false;
+  auto& tray = program_->Tray();
   const bool taskbarCreated = message == taskbarCreated_ && taskbarCreated_ != 0;
   result = 0;
   if (message == kTrayCallback && !tray.TakesSentEvents() && ::InSendMessageEx(nullptr) != ISMEX_NOSEND) {
@@ -128,7 +125,7 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_HOTKEY:
       // Ours are registered with the shortcuts' own numbers; the system's own (below zero) are not.
       if (IsShortcutNumber(wParam)) {
-        program_.ShortcutPressed(static_cast<ShortcutId>(wParam));
+        program_->ShortcutPressed(static_cast<ShortcutId>(wParam));
       }
       return true;
     case WM_TIMER:
@@ -138,10 +135,10 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     case WM_QUERYENDSESSION:
       Trace("query end session");
-      result = program_.QueryEndSession() ? TRUE : FALSE;
+      result = program_->QueryEndSession() ? TRUE : FALSE;
       return true;
     case WM_ENDSESSION:
-      program_.EndSession(wParam != FALSE);
+      program_->EndSession(wParam != FALSE);
       return true;
     default:
       return false;
@@ -149,7 +146,8 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 void TrayHost::WindowDestroyed() {
-  program_.TearDown();
+  if (program_) program_->TearDown();
+  WatchOpenings(false);
   trayIcon_.Remove();
   splash_.reset();
 }
@@ -172,16 +170,16 @@ bool TrayHost::MenuItemEnabled(MenuItemId id) const {
 
 void TrayHost::BringLastActivePopupForward() {
   HWND popup = std::exchange(popupBeforeMenu_, nullptr);
-  if (popup == nullptr) popup = ::GetLastActivePopup(app_.Handle());
-  if (popup && popup != app_.Handle() && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup)) {
+  if (popup == nullptr) popup = ::GetLastActivePopup(window_);
+  if (popup && popup != window_ && ::IsWindowVisible(popup) && ::IsWindowEnabled(popup)) {
     ::SetForegroundWindow(popup);
   }
 }
 
 void TrayHost::PrepareMenu() {
   // The menu closes properly on a click elsewhere only when our application is in front.
-  popupBeforeMenu_ = ::GetLastActivePopup(app_.Handle());
-  ::SetForegroundWindow(app_.Handle());
+  popupBeforeMenu_ = ::GetLastActivePopup(window_);
+  ::SetForegroundWindow(window_);
   ProcessWaitingMessages();
 }
 
@@ -191,9 +189,9 @@ unsigned TrayHost::TrackMenu() {
   POINT at{};
   ::GetCursorPos(&at);
   const auto command = static_cast<unsigned>(::TrackPopupMenuEx(
-      presented.Get(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, app_.Handle(), nullptr));
+      presented.Get(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, window_, nullptr));
   presented.Reset();
-  ::PostMessageW(app_.Handle(), WM_NULL, 0, 0);
+  ::PostMessageW(window_, WM_NULL, 0, 0);
   return command;
 }
 
@@ -252,7 +250,7 @@ void TrayHost::Unregister(ShortcutId id) { ::UnregisterHotKey(window_, static_ca
 
 HeldListChoice TrayHost::TrackHeldList(const std::vector<HeldListEntry>& entries) {
   // Shown with the application window, as the tray menu is: it draws the entries' pictures.
-  return heldList_ ? heldList_->Track(app_.Handle(), entries) : HeldListChoice{};
+  return heldList_ ? heldList_->Track(window_, entries) : HeldListChoice{};
 }
 
 bool TrayHost::ShowBalloon(const std::u16string& title, const std::u16string& text) {
@@ -272,24 +270,30 @@ void TrayHost::SetTimerEnabled(TimerId timer, bool enabled) {
 void TrayHost::WatchOpenings(bool on) {
   if (on == static_cast<bool>(openings_)) return;
   if (!on) {
+    if (openingsReceiver_.second == this) openingsReceiver_ = {};
     openings_.Reset();
-    g_host = nullptr;
     return;
   }
-  g_host = this;
   // Made and shown: Wine tells only of the first, and often before the window has its title;
-  // Windows tells of both. Out of context: nothing of ours goes into other programs.
+  // Windows tells of both. Out of context: nothing of ours goes into other programs. The events
+  // come through our message loop, never before the hook's handle is known here.
   openings_.Reset(::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, nullptr, WindowEvent, 0, 0,
                                     WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
+  if (openings_) openingsReceiver_ = {openings_.Get(), this};
   Trace(openings_ ? "watching windows open" : "cannot watch windows open");
 }
 
-void CALLBACK TrayHost::WindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
-  if (g_host == nullptr || window == nullptr || object != OBJID_WINDOW || child != CHILDID_SELF) return;
+void CALLBACK TrayHost::WindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                                    DWORD) {
+  TrayHost* const host = hook == openingsReceiver_.first ? openingsReceiver_.second : nullptr;
+  if (host == nullptr || host->program_ == nullptr || window == nullptr || object != OBJID_WINDOW ||
+      child != CHILDID_SELF) {
+    return;
+  }
   if (event != EVENT_OBJECT_CREATE && event != EVENT_OBJECT_SHOW) return;
   if (::GetAncestor(window, GA_PARENT) != ::GetDesktopWindow()) return;  // top-level windows only
   try {
-    g_host->program_.Tray().WindowOpened(ToWindowId(window), event == EVENT_OBJECT_CREATE);
+    host->program_->Tray().WindowOpened(ToWindowId(window), event == EVENT_OBJECT_CREATE);
   } catch (...) {
     // Nothing may leave a callback of the system's; the window is only not looked at.
   }
@@ -297,7 +301,7 @@ void CALLBACK TrayHost::WindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LON
 
 void TrayHost::ShowSplash() {
   splash_ = std::make_unique<SplashWindow>();
-  if (!splash_->Create(app_.Handle())) return;
+  if (!splash_->Create(window_)) return;
   ::ShowWindow(splash_->Handle(), SW_SHOWNOACTIVATE);
   ::UpdateWindow(splash_->Handle());
   Trace([&] {

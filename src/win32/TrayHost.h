@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <utility>
 
 #include "ui/MainTray.h"
 #include "win32/HeldListMenu.h"
@@ -27,19 +28,19 @@ class SplashWindow final : public Window {
 };
 
 // The program's presence in the notification area: the main icon and its menu, the held windows'
-// icons and entries, the timers and the splash. It lives on a hidden top-level window of the
-// program's (the settings window's): one that hears the shell's "TaskbarCreated" and the session's
-// end, which a message-only window would not. Everything it hears goes to the program.
+// icons and entries, the timers and the splash. It lives on the program's hidden top-level window:
+// one that hears the shell's "TaskbarCreated" and the session's end, which a message-only window
+// would not. Everything it hears goes to the program.
 class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHost {
  public:
-  // The program and the application window are used once the window exists.
-  TrayHost(Program& program, const Window& app) : program_(program), app_(app) {}
+  TrayHost() = default;
   TrayHost(const TrayHost&) = delete;
   TrayHost& operator=(const TrayHost&) = delete;
-  ~TrayHost() override;
+  ~TrayHost() override { WatchOpenings(false); }
 
-  // Makes the menu and the ways back on `window`, whose messages come through HandleMessage.
-  [[nodiscard]] bool Create(HWND window);
+  // Makes the menu and the ways back on the program's `window`, whose messages come through
+  // HandleMessage and go to `program`.
+  [[nodiscard]] bool Create(HWND window, Program& program);
   // The window's messages that are the tray's or the program's; true when handled.
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // The window is going: the program cleans up, and the icons go.
@@ -92,8 +93,7 @@ class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHos
   static void CALLBACK WindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
                                    DWORD time);
 
-  Program& program_;
-  const Window& app_;
+  Program* program_ = nullptr;
   HWND window_ = nullptr;
   UniqueMenu menu_;
   std::unique_ptr<Win32WaysBack> waysBack_;
@@ -105,10 +105,12 @@ class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHos
   // kNotificationAreaMade is on its way: one is enough however often the shell says so.
   bool notificationAreaMadePosted_ = false;
   // The pop-up last active as the tray menu was asked for, before the menu's opening puts the
-  // application window in front.
+  // program's window in front.
   HWND popupBeforeMenu_ = nullptr;
-  // Told of other programs' windows as they are made and shown, out of their processes.
+  // Told of other programs' windows as they are made and shown, out of their processes. The
+  // system's callback carries no context: it finds us by the hook's handle.
   UniqueWinEventHook openings_;
+  static std::pair<HWINEVENTHOOK, TrayHost*> openingsReceiver_;
 };
 
 }  // namespace wrenfold::win32
