@@ -15,17 +15,24 @@ Program::Program(ProgramServices services, ProgramViews views)
     : services_(services),
       hooks_(services.system, services.hooks, services.ui),
       trayer_(services.text, services.desktop, views.tray.WaysBack(),
-              {.watchWanted = [this] { tray_.WatchWanted(); },
+              {.watchWanted = [this] { watch_.Wanted(); },
                // Entries in the main tray menu are a way back only while its icon is there to open it.
                .menuReachable = [this] { return tray_.Host().IconShown(); }}),
       shortcuts_(views.tray.Shortcuts()),
       options_({services.system, services.files, services.text, services.shell, services.versions}, views.options,
-               {views.dialog, views.largeDialog, [this] { tray_.SettingsClosed(); }, [this] { tray_.ExitClick(); },
+               {views.dialog, views.largeDialog, [this] {
+                 tray_.SettingsClosed();
+                 rulesWatch_.Follow();
+               }, [this] { tray_.ExitClick(); },
                 &shortcuts_},
                state_, trayer_),
       about_(services.text, services.shell, views.about),
       rules_(trayer_, services.desktop, services.text),
-      tray_(views.tray, trayer_, rules_, services.files, services.shell, state_, views.dialog, options_, about_) {
+      tray_(views.tray, trayer_, services.files, services.shell, state_, views.dialog, options_, about_),
+      splash_(views.splash, views.timers),
+      watch_(views.timers, trayer_, tray_, state_),
+      rulesWatch_(rules_, views.openings, views.timers),
+      shortcutCommands_(trayer_, views.tray.Shortcuts(), tray_) {
   outOfService_.emplace(trayer_);
 }
 
@@ -87,11 +94,12 @@ bool Program::StartUp() {
   outOfService_.reset();
   // Once the hooks are bound: a start that fails there leaves no shortcut taken. A refused one
   // does not stop the program; the user is told once.
-  tray_.TellShortcutsNotActive(shortcuts, shortcuts_.Apply(shortcuts));
+  shortcutCommands_.TellNotActive(shortcuts, shortcuts_.Apply(shortcuts));
 
-  tray_.StartTimers();
+  splash_.Show();
+  watch_.Start();
   Trace("started");
-  tray_.StartRules();
+  rulesWatch_.Start();
   return true;
 }
 
@@ -166,9 +174,23 @@ void Program::ShortcutPressed(ShortcutId id) {
   if (tornDown_ || !state_.HooksActive) return;
   switch (id) {
     case ShortcutId::PutAway: PutAwayWindowInFront(); break;
-    case ShortcutId::BringBack: tray_.BringBackLast(); break;
-    case ShortcutId::HeldList: tray_.HeldListShortcut(); break;
+    case ShortcutId::BringBack: shortcutCommands_.BringBackLast(); break;
+    case ShortcutId::HeldList: shortcutCommands_.ShowHeldList(); break;
   }
+}
+
+void Program::TimerTicked(TimerId timer) {
+  switch (timer) {
+    case TimerId::Splash: splash_.Tick(); break;
+    case TimerId::Watch: watch_.Tick(); break;
+    case TimerId::Rules: rulesWatch_.Tick(); break;
+  }
+}
+
+void Program::NotificationAreaMade() {
+  tray_.IconsRestored();
+  // Refused by the new notification area: asked for again on the watch's ticks.
+  if (!tray_.Host().IconShown()) watch_.Wanted();
 }
 
 void Program::PutAwayWindowInFront() {
@@ -250,7 +272,7 @@ void Program::EndSession(bool ending) {
 
 void Program::TearDown() {
   if (!outOfService_) outOfService_.emplace(trayer_);
-  tray_.Host().WatchOpenings(false);
+  rulesWatch_.Stop();
   if (!state_.SessionEnding) ReleaseHooks();
   shortcuts_.Release();
   hooks_.Unload();

@@ -19,9 +19,14 @@
 #include "storage/HoldJournal.h"
 #include "trayer/Trayer.h"
 #include "ui/About.h"
+#include "ui/HeldWatch.h"
 #include "ui/MainTray.h"
 #include "ui/Options.h"
+#include "ui/RulesWatch.h"
+#include "ui/ShortcutCommands.h"
 #include "ui/Shortcuts.h"
+#include "ui/Splash.h"
+#include "ui/Timers.h"
 
 namespace wrenfold {
 
@@ -39,6 +44,9 @@ struct ProgramServices {
 // The program's windows, as its logic sees them.
 struct ProgramViews {
   ITrayHost& tray;
+  ITimers& timers;
+  ISplashView& splash;
+  IOpeningsSource& openings;
   IOptionsView& options;
   IConfirmDialog& dialog;       // fDlgDontShowAgain
   IConfirmDialog& largeDialog;  // fDlgDontShowAgainLarge
@@ -75,8 +83,14 @@ class Program {
   // Carries a command out; gives how many windows it did.
   std::size_t RunCommand(const Command& command);
   // A keyboard shortcut was pressed. Put away sends the window in front where a right click on its
-  // Minimize button would; the others are the tray's.
+  // Minimize button would.
   void ShortcutPressed(ShortcutId id);
+  // One of the program's timers ticked.
+  void TimerTicked(TimerId timer);
+  // The system told of another program's top-level window made (`made`) or shown.
+  void WindowOpened(WindowId window, bool made) { rulesWatch_.WindowOpened(window, made); }
+  // The shell made a new notification area, and the main icon was asked for again.
+  void NotificationAreaMade();
 
   // WM_QUERYENDSESSION: releases the hooks, ends the program, and never objects.
   [[nodiscard]] bool QueryEndSession();
@@ -93,6 +107,7 @@ class Program {
   [[nodiscard]] TTrayer& Trayer() { return trayer_; }
   [[nodiscard]] TfAbout& About() { return about_; }
   [[nodiscard]] ShortcutKeys& Shortcuts() { return shortcuts_; }
+  [[nodiscard]] HeldWatch& Watch() { return watch_; }
 
  private:
   void ReleaseHooks();
@@ -110,6 +125,10 @@ class Program {
   TfAbout about_;
   OpeningRules rules_;
   MainTray tray_;
+  Splash splash_;
+  HeldWatch watch_;
+  RulesWatch rulesWatch_;
+  ShortcutCommands shortcutCommands_;
   std::unique_ptr<HoldJournal> journal_;
   // Keeps the held windows' list busy until start-up has finished, and from the tear-down on.
   std::optional<BusyScope> outOfService_;

@@ -9,7 +9,6 @@
 #include "platform/Shell.h"
 #include "shared/ProgramState.h"
 #include "storage/SettingsFile.h"
-#include "trayer/OpeningRules.h"
 #include "trayer/Trayer.h"
 #include "ui/About.h"
 #include "ui/Confirm.h"
@@ -20,15 +19,8 @@
 
 namespace wrenfold {
 
-enum class TimerId {
-  SplashTimer,  // Timer1: ends the splash window once, a second after start-up
-  WatchTimer,   // Timer2: the half-second watch over held windows
-  RulesTimer,   // looks again at windows that opened lately, while there are any
-};
-
 // What the program's presence in the notification area asks of the system: the main icon and its
-// menu, the icons and entries of held windows, the keyboard shortcuts, its timers and the splash
-// window, and the news of windows opening.
+// menu, the icons and entries of held windows, and the keyboard shortcuts.
 class ITrayHost {
  public:
   virtual ~ITrayHost() = default;
@@ -43,7 +35,7 @@ class ITrayHost {
   // The keyboard shortcuts, the held windows' list and the main icon's balloon.
   [[nodiscard]] virtual IShortcutHost& Shortcuts() = 0;
 
-  // The main tray menu (PopupMenu1), with the held windows' entries above its fixed items.
+  // The main tray menu, with the held windows' entries above its fixed items.
   virtual void RemoveMenuItem(MenuItemId id) = 0;
   virtual void EnableMenuItem(MenuItemId id, bool enabled) = 0;
   [[nodiscard]] virtual bool MenuItemEnabled(MenuItemId id) const = 0;
@@ -56,90 +48,62 @@ class ITrayHost {
   virtual bool ChooseEntry(unsigned command) = 0;
   // Brings the program's last active pop-up window (an open settings window or dialog) forward.
   virtual void BringLastActivePopupForward() = 0;
-
-  virtual void SetTimerEnabled(TimerId timer, bool enabled) = 0;
-  // Whether the system tells us of other programs' top-level windows as they are made or shown
-  // (WindowOpened).
-  virtual void WatchOpenings(bool on) = 0;
-  virtual void ShowSplash() = 0;
-  virtual void DestroySplash() = 0;
   // Ends the message loop.
   virtual void EndMessageLoop() = 0;
 };
 
-// The program's presence in the notification area: the main icon, its menu and the menu's
-// commands, the keyboard shortcuts, the splash and the timers.
+// The program's presence in the notification area: the main icon, its balloon, its menu and the
+// menu's commands.
 class MainTray {
  public:
-  MainTray(ITrayHost& host, TTrayer& trayer, OpeningRules& rules, IFileSystem& files, IShell& shell,
-           const ProgramState& state, IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about);
+  MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
+           IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about);
 
   [[nodiscard]] ITrayHost& Host() { return host_; }
 
   // Start-up: the update items go when there is no updater; the icon with the version as tip.
   void ShowIcon(const std::u16string& tooltip);
-  // The splash, ended by the splash timer's first tick, and the watch from then on, for as long as
-  // it has something to do: held windows, or a main icon the shell refused.
-  void StartTimers();
+  // The main icon again where the shell refused it (it was busy starting, say): it is the way back
+  // for hidden windows. A balloon waiting for the icon is shown once it is there.
+  void AskForIconAgain();
   // The shell made a new notification area and was asked for the main icon again: the held
   // windows' icons are asked for too.
   void IconsRestored();
-  // Right after start-up, and whenever the settings may have changed: the windows that rules take
-  // are watched for as they open, and those open at start are put away.
-  void StartRules();
-  void FollowRules();
-  // The system told of a top-level window made (`made`) or shown.
-  void WindowOpened(WindowId window, bool made);
-  void RulesTimerTimer();
+  // Says something once, in a balloon of the main icon; when the icon is not there yet, as soon as
+  // it is. A balloon the shell does not take is not asked again.
+  void TellOnce(std::u16string title, std::u16string text);
 
   // The main icon's events.
-  void IconRightClick();      // the menu at the pointer
-  void IconDoubleClick() { SettingsClick(); }
+  void IconRightClick();  // the menu at the pointer
+  void IconDoubleClick() { OpenSettings(); }
   // Whether an event sent to us from outside (an icon's click, a new notification area) may be
   // handled now; the host hands it in again later when not.
   [[nodiscard]] bool TakesSentEvents() const { return trayer_.TakesSentEvents(); }
 
-  // Runs just before the main tray menu opens.
-  void MenuPopup();  // PopupMenu1Popup
+  // Just before the menu opens: held windows brought up to date, items enabled as they apply.
+  void PrepareMenuItems();
   // A command chosen in the menu: a fixed item's, or a held window's entry.
   void RunCommand(unsigned command);
-  void MinimizeAllClick();  // Minimizealltotray1Click
-  void HideAllClick();      // Hidealltotray1Click
+  void MinimizeAllClick();
+  void HideAllClick();
   // Gives how many windows were sent their show.
-  std::size_t RestoreAllClick();  // Restoreall1Click
-  void CloseAllClick();     // Closeallwindows1Click
+  std::size_t RestoreAllClick();
+  void CloseAllClick();
   // Opens the settings window; an open one is only brought forward. The item stays disabled until
   // the window goes (SettingsClosed).
-  void SettingsClick();  // Settings1Click
-  void SettingsClosed() {
-    host_.EnableMenuItem(MenuItemId::Settings, true);
-    FollowRules();
-  }
-  void HelpClick();  // Help1Click
+  void OpenSettings();
+  void SettingsClosed() { host_.EnableMenuItem(MenuItemId::Settings, true); }
+  void HelpClick();
   // The item stays disabled while the about window is open.
-  void AboutClick();  // About1Click
+  void AboutClick();
   // The family's updater, exactly as registered; it runs on its own.
-  void ConfigureUpdatesClick();  // Configureautomaticupdates1Click
-  void UpdateFamilyClick();      // UpdateQuillmoorUtilities1Click
-  void ExitClick();  // Exit1Click
-
-  void SplashTimerTimer();  // Timer1Timer
-  void WatchTimerTimer();   // Timer2Timer
-  // A window is held: the watch runs from now on, once the timers run at all.
-  void WatchWanted();
-
-  // The shortcuts' commands. Bring back: the window put away last of those still held comes back.
-  void BringBackLast();
-  // The held windows' list at the pointer, newest first; the window chosen comes back, or all.
-  void HeldListShortcut();
-  // Tells the user, in a balloon of the main icon, which shortcuts the system refused; when the
-  // icon is not there yet, as soon as it is.
-  void TellShortcutsNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutRefusal>& refused);
+  void ConfigureUpdatesClick();
+  void UpdateFamilyClick();
+  void ExitClick();
 
  private:
   ITrayHost& host_;
   TTrayer& trayer_;
-  OpeningRules& rules_;
   IFileSystem& files_;
   IShell& shell_;
   const ProgramState& state_;
@@ -152,8 +116,6 @@ class MainTray {
   };
   std::optional<Balloon> pendingBalloon_;  // waits for the main icon
   void ShowPendingBalloon();
-  bool splashAlive_ = false;
-  bool timersStarted_ = false;
 };
 
 }  // namespace wrenfold

@@ -107,7 +107,7 @@ class TfrmOptions {
   [[nodiscard]] DontShowFlags& DontShowAnswers() { return DontShow; }
   [[nodiscard]] const DontShowFlags& DontShowAnswers() const { return DontShow; }
 
-  // Fills the window from the trayer and shows it (the tray menu's SettingsClick).
+  // Fills the window from the trayer and shows it (the tray menu's Settings item).
   void ShowSettings();
   // Each time the window becomes visible: what it shows now is what Cancel compares with.
   void FormShow();

@@ -3,7 +3,7 @@
 namespace wrenfold::win32 {
 
 ProgramWindows::ProgramWindows(const ProgramServices& services)
-    : options_(special_), program_(services, {tray_, options_, dlg_, dlgLarge_, about_}) {}
+    : options_(special_), program_(services, {tray_, tray_, tray_, tray_, options_, dlg_, dlgLarge_, about_}) {}
 
 std::unique_ptr<ProgramWindows> ProgramWindows::Create(const ProgramServices& services) {
   std::unique_ptr<ProgramWindows> windows(new ProgramWindows(services));

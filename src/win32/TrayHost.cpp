@@ -17,11 +17,18 @@
 namespace wrenfold::win32 {
 namespace {
 
-constexpr UINT_PTR kSplashTimer = 1;  // Timer1
-constexpr UINT_PTR kWatchTimer = 2;   // Timer2
-constexpr UINT_PTR kRulesTimer = 3;
-// How often a window that opened lately is looked at again, while there is one.
-constexpr UINT kRulesTickMs = 100;
+// Each timer's number on the window, and its period.
+struct TimerRow {
+  TimerId id;
+  UINT_PTR number;
+  UINT periodMs;
+};
+constexpr TimerRow kTimers[] = {
+    {TimerId::Splash, 1, 1000},
+    {TimerId::Watch, 2, 500},
+    // How often a window that opened lately is looked at again, while there is one.
+    {TimerId::Rules, 3, 100},
+};
 
 }  // namespace
 
@@ -109,7 +116,7 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   if (message == kNotificationAreaMade) {
     notificationAreaMadePosted_ = false;
     trayIcon_.Restore();
-    tray.IconsRestored();
+    program_->NotificationAreaMade();
     return true;
   }
   switch (message) {
@@ -129,9 +136,9 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       }
       return true;
     case WM_TIMER:
-      if (wParam == kSplashTimer) tray.SplashTimerTimer();
-      if (wParam == kWatchTimer) tray.WatchTimerTimer();
-      if (wParam == kRulesTimer) tray.RulesTimerTimer();
+      for (const auto& timer : kTimers) {
+        if (wParam == timer.number) program_->TimerTicked(timer.id);
+      }
       return true;
     case WM_QUERYENDSESSION:
       Trace("query end session");
@@ -258,12 +265,13 @@ bool TrayHost::ShowBalloon(const std::u16string& title, const std::u16string& te
 }
 
 void TrayHost::SetTimerEnabled(TimerId timer, bool enabled) {
-  const UINT_PTR id = timer == TimerId::SplashTimer ? kSplashTimer : timer == TimerId::WatchTimer ? kWatchTimer : kRulesTimer;
-  if (enabled) {
-    ::SetTimer(window_, id, timer == TimerId::SplashTimer ? 1000 : timer == TimerId::WatchTimer ? 500 : kRulesTickMs,
-               nullptr);
-  } else {
-    ::KillTimer(window_, id);
+  for (const auto& row : kTimers) {
+    if (row.id != timer) continue;
+    if (enabled) {
+      ::SetTimer(window_, row.number, row.periodMs, nullptr);
+    } else {
+      ::KillTimer(window_, row.number);
+    }
   }
 }
 
@@ -293,7 +301,7 @@ void CALLBACK TrayHost::WindowEvent(HWINEVENTHOOK hook, DWORD event, HWND window
   if (event != EVENT_OBJECT_CREATE && event != EVENT_OBJECT_SHOW) return;
   if (::GetAncestor(window, GA_PARENT) != ::GetDesktopWindow()) return;  // top-level windows only
   try {
-    host->program_->Tray().WindowOpened(ToWindowId(window), event == EVENT_OBJECT_CREATE);
+    host->program_->WindowOpened(ToWindowId(window), event == EVENT_OBJECT_CREATE);
   } catch (...) {
     // Nothing may leave a callback of the system's; the window is only not looked at.
   }

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "ui/MainTray.h"
+#include "ui/RulesWatch.h"
+#include "ui/Splash.h"
+#include "ui/Timers.h"
 #include "win32/HeldListMenu.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
@@ -31,7 +34,12 @@ class SplashWindow final : public Window {
 // icons and entries, the timers and the splash. It lives on the program's hidden top-level window:
 // one that hears the shell's "TaskbarCreated" and the session's end, which a message-only window
 // would not. Everything it hears goes to the program.
-class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHost {
+class TrayHost final : public ITrayHost,
+                       public ITimers,
+                       public ISplashView,
+                       public IOpeningsSource,
+                       private IWaysBack,
+                       private IShortcutHost {
  public:
   TrayHost() = default;
   TrayHost(const TrayHost&) = delete;
@@ -65,11 +73,14 @@ class TrayHost final : public ITrayHost, private IWaysBack, private IShortcutHos
   [[nodiscard]] unsigned TrackMenu() override;
   bool ChooseEntry(unsigned command) override { return waysBack_->HandleMenuCommand(command); }
   void BringLastActivePopupForward() override;
+  void EndMessageLoop() override { ::PostQuitMessage(0); }
+  // ITimers
   void SetTimerEnabled(TimerId timer, bool enabled) override;
-  void WatchOpenings(bool on) override;
+  // ISplashView
   void ShowSplash() override;
   void DestroySplash() override;
-  void EndMessageLoop() override { ::PostQuitMessage(0); }
+  // IOpeningsSource
+  void WatchOpenings(bool on) override;
 
   static constexpr UINT kTrayCallback = WM_APP + 1;
   // Posted to ourselves for "TaskbarCreated": the icons go back into the new notification area

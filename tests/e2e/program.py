@@ -116,7 +116,7 @@ class Wrenfold:
         """Opens the main tray menu as a right-button release on the tray icon does; returns the
         captions of its items ("-" for a separator)."""
         before = len(self.trace())
-        self.desktop.post(self.options_window()["hwnd"], TRAY_CALLBACK, 1, WM_RBUTTONUP)
+        self.desktop.post(self.app_window()["hwnd"], TRAY_CALLBACK, 1, WM_RBUTTONUP)
         return self.menu_opened(after=before)
 
     def menu_opened(self, after):

@@ -348,8 +348,8 @@ class ShellRestart(NeverLoseCase):
         drive(self.desk, "broadcast", "TaskbarCreated")
         self.assertEqual(stable(self.tips), expected, "icons after a second announcement")
 
-        options = self.program.options_window()["hwnd"]
-        deleted = drive(self.desk, *[a for icon in [1, *icons] for a in ("tray-delete", options, icon)])
+        owner = self.program.app_window()["hwnd"]
+        deleted = drive(self.desk, *[a for icon in [1, *icons] for a in ("tray-delete", owner, icon)])
         self.assertTrue(all(answer["ok"] for answer in deleted), deleted)
         self.assertEqual(stable(self.tips), [], "icons left after the shell lost them")
         drive(self.desk, "broadcast", "TaskbarCreated")

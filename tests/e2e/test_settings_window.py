@@ -132,6 +132,10 @@ class SettingsWindowCase(ProgramCase):
 
 class Opening(SettingsWindowCase):
     def test_a_double_click_on_the_tray_icon_opens_the_common_page(self):
+        # Until then the window is there, hidden, with its class and title, and nothing in it.
+        hidden = self.program.options_window()
+        self.assertEqual((hidden["title"], hidden["visible"]), (TITLE, False))
+        self.assertEqual(self.desk.children(hidden["hwnd"]), [])
         window = self.open_settings()
         self.assertEqual(window["title"], TITLE)
         pages = {c["text"]: c for c in self.desk.children(window["hwnd"]) if c["class"] == "TfrmOptionsPage"}

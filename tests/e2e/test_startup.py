@@ -81,7 +81,7 @@ class StartUp(E2ETestCase):
 
     def test_the_session_end_is_answered_yes_and_the_hooks_go_once(self):
         self.program.start()
-        answer = self.desk.send(self.program.options_window()["hwnd"], WM_QUERYENDSESSION)
+        answer = self.desk.send(self.program.app_window()["hwnd"], WM_QUERYENDSESSION)
         self.assertEqual(answer["result"], 1)
         self.assertTrue(self.program.process.wait_exit(20), "the program did not end")
         texts = self.program.trace_texts()

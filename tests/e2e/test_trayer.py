@@ -71,7 +71,7 @@ class ToTheTray(TrayerCase):
 
     def test_our_own_windows_are_never_put_away(self):
         options = self.program.options_window()
-        self.desk.post(options["hwnd"], 0x8001, 1, 0x0203)  # a double click on the tray icon
+        self.desk.post(self.program.app_window()["hwnd"], 0x8001, 1, 0x0203)  # a double click on the tray icon
         self.assertTrue(self.desk.wait_visible(options["hwnd"], True, 10), "the settings window did not open")
         options = self.desk.window(options["hwnd"])
         self.desk.click(*self.button(options, harness.HTCLOSE), button=3)

@@ -17,6 +17,9 @@
 #include "support/FakeSpecialSettings.h"
 #include "support/FakeDesktop.h"
 #include "ui/MainTray.h"
+#include "ui/RulesWatch.h"
+#include "ui/Splash.h"
+#include "ui/Timers.h"
 #include "ui/Options.h"
 
 namespace wrenfold::fake {
@@ -179,7 +182,7 @@ class FakeOptionsView final : public IOptionsView {
 
 // The main icon, its menu, the timers and the splash in memory; the held windows' ways back are
 // the given fake's.
-class FakeTrayHost final : public ITrayHost {
+class FakeTrayHost final : public ITrayHost, public ITimers, public ISplashView, public IOpeningsSource {
  public:
   FakeTrayHost(CallLog& log, FakeWaysBack& waysBack) : waysBack_(waysBack), log_(log) { shortcuts.log = &log; }
 

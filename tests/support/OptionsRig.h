@@ -60,7 +60,7 @@ struct OptionsRig {
   fake::FakeShell shell{log};
   fake::FakeVersionResources versions;
   Program program{{system, files, text, hooks, ui, desktop, shell, &versions},
-                  {trayHost, view, dialog, largeDialog, aboutView}};
+                  {trayHost, trayHost, trayHost, trayHost, view, dialog, largeDialog, aboutView}};
   TfrmOptions& form = program.Options();
   MainTray& tray = program.Tray();
   TfAbout& about = program.About();

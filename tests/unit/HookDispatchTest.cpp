@@ -114,7 +114,7 @@ TEST_F(HookDispatchTest, OtherMessagesPassUntouched) {
 TEST_F(HookDispatchTest, TheMenuDropsStaleEntriesBeforeItOpens) {
   ASSERT_EQ(Dispatch(kHide), "hide");
   desktop.Close(window);
-  tray.MenuPopup();
+  tray.PrepareMenuItems();
   EXPECT_TRUE(waysBack.entries.empty());
   EXPECT_EQ(trayer.ContainerCount(), 0);
 }

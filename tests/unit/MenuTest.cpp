@@ -57,19 +57,19 @@ class MenuCommandsTest : public ::testing::Test, public fake::OptionsRig {
 
 TEST_F(MenuCommandsTest, TheBulkItemsFollowWhatThereIsToActOn) {
   const auto only = Window(u"Only");
-  tray.MenuPopup();
+  tray.PrepareMenuItems();
   EXPECT_FALSE(trayHost.enabled[MenuItemId::RestoreAll]);
   EXPECT_FALSE(trayHost.enabled[MenuItemId::HideAll]);
   EXPECT_FALSE(trayHost.enabled[MenuItemId::MinimizeAll]);
   EXPECT_EQ(trayHost.enabled.count(MenuItemId::CloseAll), 0u);  // never touched here
 
   Window(u"Second");
-  tray.MenuPopup();
+  tray.PrepareMenuItems();
   EXPECT_TRUE(trayHost.enabled[MenuItemId::HideAll]);
   EXPECT_TRUE(trayHost.enabled[MenuItemId::MinimizeAll]);
 
   trayer.TrayWindow(only, TrayingDestination::Tray);
-  tray.MenuPopup();
+  tray.PrepareMenuItems();
   EXPECT_TRUE(trayHost.enabled[MenuItemId::RestoreAll]);
   EXPECT_FALSE(trayHost.enabled[MenuItemId::HideAll]);  // one candidate left
   EXPECT_GE(Count("popup forward"), 3);
@@ -134,7 +134,7 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
 // question can come while one is open. Each gets a dialog of its own and its own answer.
 TEST_F(MenuCommandsTest, CloseAllAskedWhileTheCancelQuestionIsOpenGetsADialogOfItsOwn) {
   Window(u"A");
-  tray.SettingsClick();
+  tray.OpenSettings();
   view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
   dialog.tickBox = true;  // the cancel question: Yes, don't ask again
   dialog.prepareAnother = [](fake::FakeConfirmDialog& d) {
@@ -166,7 +166,7 @@ TEST_F(MenuCommandsTest, TheCancelQuestionAskedWhileCloseAllAsksGetsADialogOfIts
   Window(u"A");
   dialog.prepareAnother = [](fake::FakeConfirmDialog& d) { d.answer = DialogResult::No; };
   dialog.whileOpen = [&] {
-    tray.SettingsClick();  // a double click on the tray icon
+    tray.OpenSettings();  // a double click on the tray icon
     view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
     form.TntBitBtnCancelClick();
   };
@@ -185,7 +185,7 @@ TEST_F(MenuCommandsTest, AQuestionThatGetsNoDialogOfItsOwnIsNotPutIntoTheOpenOne
   dialog.answer = DialogResult::No;
   dialog.anotherFails = true;
   dialog.whileOpen = [&] {
-    tray.SettingsClick();
+    tray.OpenSettings();
     view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
     EXPECT_THROW(form.TntBitBtnCancelClick(), Error);
   };

@@ -60,7 +60,7 @@ struct Rig : OptionsRig {
         break;
       case Sent::RestoreAllCommand: command({Verb::RestoreAll, {}}); break;
       case Sent::TrayCommand: command({Verb::Tray, {PatternKind::Title, u"*", 0}}); break;
-      case Sent::NewNotificationArea: whenTaken([this] { tray.IconsRestored(); }); break;
+      case Sent::NewNotificationArea: whenTaken([this] { program.NotificationAreaMade(); }); break;
       case Sent::SessionEnd:
         (void)program.QueryEndSession();
         program.EndSession(true);
@@ -97,14 +97,14 @@ TEST(MessageOrder, EveryWindowEndsHeldWithAWayBackOrVisibleWhateverTheOrderAndWh
       {"the watch lets windows back",
        [](Rig& t) {
          t.trayer.DefaultSettings().ShowOnFocusSteal = true;
-         t.tray.WatchTimerTimer();
+         t.program.TimerTicked(TimerId::Watch);
        }},
       {"the watch hides windows again",
        [](Rig& t) {
          t.trayer.DefaultSettings().ShowOnFocusSteal = false;
-         t.tray.WatchTimerTimer();
+         t.program.TimerTicked(TimerId::Watch);
        }},
-      {"the tray menu opens", [](Rig& t) { t.tray.MenuPopup(); }},
+      {"the tray menu opens", [](Rig& t) { t.tray.PrepareMenuItems(); }},
       {"the pointer over each icon",
        [](Rig& t) {
          for (std::size_t i = t.waysBack.icons.size(); i-- > 0;) {
@@ -114,9 +114,9 @@ TEST(MessageOrder, EveryWindowEndsHeldWithAWayBackOrVisibleWhateverTheOrderAndWh
       {"the held windows' list, one chosen",
        [](Rig& t) {
          t.trayHost.shortcuts.choose = {HeldListChoice::Kind::Entry, 0};
-         t.tray.HeldListShortcut();
+         t.program.ShortcutPressed(ShortcutId::HeldList);
        }},
-      {"bring back the last", [](Rig& t) { t.tray.BringBackLast(); }},
+      {"bring back the last", [](Rig& t) { t.program.ShortcutPressed(ShortcutId::BringBack); }},
       {"a click on an icon",
        [](Rig& t) {
          if (!t.waysBack.icons.empty()) t.waysBack.Click(0, MouseButton::Left);
@@ -124,13 +124,13 @@ TEST(MessageOrder, EveryWindowEndsHeldWithAWayBackOrVisibleWhateverTheOrderAndWh
       {"/restore Two", [](Rig& t) { (void)t.program.RunCommand({Verb::Restore, {PatternKind::Title, u"Two", 0}}); }},
       {"Restore all", [](Rig& t) { t.tray.RestoreAllClick(); }},
       {"Minimize all windows to tray", [](Rig& t) { t.tray.MinimizeAllClick(); }},
-      {"a new notification area", [](Rig& t) { t.tray.IconsRestored(); }},
+      {"a new notification area", [](Rig& t) { t.program.NotificationAreaMade(); }},
       {"the refused icons asked for again",
        [](Rig& t) {
          t.waysBack.refuseIcons = true;
-         t.tray.IconsRestored();
+         t.program.NotificationAreaMade();
          t.waysBack.refuseIcons = false;
-         t.tray.WatchTimerTimer();
+         t.program.TimerTicked(TimerId::Watch);
        }},
       {"Exit", [](Rig& t) { t.program.TearDown(); }},
   };
@@ -174,7 +174,7 @@ TEST(MessageOrder, EveryWindowEndsHeldWithAWayBackOrVisibleWhateverTheOrderAndWh
           // The programs get to their queues at last; the watch goes on looking.
           t.desktop.PumpAll();
           for (int pass = 0; pass < 3 && !t.sessionEnded; ++pass) {
-            t.tray.WatchTimerTimer();
+            t.program.TimerTicked(TimerId::Watch);
             t.desktop.PumpAll();
           }
           for (const auto window : windows) {

@@ -22,7 +22,7 @@ class SettingsWindowTest : public ::testing::Test, public OptionsRig {
     EXPECT_TRUE(program.StartUp());
   }
   // What the user sees as the window opens.
-  void Open() { tray.SettingsClick(); }
+  void Open() { tray.OpenSettings(); }
   bool SettingsItemEnabled() const { return trayHost.MenuItemEnabled(MenuItemId::Settings); }
   // The user clicks the pop-up option's box, leaving it in this state.
   void ClickPopups(bool checked) {
@@ -105,7 +105,7 @@ TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings)
     OptionsRig t;
     t.files.files[t.kSettings] = files.files.at(kSettings);
     ASSERT_TRUE(t.program.StartUp());
-    t.tray.SettingsClick();
+    t.tray.OpenSettings();
     c.edit(t);
     EXPECT_EQ(t.form.HasUnsavedChanges(), c.changed) << c.what;
   }
@@ -224,7 +224,7 @@ TEST_F(SettingsWindowTest, CancelAsksOnlyWhenSomethingChanged) {
     const std::string file = c.flagInFile ? "[Default]\r\nDontShowCancelConf=1\r\n" : "[Default]\r\nHideByRC=1\r\n";
     t.files.files[t.kSettings] = file;
     ASSERT_TRUE(t.program.StartUp());
-    t.tray.SettingsClick();
+    t.tray.OpenSettings();
     if (c.change) t.view.checks[cbHideByRC] = false;
     t.dialog.answer = c.answer;
     t.dialog.tickBox = c.tick;
@@ -306,7 +306,7 @@ TEST_F(SettingsWindowTest, UncheckingThePopupOptionAsks) {
   for (const auto& c : cases) {
     OptionsRig t;
     ASSERT_TRUE(t.program.StartUp());
-    t.tray.SettingsClick();
+    t.tray.OpenSettings();
     t.largeDialog.answer = c.answer;
     t.largeDialog.tickBox = c.tick;
     t.view.checks[cbShowOnFocusSteal] = false;
@@ -354,7 +354,7 @@ TEST_F(SettingsWindowTest, ASecondOpeningOnlyBringsTheWindowForward) {
   view.checks[cbHideByRC] = true;
   form.EditedSpecialSettings().Add("c.exe");
   trayer.DefaultSettings().ReplMinWithTray = false;
-  tray.SettingsClick();
+  tray.OpenSettings();
   EXPECT_EQ(Count("popup forward"), 1);
   EXPECT_EQ(view.showings, 1);
   EXPECT_TRUE(view.checks[cbHideByRC]);

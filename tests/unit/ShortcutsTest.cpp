@@ -112,8 +112,8 @@ TEST_F(ShortcutsTest, ARefusedShortcutIsToldOnceInABalloonAndTheOthersWork) {
             u"Ctrl+Alt+F10 (Bring back the window put away last)\n"
             u"Another program uses it. Choose other keys in Wrenfold Settings.");
   // The watch's ticks say nothing more.
-  tray.WatchTimerTimer();
-  tray.IconsRestored();
+  program.TimerTicked(TimerId::Watch);
+  program.NotificationAreaMade();
   EXPECT_EQ(Host().balloons.size(), 1u);
 
   const auto window = Window(u"Report");
@@ -126,16 +126,16 @@ TEST_F(ShortcutsTest, TheBalloonWaitsForTheMainIcon) {
   Host().heldElsewhere = {"Ctrl+Alt+F9", "Ctrl+Alt+F11"};
   Start();
   EXPECT_TRUE(Host().balloons.empty());
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_TRUE(Host().balloons.empty());
   trayHost.shellRefusesIcon = false;
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   ASSERT_EQ(Host().balloons.size(), 1u);
   EXPECT_EQ(Host().balloons[0].title, u"Wrenfold shortcuts not active");
   EXPECT_EQ(Host().balloons[0].text,
             u"Ctrl+Alt+F9 (Put away the window in front)\nCtrl+Alt+F11 (Choose a window to bring back)\n"
             u"Other programs use them. Choose other keys in Wrenfold Settings.");
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_EQ(Host().balloons.size(), 1u);
 }
 
@@ -487,7 +487,7 @@ class ShortcutsPageTest : public ShortcutsTest {
  protected:
   void SetUp() override {
     Start("HotkeyBringBack=\r\n");
-    tray.SettingsClick();
+    tray.OpenSettings();
   }
   std::map<ShortcutId, Hotkey>& Fields() { return view.shortcutsPage.fields; }
   void Save() { form.TntBitBtnOkClick(); }
@@ -505,7 +505,7 @@ TEST_F(ShortcutsPageTest, OpensOnTheShortcutsInEffectAndTakesPartInCancel) {
   EXPECT_FALSE(view.visible);
   EXPECT_EQ(Host().registered.count(ShortcutId::BringBack), 0u);
   // The next opening shows the shortcuts in effect again.
-  tray.SettingsClick();
+  tray.OpenSettings();
   EXPECT_EQ(Fields()[ShortcutId::BringBack], Hotkey{});
 }
 
@@ -548,7 +548,7 @@ TEST_F(ShortcutsPageTest, SaveWithARefusedShortcutKeepsItAndSaysWhichOne) {
 
   // Saved again once its holder has let it go: taken now, and nothing to say.
   Host().heldElsewhere.clear();
-  tray.SettingsClick();
+  tray.OpenSettings();
   Save();
   EXPECT_EQ(Host().registered.at(ShortcutId::BringBack), "Ctrl+Alt+B");
   EXPECT_EQ(view.shortcutsPage.messages.size(), 1u);
@@ -579,7 +579,7 @@ TEST_F(ShortcutsPageTest, ShortcutsAreSavedAsASetThatCanSwapKeysAndKeysSetTwiceA
     SCOPED_TRACE(c.what);
     ShortcutsRig t;
     t.Start("HotkeyBringBack=\r\n");
-    t.tray.SettingsClick();
+    t.tray.OpenSettings();
     for (const auto& [id, keys] : c.fields) t.view.shortcutsPage.fields[id] = keys;
     t.form.TntBitBtnOkClick();
     EXPECT_EQ(t.Host().registered, c.registered);
@@ -605,7 +605,7 @@ TEST_F(ShortcutsTest, EveryShortcutOfTheTableIsReadTakenToldOfAndSaved) {
               std::u16string::npos);
     // Saved under its key as the page has it, and taken once free.
     t.Host().heldElsewhere.clear();
-    t.tray.SettingsClick();
+    t.tray.OpenSettings();
     t.view.shortcutsPage.fields[row.id] = {modifier::Ctrl | modifier::Alt, 'K'};
     t.form.TntBitBtnOkClick();
     EXPECT_EQ(t.Host().registered.at(row.id), "Ctrl+Alt+K");

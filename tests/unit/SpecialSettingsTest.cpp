@@ -28,7 +28,7 @@ class SpecialSettingsTest : public ::testing::Test, public OptionsRig {
         "[SpecApp2]\r\nAppName=Browser.exe\r\nAppFullName=C:\\Web\\Browser.exe\r\nAppDescription=A browser\r\n"
         "UseWrenfold=1\r\n";
     EXPECT_TRUE(program.StartUp());
-    tray.SettingsClick();
+    tray.OpenSettings();
   }
 
   fake::FakeSpecialSettingsList& list = view.specialList;
@@ -358,7 +358,7 @@ TEST_F(SpecialSettingsTest, HeaderClicksSortAscendingThenReverseAndSurviveHiding
   form.TntBitBtnCancelClick();
   ASSERT_FALSE(view.visible);
   EXPECT_FALSE(list.SortType());
-  tray.SettingsClick();
+  tray.OpenSettings();
   EXPECT_TRUE(list.SortType());
   EXPECT_EQ(Names(), (Captions{u"Mail.exe", u"Browser.exe", u"tool.exe"}));
   // A later re-sort after New keeps column and direction.

@@ -36,8 +36,8 @@ TEST_F(StartUpTest, FirstStartWritesTheSettingsCreatesTheShortcutAndBindsTheHook
   EXPECT_EQ(program.State().ClearWindowMenuMessage, ui.registered.at("wfnclearwindowmenu"));
   EXPECT_TRUE(program.State().HooksActive);
   EXPECT_FALSE(trayer.Busy());
-  EXPECT_TRUE(trayHost.timers[TimerId::SplashTimer]);
-  EXPECT_TRUE(trayHost.timers[TimerId::WatchTimer]);
+  EXPECT_TRUE(trayHost.timers[TimerId::Splash]);
+  EXPECT_TRUE(trayHost.timers[TimerId::Watch]);
   EXPECT_TRUE(trayHost.splashShown);
   EXPECT_TRUE(ui.messages.empty());
   // No updater is registered: its two items go.
@@ -111,13 +111,13 @@ TEST_F(StartUpTest, WithoutTheMainIconNothingHidesBehindTheMenuUntilTheIconIsBac
   EXPECT_FALSE(trayer.HoldsWindow(window));
   EXPECT_TRUE(desktop.IsVisible(window));
   // The watch's timer asks the shell again, and again, until it takes the icon.
-  tray.WatchTimerTimer();
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
+  program.TimerTicked(TimerId::Watch);
   EXPECT_EQ(Count("tray icon"), 3);
   trayHost.shellRefusesIcon = false;
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_TRUE(trayHost.trayIcon);
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_EQ(Count("tray icon"), 4);
   EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, window.value, 0xD000));
   EXPECT_TRUE(trayer.HoldsWindow(window));
@@ -200,7 +200,7 @@ TEST_F(StartUpTest, FailuresTellTheUserEndTheRunAndReleaseWhatWasLoaded) {
     EXPECT_EQ(t.ui.messages, std::vector<std::string>{c.message}) << c.what;
     EXPECT_FALSE(t.program.State().HooksActive) << c.what;
     EXPECT_FALSE(t.trayHost.splashShown) << c.what;
-    EXPECT_FALSE(t.trayHost.timers[TimerId::WatchTimer]) << c.what;
+    EXPECT_FALSE(t.trayHost.timers[TimerId::Watch]) << c.what;
 
     t.program.TearDown();
     EXPECT_EQ(t.hooks.unregisterCalls, c.unregisters ? 1 : 0) << c.what;
@@ -305,7 +305,7 @@ TEST_F(StartUpTest, WhatIsSentWhileTheWatchOrATitleRefreshWaitsOnTheShellLeavesE
       {"the watch lets a window back", [](const std::vector<WindowId>& w) { return w[0]; },
        [](Rig& t, WindowId window) {
          t.desktop[window].visible = true;
-         t.tray.WatchTimerTimer();
+         t.program.TimerTicked(TimerId::Watch);
        }},
       {"a title refresh before the menu opens", [](const std::vector<WindowId>& w) { return w[1]; },
        [](Rig& t, WindowId window) {
@@ -383,14 +383,14 @@ TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
 
 TEST_F(StartUpTest, TheSplashGoesOnceAtTheFirstTick) {
   ASSERT_TRUE(program.StartUp());
-  tray.SplashTimerTimer();
-  tray.SplashTimerTimer();
+  program.TimerTicked(TimerId::Splash);
+  program.TimerTicked(TimerId::Splash);
   EXPECT_EQ(trayHost.splashDestroyed, 1);
-  EXPECT_FALSE(trayHost.timers[TimerId::SplashTimer]);
+  EXPECT_FALSE(trayHost.timers[TimerId::Splash]);
 }
 
 TEST_F(StartUpTest, TheWatchRunsOnlyWhenActiveAndNotBusy) {
-  tray.WatchTimerTimer();  // before start-up: nothing to watch, nothing happens
+  program.TimerTicked(TimerId::Watch);  // before start-up: nothing to watch, nothing happens
   ASSERT_TRUE(program.StartUp());
   trayer.DefaultSettings().ShowOnFocusSteal = false;
   trayer.DefaultSettings().SkipAnimation = true;
@@ -400,46 +400,46 @@ TEST_F(StartUpTest, TheWatchRunsOnlyWhenActiveAndNotBusy) {
   desktop[window].visible = true;
   {
     BusyScope busy(trayer);
-    tray.WatchTimerTimer();
+    program.TimerTicked(TimerId::Watch);
     EXPECT_TRUE(desktop.IsVisible(window));  // busy: the watch skips its turn
   }
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_FALSE(desktop.IsVisible(window));
-  EXPECT_TRUE(trayHost.timers[TimerId::WatchTimer]);
+  EXPECT_TRUE(trayHost.timers[TimerId::Watch]);
 }
 
 TEST_F(StartUpTest, TheWatchTicksOnlyWhileItHasSomethingToDo) {
   trayHost.shellRefusesIcon = true;
   ASSERT_TRUE(program.StartUp());
   trayer.DefaultSettings().SkipAnimation = true;
-  const auto watching = [&] { return trayHost.timers[TimerId::WatchTimer]; };
+  const auto watching = [&] { return trayHost.timers[TimerId::Watch]; };
   // The main icon refused: the watch goes on to ask for it again.
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_TRUE(watching());
   trayHost.shellRefusesIcon = false;
-  tray.WatchTimerTimer();  // the icon is in now, and nothing is held
+  program.TimerTicked(TimerId::Watch);  // the icon is in now, and nothing is held
   EXPECT_TRUE(trayHost.trayIcon);
   EXPECT_FALSE(watching());
 
   const auto window = desktop.Add({.title = u"Held"});
   ASSERT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray), window);
   EXPECT_TRUE(watching());
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_TRUE(watching());
   // Restore all: its shows may land late, and the watch keeps the front for a few passes after.
   const auto other = desktop.Add({.title = u"Other"});
   ASSERT_EQ(trayer.TrayWindow(other, TrayingDestination::Tray), other);
   desktop.Hang(window);
   tray.RestoreAllClick();
-  tray.WatchTimerTimer();
+  program.TimerTicked(TimerId::Watch);
   EXPECT_TRUE(watching());
   desktop.PumpAll();
-  for (int pass = 0; pass < 10 && watching(); ++pass) tray.WatchTimerTimer();
+  for (int pass = 0; pass < 10 && watching(); ++pass) program.TimerTicked(TimerId::Watch);
   EXPECT_FALSE(watching());
 
   // A new notification area that refuses the icon starts it again.
   trayHost.trayIcon = false;
-  tray.IconsRestored();
+  program.NotificationAreaMade();
   EXPECT_TRUE(watching());
 }
 
