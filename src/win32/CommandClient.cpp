@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 #include "shared/ProgramState.h"
 #include "win32/CommandPipe.h"
+#include "win32/SingleInstance.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {
@@ -58,13 +59,6 @@ class Output {
   HANDLE err_ = nullptr;
   UniqueKernelHandle console_;
 };
-
-// Whether a Wrenfold runs in this session, ready or still starting: its single-instance mutex is
-// there. An elevated one's mutex may refuse us access; it is there all the same.
-bool InstanceRunning() {
-  const UniqueKernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, Widen(kApplicationTitle).c_str()));
-  return mutex || ::GetLastError() == ERROR_ACCESS_DENIED;
-}
 
 // What a start that failed prints, GetLastError's reason in it.
 Outcome UnableToStart(const std::wstring& programPath) {

@@ -16,6 +16,7 @@
 #include "win32/CommandClient.h"
 #include "win32/CommandPipe.h"
 #include "win32/MessageLoop.h"
+#include "win32/SingleInstance.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Shell.h"
@@ -47,31 +48,6 @@ void StartTrace() {
   });
 }
 
-// The named mutex that makes us the only instance in this logon session, held for the whole run.
-class SingleInstance {
- public:
-  SingleInstance() {
-    ::SetLastError(0);
-    mutex_.Reset(::CreateMutexW(nullptr, TRUE, Widen(kApplicationTitle).c_str()));
-    first_ = mutex_ && ::GetLastError() == 0;
-  }
-  ~SingleInstance() {
-    if (first_) ::ReleaseMutex(mutex_.Get());
-  }
-  SingleInstance(const SingleInstance&) = delete;
-  SingleInstance& operator=(const SingleInstance&) = delete;
-  [[nodiscard]] bool First() const { return first_; }
-  // Lets a new start in as soon as we are on our way out.
-  void Release() {
-    if (std::exchange(first_, false)) ::ReleaseMutex(mutex_.Get());
-    mutex_.Reset();
-  }
-
- private:
-  UniqueKernelHandle mutex_;
-  bool first_ = false;
-};
-
 // COM for this thread (the shell link objects need it), for the scope.
 class ComApartment {
  public:
@@ -85,13 +61,6 @@ class ComApartment {
  private:
   HRESULT result_;
 };
-
-// Another instance runs: bring its application window forward and leave quietly.
-void WakeRunningInstance() {
-  if (HWND running = ::FindWindowW(Widen(hooks::kApplicationWindowClass).c_str(), Widen(kApplicationTitle).c_str())) {
-    ::SetForegroundWindow(running);
-  }
-}
 
 // The program's own path, as the system started it.
 std::wstring OwnPath() {

@@ -1,0 +1,36 @@
+#include "win32/SingleInstance.h"
+
+#include "shared/HookEvents.h"
+#include "shared/ProgramState.h"
+#include "win32/Win32Text.h"
+
+namespace wrenfold::win32 {
+namespace {
+
+std::wstring MutexName() { return Widen(kApplicationTitle); }
+
+}  // namespace
+
+SingleInstance::SingleInstance() {
+  ::SetLastError(0);
+  mutex_.Reset(::CreateMutexW(nullptr, TRUE, MutexName().c_str()));
+  first_ = mutex_ && ::GetLastError() == 0;
+}
+
+void SingleInstance::Release() {
+  if (std::exchange(first_, false)) ::ReleaseMutex(mutex_.Get());
+  mutex_.Reset();
+}
+
+bool InstanceRunning() {
+  const UniqueKernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, MutexName().c_str()));
+  return mutex || ::GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+void WakeRunningInstance() {
+  if (HWND running = ::FindWindowW(Widen(hooks::kApplicationWindowClass).c_str(), Widen(kApplicationTitle).c_str())) {
+    ::SetForegroundWindow(running);
+  }
+}
+
+}  // namespace wrenfold::win32
