@@ -27,7 +27,7 @@ Program::Program(ProgramServices services, ProgramViews views)
                 &shortcuts_},
                state_, trayer_),
       about_(services.text, services.shell, views.about),
-      rules_(trayer_, services.desktop, services.text),
+      rules_(trayer_, services.desktop),
       tray_(views.tray, trayer_, services.files, services.shell, state_, views.dialog, options_, about_),
       splash_(views.splash, views.timers),
       watch_(views.timers, trayer_, tray_, state_),
@@ -138,15 +138,19 @@ void Program::HandleHookEvent(WindowId window, hooks::HookEvent code) {
   using hooks::HookEvent;
   const TimedScope timed("hook", [this] { return " held=" + std::to_string(trayer_.ContainerCount()); });
   const TTrayer::TimedRequest request(trayer_, std::chrono::steady_clock::now());
-  auto& desktop = services_.desktop;
-  // A window already held that shows up again is simply hidden again: no second way back.
-  if (const int index = trayer_.IndexOfWindow(window); index >= 0) {
-    trayer_.HideAgain(*trayer_.ContainerAt(index), HeldPart::Window);
+  PutAwayFacts facts;
+  const auto verdict = trayer_.MayPutAway(window, PutAwayAsker::CaptionClick, &facts);
+  if (verdict == PutAwayVerdict::Held) {
+    HideHeldAgain(window);
     return;
   }
-  const auto exe = ExePathOfWindow(desktop, window);
-  const auto& settings = trayer_.SettingsOfWindow(window, exe);
-  const bool use = settings.UseWrenfold && !IsOwnWindow(desktop, window);
+  const bool use = verdict == PutAwayVerdict::Allowed;
+  if (!use) {
+    Trace([&] {
+      return "click leaves window=" + std::to_string(window.value) + " reason=" + std::string(VerdictName(verdict));
+    });
+  }
+  const auto& exe = facts.exePath;
   switch (code) {
     case HookEvent::Hide:
       if (use) trayer_.TrayWindow(window, TrayingDestination::Hide, exe);
@@ -156,14 +160,14 @@ void Program::HandleHookEvent(WindowId window, hooks::HookEvent code) {
       if (use) trayer_.TrayWindow(window, TrayingDestination::Tray, exe);
       break;
     case HookEvent::CloseRightClick:
-      if (use && settings.HideByRC) trayer_.TrayWindow(window, TrayingDestination::Hide, exe);
+      if (use && facts.settings->HideByRC) trayer_.TrayWindow(window, TrayingDestination::Hide, exe);
       break;
     case HookEvent::MinimizeLeftClick:
-      if (use && settings.ReplMinWithTray) {
+      if (use && facts.settings->ReplMinWithTray) {
         trayer_.TrayWindow(window, TrayingDestination::Tray, exe);
       } else {
         // The hooks library kept the click from the window; the usual minimize comes from here.
-        desktop.PostSysCommand(window, syscommand::Minimize);
+        services_.desktop.PostSysCommand(window, syscommand::Minimize);
       }
       break;
   }
@@ -193,16 +197,33 @@ void Program::NotificationAreaMade() {
   if (!tray_.Host().IconShown()) watch_.Wanted();
 }
 
-void Program::PutAwayWindowInFront() {
-  auto& desktop = services_.desktop;
-  const WindowId window = desktop.Foreground();
-  if (!IsWindowInFrontToPutAway(desktop, window)) {
-    Trace("nothing in front to put away");
-    return;
+void Program::HideHeldAgain(WindowId window) {
+  // A window already held that shows up again is simply hidden again: no second way back.
+  if (const int index = trayer_.IndexOfWindow(window); index >= 0) {
+    trayer_.HideAgain(*trayer_.ContainerAt(index), HeldPart::Window);
   }
-  // Where the hooks library would send it: the application's right-click destination.
-  const auto destination = trayer_.SettingsOfWindow(window, ExePathOfWindow(desktop, window)).RClickMinDest;
-  HandleHookEvent(window, hooks::EventFor(hooks::Gesture::MinimizeRightClick, destination));
+}
+
+void Program::PutAwayWindowInFront() {
+  const WindowId window = services_.desktop.Foreground();
+  const TTrayer::TimedRequest request(trayer_, std::chrono::steady_clock::now());
+  PutAwayFacts facts;
+  const auto verdict = trayer_.MayPutAway(window, PutAwayAsker::Shortcut, &facts);
+  switch (verdict) {
+    case PutAwayVerdict::Allowed:
+      // Where a right click on its Minimize button sends it: its settings' right-click destination.
+      trayer_.TrayWindow(window, facts.settings->RClickMinDest, std::move(facts.exePath));
+      break;
+    case PutAwayVerdict::Held:
+      HideHeldAgain(window);
+      break;
+    default:
+      Trace([&] {
+        return "nothing in front to put away window=" + std::to_string(window.value) + " reason=" +
+               std::string(VerdictName(verdict));
+      });
+      break;
+  }
 }
 
 std::intptr_t Program::HandleCommand(const void* data, std::size_t size) {
@@ -218,14 +239,14 @@ std::size_t Program::RunCommand(const Command& command) {
   auto& desktop = services_.desktop;
   auto& text = services_.text;
   const auto& pattern = command.pattern;
-  const auto folded = text.WideLowerCase(pattern.text);
+  // Which windows the command means; which of those may be put away is the trayer's rule.
   const auto matches = [&](WindowId window) {
     switch (pattern.kind) {
       case PatternKind::Handle: return window.value == pattern.handle;
-      case PatternKind::Title: return MatchesWildcard(folded, text.WideLowerCase(ReadWindowTitle(desktop, window)));
+      case PatternKind::Title: return NameMatches(text, pattern.text, ReadWindowTitle(desktop, window));
       case PatternKind::Exe:
-        return MatchesWildcard(folded, text.WideLowerCase(text.AnsiToWide(FileNamePart(ExePathOfWindow(desktop, window)))));
-      case PatternKind::Class: return MatchesWildcard(folded, text.WideLowerCase(text.AnsiToWide(desktop.ClassName(window))));
+        return NameMatches(text, pattern.text, text.AnsiToWide(FileNamePart(ExePathOfWindow(desktop, window))));
+      case PatternKind::Class: return NameMatches(text, pattern.text, text.AnsiToWide(desktop.ClassName(window)));
     }
     return false;
   };

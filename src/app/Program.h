@@ -115,6 +115,7 @@ class Program {
   // What a report of the hooks library does with its window, whoever reports.
   void HandleHookEvent(WindowId window, hooks::HookEvent code);
   void PutAwayWindowInFront();
+  void HideHeldAgain(WindowId window);
 
   ProgramServices services_;
   HooksBinding hooks_;

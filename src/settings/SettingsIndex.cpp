@@ -47,7 +47,7 @@ void SettingsLookup::SetSpecial(TTraySettingsList special) {
 
 bool SettingsLookup::Takes(const TTraySettings& record, const WindowNames& names) const {
   const auto matches = [this](const std::u16string& pattern, const std::u16string& text) {
-    return pattern.empty() || MatchesWildcard(text_->WideLowerCase(pattern), text_->WideLowerCase(text));
+    return pattern.empty() || NameMatches(*text_, pattern, text);
   };
   return matches(record.WindowTitle, names.title) && matches(record.WindowClass, names.className);
 }

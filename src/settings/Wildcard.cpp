@@ -27,4 +27,8 @@ bool MatchesWildcard(std::u16string_view pattern, std::u16string_view text) {
   return p == pattern.size();
 }
 
+bool NameMatches(const ITextServices& text, std::u16string_view pattern, std::u16string_view name) {
+  return MatchesWildcard(text.WideLowerCase(pattern), text.WideLowerCase(name));
+}
+
 }  // namespace wrenfold

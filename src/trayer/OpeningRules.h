@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/Desktop.h"
-#include "platform/Text.h"
 #include "trayer/Trayer.h"
 
 namespace wrenfold {
@@ -12,13 +11,13 @@ namespace wrenfold {
 // system tells of a window as it is made, often before it shows and before it has its title: such
 // a window is looked at again on the next ticks, until it shows with a title or its looks run out.
 // A window the user brought back is left alone while it lives; a new one of that program is not.
+// Which windows it takes, and which it waits for, is the trayer's MayPutAway, asked as a rule.
 class OpeningRules {
  public:
   // How many ticks a new window is looked at before it is let be.
   static constexpr int kLooks = 40;
 
-  OpeningRules(TTrayer& trayer, const IDesktop& desktop, const ITextServices& text)
-      : trayer_(trayer), desktop_(desktop), text_(text) {}
+  OpeningRules(TTrayer& trayer, const IDesktop& desktop) : trayer_(trayer), desktop_(desktop) {}
 
   // Whether any application has a rule: only then are windows watched as they open at all.
   [[nodiscard]] bool Active() const { return trayer_.Lookup().AnyPutAwayOnOpen(); }
@@ -34,9 +33,6 @@ class OpeningRules {
   int PutAwayOpenWindows();
 
  private:
-  enum class Verdict { Wait, Take, Never };
-  // What the rule says of a window now.
-  [[nodiscard]] Verdict Judge(WindowId window, const TTraySettings** record, std::string* exePath) const;
   [[nodiscard]] bool Take(WindowId window);
 
   struct Watched {
@@ -45,7 +41,6 @@ class OpeningRules {
   };
   TTrayer& trayer_;
   const IDesktop& desktop_;
-  const ITextServices& text_;
   std::vector<Watched> watched_;
 };
 

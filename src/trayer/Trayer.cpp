@@ -98,9 +98,7 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
 }
 
 const TTraySettings& TTrayer::SettingsOfWindow(WindowId window, std::string_view exePath) const {
-  return settings_.EffectiveFor(exePath, [&] {
-    return SettingsLookup::WindowNames{ReadWindowTitle(*desktop_, window), text_->AnsiToWide(desktop_->ClassName(window))};
-  });
+  return settings_.EffectiveFor(exePath, [&] { return NamesOf(window); });
 }
 
 WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath, Why why) {
@@ -413,14 +411,6 @@ void TTrayer::IconMouseMove(TWndContainer& container) {
 
 void TTrayer::EntryClick(TWndContainer& container) { BringBackForUser(container); }
 
-std::vector<WindowId> TTrayer::Candidates() const {
-  std::vector<WindowId> candidates;
-  for (const WindowId window : desktop_->TopLevelWindows()) {
-    if ((desktop_->Style(window) & style::Visible) && !IsBlankTitle(desktop_->Title(window))) candidates.push_back(window);
-  }
-  return candidates;
-}
-
 int TTrayer::CountCandidateWindows() {
   BusyScope busy(*this);
   return static_cast<int>(Candidates().size());
@@ -448,20 +438,23 @@ std::size_t TTrayer::TrayMatching(TrayingDestination destination, const std::fun
 
 std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted) {
   BusyScope busy(*this);
+  const auto asker = wanted ? PutAwayAsker::CommandLine : PutAwayAsker::BulkCommand;
   std::size_t held = 0;
   for (const WindowId window : Candidates()) {
     try {
-      // Those asked for by name are never tool windows.
-      if (wanted && ((desktop_->ExStyle(window) & style::ToolWindow) || !(*wanted)(window))) continue;
-      const auto exe = ExePathOfWindow(*desktop_, window);
-      const bool eligible = SettingsOfWindow(window, exe).UseWrenfold && !IsOwnWindow(*desktop_, window);
-      // Asked again at its turn: an earlier window's owner may have gone with it. Its hide may
-      // still be on the way, so an owner hidden with a window held already is passed over too:
-      // one way back per program window.
-      if (eligible && desktop_->IsVisible(window) && !IsOwnerOfHeld(window) &&
-          !IsShellWindow(*desktop_, *text_, window) && TrayWindow(window, destination, exe) == window) {
-        ++held;
+      if (wanted && !(*wanted)(window)) continue;
+      // Asked at its turn: an earlier window's owner may have gone with it. Its hide may still be
+      // on the way, so an owner hidden with a window held already is passed over too: one way
+      // back per program window.
+      PutAwayFacts facts;
+      const auto verdict = MayPutAway(window, asker, &facts);
+      if (verdict != PutAwayVerdict::Allowed) {
+        Trace([&] {
+          return "passed over window=" + std::to_string(window.value) + " reason=" + std::string(VerdictName(verdict));
+        });
+        continue;
       }
+      if (TrayWindow(window, destination, std::move(facts.exePath)) == window) ++held;
     } catch (const std::exception&) {
       // This window only.
     }

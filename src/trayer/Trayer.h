@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "settings/SettingsIndex.h"
 #include "settings/TraySettings.h"
 #include "trayer/HoldJournalPort.h"
+#include "trayer/PutAwayRule.h"
 
 namespace wrenfold {
 
@@ -120,6 +122,10 @@ class TTrayer {
   [[nodiscard]] const TTraySettings& SettingsOfWindow(WindowId window, std::string_view exePath) const;
   [[nodiscard]] const SettingsLookup& Lookup() const { return settings_; }
 
+  // Whether `window` may be put away, by the rule of whoever asks: Allowed, or the first reason
+  // that rule refuses it for. `facts`, when given, gets what was learnt of the window on the way.
+  [[nodiscard]] PutAwayVerdict MayPutAway(WindowId window, PutAwayAsker asker, PutAwayFacts* facts = nullptr) const;
+
   [[nodiscard]] const TTraySettingsList& SpecialSettings() const { return settings_.Special(); }
   // Takes the list over; the list held before is destroyed.
   void SetSpecialSettings(TTraySettingsList list) { settings_.SetSpecial(std::move(list)); }
@@ -195,12 +201,13 @@ class TTrayer {
   void EntryClick(TWndContainer& container);
 
   // Bulk commands over every candidate window: a visible top-level window with a title that is
-  // not blank. Each window is handled on its own; one that fails is skipped.
+  // not blank. Each window is handled on its own; one that fails is skipped, and one the bulk
+  // commands' rule refuses (MayPutAway) is passed over.
   [[nodiscard]] int CountCandidateWindows();
   void CloseAllWindows();
   void TrayAllWindows(TrayingDestination destination);
-  // As TrayAllWindows, for the candidates that `wanted` takes, tool windows never; gives how many
-  // were put away.
+  // As TrayAllWindows, for the candidates that `wanted` takes, by the command line's rule (tool
+  // windows never); gives how many were put away.
   std::size_t TrayMatching(TrayingDestination destination, const std::function<bool(WindowId)>& wanted);
   // Brings back every held window that `wanted` takes; gives how many were sent their show.
   std::size_t RestoreMatching(const std::function<bool(WindowId)>& wanted);
@@ -249,6 +256,11 @@ class TTrayer {
   // The candidates of a bulk command, in the platform's enumeration order: visible top-level
   // windows with a title that is not blank.
   [[nodiscard]] std::vector<WindowId> Candidates() const;
+  // The first of `reasons` that holds for the window, or Allowed; each is a test of MayPutAway.
+  [[nodiscard]] PutAwayVerdict FirstRefusal(std::span<const PutAwayVerdict> reasons, WindowId window,
+                                            PutAwayAsker asker, PutAwayFacts& facts) const;
+  // The title and class that a record narrowed to some windows looks at, as the window has them now.
+  [[nodiscard]] SettingsLookup::WindowNames NamesOf(WindowId window) const;
 
   [[nodiscard]] bool MakeWayBack(TWndContainer& container);
   void Animate(WindowId window, bool away);

@@ -63,12 +63,6 @@ bool IsDesktopOrTaskBar(const IDesktop& desktop, WindowId window) {
   return shell == 0 || desktop.ProcessIdOf(window) == shell;
 }
 
-bool IsWindowInFrontToPutAway(const IDesktop& desktop, WindowId window) {
-  if (!window || !desktop.IsVisible(window) || (desktop.Style(window) & style::Child)) return false;
-  if ((desktop.ExStyle(window) & style::ToolWindow) || IsBlankTitle(desktop.Title(window))) return false;
-  return !IsOwnWindow(desktop, window) && !IsDesktopOrTaskBar(desktop, window) && !desktop.IsCloaked(window);
-}
-
 bool IsOwnWindow(const IDesktop& desktop, WindowId window) {
   const auto processId = window ? desktop.ProcessIdOf(window) : 0;
   return processId != 0 && processId == desktop.CurrentProcessId();

@@ -33,11 +33,6 @@ namespace wrenfold {
 // by class and by the shell's process, never by title, which is in the user's language.
 [[nodiscard]] bool IsDesktopOrTaskBar(const IDesktop& desktop, WindowId window);
 
-// What the put-away shortcut takes from the front: what a command's pattern would (a visible
-// top-level window with a title, no tool window, none of ours), and never the desktop, a task bar
-// or a window the system keeps out of sight.
-[[nodiscard]] bool IsWindowInFrontToPutAway(const IDesktop& desktop, WindowId window);
-
 // A window of this very process. Told by process id: paths from two different questions need
 // not be spelled alike, and another copy of the program is not us.
 [[nodiscard]] bool IsOwnWindow(const IDesktop& desktop, WindowId window);

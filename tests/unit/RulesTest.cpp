@@ -82,7 +82,7 @@ class RulesTest : public ::testing::Test {
   fake::FakeWaysBack ways;
   fake::FakeTextServices text;
   TTrayer trayer{text, desktop, ways};
-  OpeningRules rules{trayer, desktop, text};
+  OpeningRules rules{trayer, desktop};
 };
 
 TEST_F(RulesTest, ANewWindowIsPutAwayOnceItShowsWithItsTitleToItsRecordsDestination) {
