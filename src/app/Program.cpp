@@ -6,6 +6,7 @@
 #include "settings/Wildcard.h"
 #include "platform/Error.h"
 #include "platform/Trace.h"
+#include "storage/SettingsFile.h"
 #include "storage/StartAtLogon.h"
 #include "trayer/WindowHelpers.h"
 
@@ -72,8 +73,10 @@ bool Program::StartUp() {
   if (!size && services_.system.FileExists(path)) {
     services_.ui.ShowMessage(Substitute(kCannotReadSettings, path));
   } else if (!size || *size == 0) {
+    // A new user: the program starts at logon, and the file holds the settings a fresh program has.
+    ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath, kNewUserStartsAtLogon);
     try {
-      options_.WriteSettingsFile();
+      StoreSettingsFile(services_.files, path, Settings{}, WithShortcuts::No);
     } catch (const Error& error) {
       // Without a settings file the program still works, on its defaults; say so once.
       services_.ui.ShowMessage(error.what());

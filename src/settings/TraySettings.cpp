@@ -1,5 +1,7 @@
 #include "settings/TraySettings.h"
 
+#include <algorithm>
+
 namespace wrenfold {
 
 std::unique_ptr<TTraySettings> TTraySettings::Clone() const { return std::make_unique<TTraySettings>(*this); }
@@ -22,6 +24,11 @@ TTraySettings& TTraySettingsList::Add(std::string_view appName) {
 void TTraySettingsList::Delete(std::size_t index) { items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index)); }
 
 void TTraySettingsList::Clear() { items_.clear(); }
+
+bool operator==(const TTraySettingsList& first, const TTraySettingsList& second) {
+  return std::equal(first.items_.begin(), first.items_.end(), second.items_.begin(), second.items_.end(),
+                    [](const auto& a, const auto& b) { return *a == *b; });
+}
 
 TTraySettingsList TTraySettingsList::Clone() const {
   TTraySettingsList copy;

@@ -44,6 +44,7 @@ class TTraySettings {
   // Whether the user changed anything the settings window shows. AppFullName, ImageIndex and
   // SkipAnimation are not shown per application and take no part.
   [[nodiscard]] bool SameAs(const TTraySettings& other) const;
+  friend bool operator==(const TTraySettings&, const TTraySettings&) = default;
 };
 
 // Ordered list that owns its records. Records live on the heap, so a record borrowed from the
@@ -66,6 +67,8 @@ class TTraySettingsList {
   [[nodiscard]] std::size_t Count() const { return items_.size(); }
   [[nodiscard]] TTraySettings& operator[](std::size_t index) { return *items_.at(index); }
   [[nodiscard]] const TTraySettings& operator[](std::size_t index) const { return *items_.at(index); }
+  // Record by record, in order, every field.
+  friend bool operator==(const TTraySettingsList& first, const TTraySettingsList& second);
 
  private:
   std::vector<std::unique_ptr<TTraySettings>> items_;
@@ -76,14 +79,20 @@ struct DontShowFlags {
   bool DontShowCancelConf = false;
   bool DontShowPopupsConf = false;
   bool DontShowCloseAllConf = false;
+  friend bool operator==(const DontShowFlags&, const DontShowFlags&) = default;
 };
 
-// Everything the settings file holds, as one value.
+// Everything the settings file holds, as one value. A fresh one is what a new user gets; its keys
+// are in settings/SettingsKeys.h.
 struct Settings {
   TTraySettings Defaults;
+  // Whether the defaults' destination was ever chosen in the settings window. A new user's was not,
+  // and the file says so; it goes to the tray all the same.
+  bool DestinationChosen = false;
   TTraySettingsList Special;
   DontShowFlags DontShow;
   ShortcutSettings Shortcuts;
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
 
 }  // namespace wrenfold

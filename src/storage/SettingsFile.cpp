@@ -1,11 +1,14 @@
 #include "storage/SettingsFile.h"
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "platform/Error.h"
 #include "platform/Trace.h"
-#include "storage/IniFile.h"
 #include "settings/SettingsIndex.h"
+#include "settings/SettingsKeys.h"
+#include "storage/IniFile.h"
 
 namespace wrenfold {
 namespace {
@@ -17,73 +20,113 @@ constexpr std::string_view kDefault = "Default";
 constexpr std::string_view kSpecApp = "SpecApp";
 constexpr std::string_view kUnableToWrite = "Unable to write to %s";
 
-// Reads keys of one section with the defaults the program gives them.
-class SectionReader {
- public:
-  SectionReader(const IniDocument& doc, std::string_view section) : doc_(doc), section_(section) {}
+std::string SpecAppSection(std::size_t n) { return std::string(kSpecApp) + std::to_string(n); }
 
-  [[nodiscard]] std::optional<std::string> Text(std::string_view key) const { return doc_.ReadString(section_, key); }
-  [[nodiscard]] std::string Text(std::string_view key, std::string_view fallback) const {
-    auto value = Text(key);
-    return value ? *value : std::string(fallback);
-  }
-  [[nodiscard]] std::int32_t Integer(std::string_view key, std::int32_t fallback) const {
-    const auto value = Text(key);
-    const auto parsed = value ? ParseInteger(*value) : std::nullopt;
-    return parsed ? *parsed : fallback;
-  }
-  [[nodiscard]] bool Boolean(std::string_view key, bool fallback) const {
-    return Integer(key, fallback ? 1 : 0) != 0;
-  }
-
- private:
-  const IniDocument& doc_;
-  std::string_view section_;
+// What one section's keys fill: a record, and for [Default] the rest of the settings too (null for
+// an application's section, whose keys fill only its record). Const for writing.
+template <typename SettingsValue>
+struct Fields {
+  using Record = std::conditional_t<std::is_const_v<SettingsValue>, const TTraySettings, TTraySettings>;
+  Record& record;
+  SettingsValue* settings;
 };
 
-class SectionWriter {
- public:
-  SectionWriter(IniDocument& doc, std::string section) : doc_(doc), section_(std::move(section)) {}
-  void Text(std::string_view key, std::string_view value) { doc_.WriteString(section_, key, value); }
-  void Integer(std::string_view key, std::int32_t value) { Text(key, std::to_string(value)); }
-  void Boolean(std::string_view key, bool value) { Text(key, value ? "1" : "0"); }
+template <typename F, typename Value>
+auto& FieldOf(F& fields, Value TTraySettings::*field) { return fields.record.*field; }
+template <typename F>
+auto& FieldOf(F& fields, bool DontShowFlags::*field) { return fields.settings->DontShow.*field; }
+template <typename F>
+auto& FieldOf(F& fields, ShortcutId id) { return fields.settings->Shortcuts[id]; }
 
- private:
-  IniDocument& doc_;
-  std::string section_;
-};
+// A whole number, or what a missing key reads as when the text is none.
+std::int32_t NumberOf(std::string_view text, const SettingsKey& key) {
+  if (const auto number = ParseInteger(text)) return *number;
+  const auto fallback = key.whenMissing ? ParseInteger(*key.whenMissing) : std::nullopt;
+  return fallback.value_or(0);
+}
 
-// A missing key keeps the shortcut a new user gets; empty text is none; text that cannot be read
-// is none too, and the trace says so.
-void ReadShortcuts(const SectionReader& keys, ShortcutSettings& shortcuts) {
-  for (const auto& shortcut : kShortcuts) {
-    const auto text = keys.Text(shortcut.key);
-    if (!text) continue;
-    const auto hotkey = ParseHotkey(*text);
-    if (!hotkey) Trace([&] { return "shortcut " + std::string(shortcut.key) + "=" + *text + " cannot be read; off"; });
-    shortcuts[shortcut.id] = hotkey.value_or(Hotkey{});
+template <typename F>
+void ReadKey(const IniDocument& doc, std::string_view section, const SettingsKey& key, F& fields) {
+  auto text = doc.ReadString(section, key.name);
+  if (!text && !key.olderName.empty()) text = doc.ReadString(section, key.olderName);
+  if (!text) {
+    if (!key.whenMissing) return;
+    text = std::string(*key.whenMissing);
+  }
+  std::visit(
+      [&](auto field) {
+        auto& value = FieldOf(fields, field);
+        using Value = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, bool>) {
+          value = NumberOf(*text, key) != 0;
+        } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+          const auto number = NumberOf(*text, key);
+          value = key.form == KeyForm::IconNumber && !fields.record.AppFullName.empty() ? -1 : number;
+        } else if constexpr (std::is_same_v<Value, std::string>) {
+          value = std::move(*text);
+        } else if constexpr (std::is_same_v<Value, std::u16string>) {
+          value = Utf8ToUtf16(*text);
+        } else if constexpr (std::is_same_v<Value, TrayingDestination>) {
+          if (key.form == KeyForm::Choice) {
+            const auto choice = NumberOf(*text, key);
+            value = choice == 1 ? TrayingDestination::Hide : TrayingDestination::Tray;
+            fields.settings->DestinationChosen = choice == 0 || choice == 1;
+          } else {
+            value = *text != "0" ? TrayingDestination::Hide : TrayingDestination::Tray;
+          }
+        } else {
+          static_assert(std::is_same_v<Value, Hotkey>);
+          // Text that cannot be read is no shortcut, and the trace says so.
+          const auto hotkey = ParseHotkey(*text);
+          if (!hotkey) Trace([&] { return "shortcut " + std::string(key.name) + "=" + *text + " cannot be read; off"; });
+          value = hotkey.value_or(Hotkey{});
+        }
+      },
+      key.field);
+}
+
+template <typename F>
+std::string TextOf(const SettingsKey& key, const F& fields) {
+  return std::visit(
+      [&](auto field) -> std::string {
+        const auto& value = FieldOf(fields, field);
+        using Value = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, bool>) {
+          return value ? "1" : "0";
+        } else if constexpr (std::is_same_v<Value, std::int32_t>) {
+          return std::to_string(key.form == KeyForm::IconNumber && !fields.record.AppFullName.empty() ? -1 : value);
+        } else if constexpr (std::is_same_v<Value, std::string>) {
+          return value;
+        } else if constexpr (std::is_same_v<Value, std::u16string>) {
+          return Utf16ToUtf8(value);
+        } else if constexpr (std::is_same_v<Value, TrayingDestination>) {
+          if (value == TrayingDestination::Hide) return "1";
+          return key.form == KeyForm::Choice && !fields.settings->DestinationChosen ? "-1" : "0";
+        } else {
+          static_assert(std::is_same_v<Value, Hotkey>);
+          return FormatHotkey(value);
+        }
+      },
+      key.field);
+}
+
+template <typename F>
+void ReadSection(const IniDocument& doc, std::string_view section, SettingsSection which, F& fields) {
+  for (const auto& key : kSettingsKeys) {
+    if (key.section == which) ReadKey(doc, section, key, fields);
   }
 }
 
-std::string SpecAppSection(std::size_t n) { return std::string(kSpecApp) + std::to_string(n); }
-
-void ReadSpecialRecord(const SectionReader& keys, TTraySettings& record) {
-  record.AppFullName = keys.Text("AppFullName", "");
-  record.ImageIndex = record.AppFullName.empty() ? keys.Integer("ImageIndex", -1) : -1;
-  record.AppDescription = Utf8ToUtf16(keys.Text("AppDescription", ""));
-  record.UseWrenfold = keys.Boolean("UseWrenfold", false);
-  // Written as RCMinDest, like [Default]; files that name it RClickMinDest keep their value.
-  auto destination = keys.Text("RCMinDest");
-  if (!destination) destination = keys.Text("RClickMinDest", "0");
-  record.RClickMinDest = *destination != "0" ? TrayingDestination::Hide : TrayingDestination::Tray;
-  record.ShowInAltTab = keys.Boolean("ShowInAltTab", false);
-  record.ReplMinWithTray = keys.Boolean("ReplMinWithTray", false);
-  record.HideByRC = keys.Boolean("HideByRC", true);
-  record.ShowOnFocusSteal = keys.Boolean("ShowOnFocusSteal", false);
-  // Rules of our own: absent from files that use none.
-  record.PutAwayOnOpen = keys.Boolean("PutAwayOnOpen", false);
-  record.WindowTitle = Utf8ToUtf16(keys.Text("WindowTitle", ""));
-  record.WindowClass = Utf8ToUtf16(keys.Text("WindowClass", ""));
+template <typename F>
+void WriteSection(IniDocument& doc, std::string_view section, SettingsSection which, const F& fields,
+                  WithShortcuts shortcuts) {
+  for (const auto& key : kSettingsKeys) {
+    if (key.section != which || key.written == Written::Never) continue;
+    if (key.written == Written::WithShortcuts && shortcuts == WithShortcuts::No) continue;
+    const auto text = TextOf(key, fields);
+    if (key.written == Written::WhenSet && text == *key.whenMissing) continue;
+    doc.WriteString(section, key.name, text);
+  }
 }
 
 IniDocument LoadForWriting(IFileSystem& files, const std::string& path) {
@@ -110,33 +153,21 @@ void WriteDefaultKey(IFileSystem& files, const std::string& path, std::string_vi
 
 Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text) {
   Settings settings;
-  auto& flags = settings.DontShow;
   auto read = files.ReadFile(path, kMaxFileSize);
   const auto doc = read.status == IFileSystem::ReadStatus::Ok ? IniDocument::Parse(read.contents) : IniDocument{};
   read.contents.clear();
 
-  const SectionReader defaults(doc, kDefault);
-  auto& record = settings.Defaults;
-  record.RClickMinDest =
-      defaults.Integer("RCMinDest", 0) == 1 ? TrayingDestination::Hide : TrayingDestination::Tray;
-  record.ReplMinWithTray = defaults.Boolean("ReplMinWithTray", false);
-  record.HideByRC = defaults.Boolean("HideByRC", true);
-  record.ShowOnFocusSteal = defaults.Boolean("ShowOnFocusSteal", false);
-  record.SkipAnimation = defaults.Boolean("SkipAnimation", true);
-  flags.DontShowCancelConf = defaults.Boolean("DontShowCancelConf", false);
-  flags.DontShowPopupsConf = defaults.Boolean("DontShowPopupsConf", false);
-  flags.DontShowCloseAllConf = defaults.Boolean("DontShowCloseAllConf", false);
-  record.ShowInAltTab = defaults.Boolean("ShowInAltTab", false);
-  record.UseWrenfold = true;
-  ReadShortcuts(defaults, settings.Shortcuts);
+  Fields<Settings> defaults{settings.Defaults, &settings};
+  ReadSection(doc, kDefault, SettingsSection::Default, defaults);
+  // Not stored: the defaults are for every application without settings of its own.
+  settings.Defaults.UseWrenfold = true;
 
   auto& list = settings.Special;
   SettingsIndex index(text);
   for (std::size_t n = 0;; ++n) {
     const auto section = SpecAppSection(n);
     if (!doc.SectionHasKeys(section)) break;
-    const SectionReader keys(doc, section);
-    const auto appName = keys.Text("AppName", "");
+    const auto appName = doc.ReadString(section, kAppNameKey).value_or("");
     // A section without a name can match no window; it is passed over.
     if (appName.empty()) continue;
 
@@ -148,47 +179,20 @@ Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITe
       index.Appended(list.Count(), appName);
       target = &list.Add(appName);
     }
-    target->AppName = appName;
-    ReadSpecialRecord(keys, *target);
+    Fields<Settings> record{*target, nullptr};
+    ReadSection(doc, section, SettingsSection::Application, record);
   }
   return settings;
 }
 
-void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
-                       const DontShowFlags& flags, const TTraySettingsList& special,
-                       const ShortcutSettings* shortcuts) {
+void StoreSettingsFile(IFileSystem& files, const std::string& path, const Settings& settings,
+                       WithShortcuts shortcuts) {
   IniDocument doc;
-
-  SectionWriter defaults(doc, std::string(kDefault));
-  defaults.Integer("RCMinDest", common.rgTrayingDestination);
-  defaults.Boolean("ReplMinWithTray", common.cbReplMinWithTray);
-  defaults.Boolean("HideByRC", common.cbHideByRC);
-  defaults.Boolean("ShowOnFocusSteal", common.cbShowOnFocusSteal);
-  defaults.Boolean("SkipAnimation", common.cbSkipAnimation);
-  defaults.Boolean("DontShowCancelConf", flags.DontShowCancelConf);
-  defaults.Boolean("DontShowPopupsConf", flags.DontShowPopupsConf);
-  defaults.Boolean("DontShowCloseAllConf", flags.DontShowCloseAllConf);
-  if (shortcuts) {
-    for (const auto& shortcut : kShortcuts) defaults.Text(shortcut.key, FormatHotkey((*shortcuts)[shortcut.id]));
-  }
-
-  for (std::size_t i = 0; i < special.Count(); ++i) {
-    const auto& record = special[i];
-    SectionWriter keys(doc, SpecAppSection(i));
-    keys.Text("AppName", record.AppName);
-    keys.Text("AppFullName", record.AppFullName);
-    keys.Integer("ImageIndex", record.AppFullName.empty() ? record.ImageIndex : -1);
-    keys.Text("AppDescription", Utf16ToUtf8(record.AppDescription));
-    keys.Boolean("UseWrenfold", record.UseWrenfold);
-    keys.Boolean("RCMinDest", record.RClickMinDest == TrayingDestination::Hide);
-    keys.Boolean("ShowInAltTab", record.ShowInAltTab);
-    keys.Boolean("ReplMinWithTray", record.ReplMinWithTray);
-    keys.Boolean("HideByRC", record.HideByRC);
-    keys.Boolean("ShowOnFocusSteal", record.ShowOnFocusSteal);
-    // Only where a rule is set, so that a file that uses none stays as it always was.
-    if (record.PutAwayOnOpen) keys.Boolean("PutAwayOnOpen", true);
-    if (!record.WindowTitle.empty()) keys.Text("WindowTitle", Utf16ToUtf8(record.WindowTitle));
-    if (!record.WindowClass.empty()) keys.Text("WindowClass", Utf16ToUtf8(record.WindowClass));
+  const Fields<const Settings> defaults{settings.Defaults, &settings};
+  WriteSection(doc, kDefault, SettingsSection::Default, defaults, shortcuts);
+  for (std::size_t i = 0; i < settings.Special.Count(); ++i) {
+    const Fields<const Settings> record{settings.Special[i], nullptr};
+    WriteSection(doc, SpecAppSection(i), SettingsSection::Application, record, shortcuts);
   }
   Store(files, path, doc);
 }

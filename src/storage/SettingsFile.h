@@ -12,28 +12,21 @@
 
 namespace wrenfold {
 
-// The controls of the settings window's "Common" page that the settings file is written from.
-// The values here are those of a fresh settings window.
-struct CommonPageState {
-  int rgTrayingDestination = -1;  // selected choice: 0 "Minimize to tray", 1 "Hide", -1 none
-  bool cbReplMinWithTray = false;
-  bool cbHideByRC = true;
-  bool cbShowOnFocusSteal = true;
-  bool cbSkipAnimation = false;
-};
-
-// Reads the whole file: [Default] into the defaults and the don't-ask-again answers, the
-// per-application sections into the list. What is missing or unusable takes its default; a file
-// that cannot be read gives all defaults. Never fails.
+// Reads the whole file into one value, key by key as kSettingsKeys says: [Default] into the
+// defaults, the don't-ask-again answers and the shortcuts, the per-application sections into the
+// list. What is missing or unusable takes its default; a file that cannot be read gives all
+// defaults. Never fails.
 [[nodiscard]] Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITextServices& text);
 
-// Writes every setting, the shortcuts when given (the file written at first run has none: a missing
-// key reads as the shortcut a new user gets); the file becomes exactly what is written. It is
-// replaced in one step: on failure it raises "Unable to write to %s" and the file is left exactly
-// as it was.
-void StoreSettingsFile(IFileSystem& files, const std::string& path, const CommonPageState& common,
-                       const DontShowFlags& flags, const TTraySettingsList& special,
-                       const ShortcutSettings* shortcuts = nullptr);
+// Whether a write has the shortcuts' keys. The file written at first run has none: a missing key
+// reads as the shortcut a new user gets.
+enum class WithShortcuts : bool { No, Yes };
+
+// Writes the settings, key by key as kSettingsKeys says; the file becomes exactly what is written.
+// A fresh Settings without shortcuts is the file of a first run. The file is replaced in one step:
+// on failure it raises "Unable to write to %s" and the file is left exactly as it was.
+void StoreSettingsFile(IFileSystem& files, const std::string& path, const Settings& settings,
+                       WithShortcuts shortcuts);
 
 // Don't-ask-again answers written at once, as "1" in [Default]; failures as above.
 void WriteDontShowCancelConf(IFileSystem& files, const std::string& path);

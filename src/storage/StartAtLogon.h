@@ -20,6 +20,9 @@ inline constexpr std::string_view kShortcutName = "Wrenfold";
 [[nodiscard]] std::string StartAtLogonShortcut(const std::string& startupFolder);
 [[nodiscard]] bool StartAtLogonShortcutExists(const ISystem& system, const std::string& startupFolder);
 
+// A new user's program starts at logon: the first run makes the shortcut.
+inline constexpr bool kNewUserStartsAtLogon = true;
+
 // Creates the shortcut when ticked and missing (an existing one is left as it is, wherever it
 // points); deletes it when clear and present. Nothing is reported, and nothing is done without a
 // Startup folder. Neither outcome is reported: the box shows the file system as it stands.

@@ -4,6 +4,21 @@
 #include "storage/StartAtLogon.h"
 
 namespace wrenfold {
+namespace {
+
+// The Common page's check boxes and the defaults' fields they show.
+struct CommonBox {
+  OptionsCheckBox box;
+  bool TTraySettings::*field;
+};
+constexpr CommonBox kCommonBoxes[] = {
+    {OptionsCheckBox::cbReplMinWithTray, &TTraySettings::ReplMinWithTray},
+    {OptionsCheckBox::cbHideByRC, &TTraySettings::HideByRC},
+    {OptionsCheckBox::cbShowOnFocusSteal, &TTraySettings::ShowOnFocusSteal},
+    {OptionsCheckBox::cbSkipAnimation, &TTraySettings::SkipAnimation},
+};
+
+}  // namespace
 
 TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, OptionsPeers peers, const ProgramState& state,
                          TTrayer& trayer)
@@ -26,8 +41,8 @@ void TfrmOptions::Reset() {
   SortColumn = PreviousSortColumn = 0;
   SortAscending = true;
   SavedSortType = false;
-  WorkingSpecialSettings.Clear();
-  ShownSpecialSettings.Clear();
+  Working.Special.Clear();
+  Shown.Special.Clear();
   view_.SelectPage(static_cast<int>(OptionsPage::Common));
   helpContext_ = kCommonHelpContext;
 }
@@ -37,92 +52,88 @@ void TfrmOptions::ShowVersion() {
   view_.SetStatusText(std::u16string(kCopyrightNotice));
 }
 
-CommonPageState TfrmOptions::CommonPage() const {
-  using enum OptionsCheckBox;
-  return {view_.TrayingDestination(), view_.Checked(cbReplMinWithTray), view_.Checked(cbHideByRC),
-          view_.Checked(cbShowOnFocusSteal), view_.Checked(cbSkipAnimation)};
+Settings TfrmOptions::CommonPage() const {
+  Settings page;
+  page.Defaults = Working.Defaults;
+  const int destination = view_.TrayingDestination();
+  page.DestinationChosen = destination >= 0;
+  page.Defaults.RClickMinDest =
+      destination == static_cast<int>(TrayingDestination::Hide) ? TrayingDestination::Hide : TrayingDestination::Tray;
+  for (const auto& box : kCommonBoxes) page.Defaults.*box.field = view_.Checked(box.box);
+  return page;
 }
 
-void TfrmOptions::WriteSettingsFile(const ShortcutSettings* shortcuts) {
-  ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath,
-                    view_.Checked(OptionsCheckBox::cbStartAtLogon));
-  StoreSettingsFile(services_.files, state_.SettingsFilePath(), CommonPage(), DontShow, WorkingSpecialSettings, shortcuts);
+Settings TfrmOptions::EditedSettings() const {
+  auto edited = CommonPage();
+  edited.Special = Working.Special.Clone();
+  edited.DontShow = Working.DontShow;
+  edited.Shortcuts = shortcutsPage_.Edited();
+  return edited;
 }
 
 void TfrmOptions::ShowSettings() {
-  using enum OptionsCheckBox;
-  view_.SetChecked(cbStartAtLogon, StartAtLogonShortcutExists(services_.system, state_.StartupFolder));
-  const auto& defaults = trayer_.DefaultSettings();
-  view_.SetTrayingDestination(static_cast<int>(defaults.RClickMinDest));
-  view_.SetChecked(cbReplMinWithTray, defaults.ReplMinWithTray);
-  view_.SetChecked(cbHideByRC, defaults.HideByRC);
-  view_.SetChecked(cbShowOnFocusSteal, defaults.ShowOnFocusSteal);
-  view_.SetChecked(cbSkipAnimation, defaults.SkipAnimation);
-  WorkingSpecialSettings = trayer_.SpecialSettings().Clone();
-  shortcutsPage_.Fill(peers_.shortcuts ? peers_.shortcuts->Settings() : ShortcutSettings{});
+  view_.SetChecked(OptionsCheckBox::cbStartAtLogon, StartAtLogonShortcutExists(services_.system, state_.StartupFolder));
+  Working.Defaults = trayer_.DefaultSettings();
+  Working.Special = trayer_.SpecialSettings().Clone();
+  Working.Shortcuts = peers_.shortcuts ? peers_.shortcuts->Settings() : ShortcutSettings{};
+  view_.SetTrayingDestination(static_cast<int>(Working.Defaults.RClickMinDest));
+  for (const auto& box : kCommonBoxes) view_.SetChecked(box.box, Working.Defaults.*box.field);
+  shortcutsPage_.Fill(Working.Shortcuts);
   view_.ShowNormal();
 }
 
 void TfrmOptions::FormShow() {
-  ShownSpecialSettings = WorkingSpecialSettings.Clone();
-  ShownCommonValues = CommonPage();
+  Shown = CommonPage();
+  Shown.Special = Working.Special.Clone();
   shortcutsPage_.FormShow();
   RefillSpecialSettings();
 }
 
 bool TfrmOptions::HasUnsavedChanges() const {
   const auto now = CommonPage();
-  const auto& shown = ShownCommonValues;
-  if (now.rgTrayingDestination != shown.rgTrayingDestination) return true;
-  if (now.cbReplMinWithTray != shown.cbReplMinWithTray || now.cbHideByRC != shown.cbHideByRC ||
-      now.cbShowOnFocusSteal != shown.cbShowOnFocusSteal || now.cbSkipAnimation != shown.cbSkipAnimation) {
-    return true;
-  }
+  if (now.Defaults != Shown.Defaults || now.DestinationChosen != Shown.DestinationChosen) return true;
   if (shortcutsPage_.Changed()) return true;
-  if (WorkingSpecialSettings.Count() != ShownSpecialSettings.Count()) return true;
+  if (Working.Special.Count() != Shown.Special.Count()) return true;
   // The Special settings page never reorders the list: position by position is enough.
-  for (std::size_t i = 0; i < WorkingSpecialSettings.Count(); ++i) {
-    if (!WorkingSpecialSettings[i].SameAs(ShownSpecialSettings[i])) return true;
+  for (std::size_t i = 0; i < Working.Special.Count(); ++i) {
+    if (!Working.Special[i].SameAs(Shown.Special[i])) return true;
   }
   return false;
 }
 
 void TfrmOptions::ConfirmPopupsOption() {
-  if (view_.Checked(OptionsCheckBox::cbShowOnFocusSteal) || DontShow.DontShowPopupsConf) return;
+  auto& dontShow = Working.DontShow;
+  if (view_.Checked(OptionsCheckBox::cbShowOnFocusSteal) || dontShow.DontShowPopupsConf) return;
   // The answer is kept in memory only; the next Save writes it.
-  if (!AskDontShowAgain(peers_.largeDialog, kPopupsQuestion, DontShow.DontShowPopupsConf)) {
+  if (!AskDontShowAgain(peers_.largeDialog, kPopupsQuestion, dontShow.DontShowPopupsConf)) {
     view_.SetChecked(OptionsCheckBox::cbShowOnFocusSteal, true);
   }
 }
 
 void TfrmOptions::TntBitBtnOkClick() {
-  const auto common = CommonPage();
-  auto& defaults = trayer_.DefaultSettings();
-  defaults.RClickMinDest = common.rgTrayingDestination == static_cast<int>(TrayingDestination::Hide)
-                               ? TrayingDestination::Hide
-                               : TrayingDestination::Tray;
-  defaults.ReplMinWithTray = common.cbReplMinWithTray;
-  defaults.HideByRC = common.cbHideByRC;
-  defaults.ShowOnFocusSteal = common.cbShowOnFocusSteal;
-  defaults.SkipAnimation = common.cbSkipAnimation;
-  trayer_.SetSpecialSettings(WorkingSpecialSettings.Clone());
+  const auto saved = EditedSettings();
+  trayer_.DefaultSettings() = saved.Defaults;
+  trayer_.SetSpecialSettings(saved.Special.Clone());
   // Shortcuts the system refuses are kept as chosen: written, and asked for again at the next
   // start. The user is told which ones are not active.
-  const auto shortcuts = shortcutsPage_.Edited();
-  const auto refused = peers_.shortcuts ? peers_.shortcuts->Apply(shortcuts) : std::vector<ShortcutRefusal>{};
+  const auto refused =
+      peers_.shortcuts ? peers_.shortcuts->Apply(saved.Shortcuts) : std::vector<ShortcutRefusal>{};
+  ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath,
+                    view_.Checked(OptionsCheckBox::cbStartAtLogon));
   // A new file renamed over the old one: a write that fails leaves the previous file whole, and
   // the error ends Save here with the window open.
-  WriteSettingsFile(&shortcuts);
-  shortcutsPage_.TellNotActive(shortcuts, refused);
+  StoreSettingsFile(services_.files, state_.SettingsFilePath(), saved, WithShortcuts::Yes);
+  shortcutsPage_.TellNotActive(saved.Shortcuts, refused);
   view_.Hide();
   if (peers_.closed) peers_.closed();
 }
 
 void TfrmOptions::TntBitBtnCancelClick() {
-  if (!DontShow.DontShowCancelConf && HasUnsavedChanges()) {
-    if (!AskDontShowAgain(peers_.dialog, kCancelQuestion, DontShow.DontShowCancelConf)) return;
+  auto& dontShow = Working.DontShow;
+  if (!dontShow.DontShowCancelConf && HasUnsavedChanges()) {
+    if (!AskDontShowAgain(peers_.dialog, kCancelQuestion, dontShow.DontShowCancelConf)) return;
     // A failed write keeps the window open, with the error shown; the answer holds for this run.
-    if (DontShow.DontShowCancelConf) WriteDontShowCancelConf(services_.files, state_.SettingsFilePath());
+    if (dontShow.DontShowCancelConf) WriteDontShowCancelConf(services_.files, state_.SettingsFilePath());
   }
   view_.Hide();
   if (peers_.closed) peers_.closed();

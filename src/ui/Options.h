@@ -103,9 +103,9 @@ class TfrmOptions {
   // The version in the caption and the copyright in the status bar, once the version is known.
   void ShowVersion();
   // The window's don't-ask-again answers, as the settings file has them.
-  void TakeDontShow(const DontShowFlags& flags) { DontShow = flags; }
-  [[nodiscard]] DontShowFlags& DontShowAnswers() { return DontShow; }
-  [[nodiscard]] const DontShowFlags& DontShowAnswers() const { return DontShow; }
+  void TakeDontShow(const DontShowFlags& flags) { Working.DontShow = flags; }
+  [[nodiscard]] DontShowFlags& DontShowAnswers() { return Working.DontShow; }
+  [[nodiscard]] const DontShowFlags& DontShowAnswers() const { return Working.DontShow; }
 
   // Fills the window from the trayer and shows it (the tray menu's Settings item).
   void ShowSettings();
@@ -123,14 +123,14 @@ class TfrmOptions {
   // Asks before the pop-up option is left unchecked by the user; No checks it again.
   void ConfirmPopupsOption();
 
-  // Writes the whole settings file from the window's state, after applying the start-at-logon box;
-  // the shortcuts too when given (Save does, the first run does not).
-  void WriteSettingsFile(const ShortcutSettings* shortcuts = nullptr);
+  // The settings as the window shows them: its copy, with the Common page's controls and the
+  // Shortcuts page's keys. Save hands them to the program and writes them.
+  [[nodiscard]] Settings EditedSettings() const;
   [[nodiscard]] std::u16string VersionCaption() const;
   // Help topic of the active page, for Help and F1.
   [[nodiscard]] int HelpContext() const { return helpContext_; }
   // The per-application settings as the window edits them.
-  [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return WorkingSpecialSettings; }
+  [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return Working.Special; }
 
   // Help for the program's windows; the per-application dialog and the tray menu ask it too.
   [[nodiscard]] THelp& Help() { return help_; }
@@ -168,21 +168,23 @@ class TfrmOptions {
   const ProgramState& state_;
   TTrayer& trayer_;
 
-  DontShowFlags DontShow;
-  TTraySettingsList WorkingSpecialSettings;
-  TTraySettingsList ShownSpecialSettings;
+  // The settings the window edits: a copy of those in effect, taken as it opens (the don't-ask-again
+  // answers at start-up); the Common and Shortcuts pages hold their part in their controls.
+  Settings Working;
+  // The defaults and the per-application list as the window showed them, to tell whether anything
+  // changed since (the Shortcuts page keeps its own).
+  Settings Shown;
   int SortColumn = 0;
   int PreviousSortColumn = 0;
   bool SortAscending = true;
   bool SavedSortType = false;  // the list's sorting mode while the window is hidden
   TSpecialSettingsForm specialSettingsForm_;
   TShortcutsPage shortcutsPage_;
-  // The Common page as it was shown, to tell whether anything changed since.
-  CommonPageState ShownCommonValues;
   int helpContext_ = kCommonHelpContext;
   THelp help_;
 
-  [[nodiscard]] CommonPageState CommonPage() const;
+  // The defaults as the Common page shows them, over the copy's; nothing else.
+  [[nodiscard]] Settings CommonPage() const;
   // Rebuilds the Special settings page's list from the working list.
   void RefillSpecialSettings();
   // Switching sorting on sorts the list at once.

@@ -60,14 +60,14 @@ std::u16string RuleSummary(const TTraySettings& record) {
 
 int TfrmOptions::IndexOfAppName(std::string_view name) const {
   const auto wanted = services_.text.AnsiLowerCase(name);
-  for (std::size_t i = 0; i < WorkingSpecialSettings.Count(); ++i) {
-    if (services_.text.AnsiLowerCase(WorkingSpecialSettings[i].AppName) == wanted) return static_cast<int>(i);
+  for (std::size_t i = 0; i < Working.Special.Count(); ++i) {
+    if (services_.text.AnsiLowerCase(Working.Special[i].AppName) == wanted) return static_cast<int>(i);
   }
   return -1;
 }
 
 void TfrmOptions::DeleteSpecialEntry(int index) {
-  WorkingSpecialSettings.Delete(static_cast<std::size_t>(index));
+  Working.Special.Delete(static_cast<std::size_t>(index));
   const int selected = List().Selected();
   if (selected >= 0) List().DeleteEntry(selected);
 }
@@ -80,8 +80,8 @@ void TfrmOptions::SetSortType(bool on) {
 void TfrmOptions::RefillSpecialSettings() {
   auto& list = List();
   list.Clear();
-  for (std::size_t i = 0; i < WorkingSpecialSettings.Count(); ++i) {
-    const auto& record = WorkingSpecialSettings[i];
+  for (std::size_t i = 0; i < Working.Special.Count(); ++i) {
+    const auto& record = Working.Special[i];
     // A record without an image gets a fresh icon at every showing; the record itself keeps -1.
     const int image = record.ImageIndex == -1 ? list.AppendIcon(record.AppFullName) : record.ImageIndex;
     const int entry = list.AddEntry(services_.text.AnsiToWide(record.AppName), image);
@@ -104,7 +104,7 @@ bool TfrmOptions::EditAppSettings() {
   const int index = IndexOfAppName(services_.text.WideToAnsi(list.Caption(entry)));
   if (index < 0) return false;
   std::u16string description = list.Description(entry);
-  auto& record = WorkingSpecialSettings[static_cast<std::size_t>(index)];
+  auto& record = Working.Special[static_cast<std::size_t>(index)];
   if (!specialSettingsForm_.EditSettings(record, description)) return false;
   list.SetDescription(entry, description);
   list.SetRule(entry, RuleSummary(record));
@@ -122,7 +122,7 @@ void TfrmOptions::TBBtnAddClick() {
 
   const bool added = IndexOfAppName(name) < 0;
   if (added) {
-    auto& record = WorkingSpecialSettings.Add(name);
+    auto& record = Working.Special.Add(name);
     record.AppFullName = path;
     if (services_.versions) {
       try {
@@ -194,7 +194,7 @@ void TfrmOptions::lvSpecialSettingsEdited(int entry, std::u16string& text) {
     return;
   }
   const int index = IndexOfAppName(services_.text.WideToAnsi(current));
-  if (index >= 0) WorkingSpecialSettings[static_cast<std::size_t>(index)].AppName = name;
+  if (index >= 0) Working.Special[static_cast<std::size_t>(index)].AppName = name;
   list.SetCaption(entry, text);
   if (list.SortType()) SetSortType(true);
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
+#include <variant>
 
 #include "platform/Error.h"
+#include "settings/SettingsKeys.h"
+#include "storage/IniFile.h"
 #include "storage/SettingsFile.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeText.h"
@@ -34,7 +39,12 @@ class SettingsFileTest : public ::testing::Test {
     files.files[kPath] = std::move(contents);
     Read();
   }
-  void Write(const TTraySettingsList& list) { StoreSettingsFile(files, kPath, CommonPageState{}, DontShowFlags{}, list); }
+  // A fresh program's settings with this list, as the first run writes them.
+  void Write(const TTraySettingsList& list) {
+    Settings written;
+    written.Special = list.Clone();
+    StoreSettingsFile(files, kPath, written, WithShortcuts::No);
+  }
   const TTraySettingsList& Special() const { return settings.Special(); }
   const TTraySettings& Defaults() { return settings.Defaults(); }
 
@@ -59,9 +69,97 @@ class SettingsFileTest : public ::testing::Test {
   DontShowFlags flags;
 };
 
+// The README's block after "The file written at first run:", with the file's line ends.
+std::string ReadmeFirstRunFile() {
+  std::ifstream readme(WF_SOURCE_DIR "/README.md", std::ios::binary);
+  std::stringstream text;
+  text << readme.rdbuf();
+  const std::string all = text.str();
+  const auto heading = all.find("The file written at first run:");
+  const auto start = all.find("```ini\n", heading);
+  const auto end = all.find("```", start + 1);
+  if (heading == std::string::npos || start == std::string::npos || end == std::string::npos) return "(no block)";
+  std::string block;
+  for (const char c : all.substr(start + 7, end - start - 7)) block += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return block;
+}
+
 TEST_F(SettingsFileTest, FirstRunWritesExactlyTheNineLines) {
-  Write(TTraySettingsList{});
+  StoreSettingsFile(files, kPath, Settings{}, WithShortcuts::No);
   EXPECT_EQ(files.files.at(kPath), kFirstRunFile);
+  EXPECT_EQ(files.files.at(kPath), ReadmeFirstRunFile());
+}
+
+// Fresh settings with one application, so that every section has its keys.
+Settings WithOneApplication() {
+  Settings settings;
+  settings.Special.Add("a.exe");
+  return settings;
+}
+
+std::string_view SectionOf(const SettingsKey& key) {
+  return key.section == SettingsSection::Default ? "Default" : "SpecApp0";
+}
+
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// Gives the field a key fills another value, one that only the key can carry through the file.
+void Change(const SettingsKey& key, Settings& settings) {
+  auto& record = key.section == SettingsSection::Default ? settings.Defaults : settings.Special[0];
+  std::visit(Overloaded{
+                 [&](bool TTraySettings::*field) { record.*field = !(record.*field); },
+                 [&](std::int32_t TTraySettings::*field) { record.*field += 7; },
+                 [&](std::string TTraySettings::*field) { record.*field += "x"; },
+                 [&](std::u16string TTraySettings::*field) { record.*field += u"\u00e9*"; },
+                 [&](TrayingDestination TTraySettings::*field) {
+                   record.*field = record.*field == TrayingDestination::Tray ? TrayingDestination::Hide
+                                                                            : TrayingDestination::Tray;
+                   if (key.form == KeyForm::Choice) settings.DestinationChosen = true;
+                 },
+                 [&](bool DontShowFlags::*field) { settings.DontShow.*field = !(settings.DontShow.*field); },
+                 [&](ShortcutId id) { settings.Shortcuts[id] = {modifier::Ctrl | modifier::Shift, 0x41}; },
+             },
+             key.field);
+}
+
+// Each key carries a changed value through the file into its own field and no other; one that is
+// never written leaves the value the file had.
+TEST_F(SettingsFileTest, EveryKeyCarriesItsFieldThroughTheFile) {
+  const auto readBack = [&](const Settings& written) {
+    StoreSettingsFile(files, kPath, written, WithShortcuts::Yes);
+    return ReadSettingsFile(files, kPath, text);
+  };
+  const auto before = readBack(WithOneApplication());
+  for (const auto& key : kSettingsKeys) {
+    SCOPED_TRACE(std::string(key.name));
+    auto changed = readBack(WithOneApplication());
+    Change(key, changed);
+    const auto read = readBack(changed);
+    const bool inFile = IniDocument::Parse(files.files.at(kPath)).ReadString(SectionOf(key), key.name).has_value();
+    EXPECT_EQ(inFile, key.written != Written::Never);
+    if (key.written == Written::Never) {
+      EXPECT_EQ(read, before);
+    } else {
+      EXPECT_NE(read, before);
+      EXPECT_EQ(read, changed);
+    }
+  }
+}
+
+// Fresh settings write the keys written always and no other; Save's file adds the shortcuts.
+TEST_F(SettingsFileTest, FreshSettingsWriteTheKeysWrittenAlways) {
+  for (const auto shortcuts : {WithShortcuts::No, WithShortcuts::Yes}) {
+    StoreSettingsFile(files, kPath, WithOneApplication(), shortcuts);
+    const auto doc = IniDocument::Parse(files.files.at(kPath));
+    for (const auto& key : kSettingsKeys) {
+      const bool expected = key.written == Written::Always ||
+                            (key.written == Written::WithShortcuts && shortcuts == WithShortcuts::Yes);
+      EXPECT_EQ(doc.ReadString(SectionOf(key), key.name).has_value(), expected) << key.name;
+    }
+  }
 }
 
 TEST_F(SettingsFileTest, TheFirstRunFileReadsAsTheDefaults) {

@@ -19,6 +19,10 @@ using Rig = OptionsRig;
 class StartUpTest : public ::testing::Test, public Rig {};
 
 TEST_F(StartUpTest, FirstStartWritesTheSettingsCreatesTheShortcutAndBindsTheHooks) {
+  // The settings window's controls have no say in the first run's file or shortcut.
+  view.checks[OptionsCheckBox::cbStartAtLogon] = false;
+  view.checks[OptionsCheckBox::cbHideByRC] = false;
+  view.trayingDestination = 1;
   ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(files.files.at(kSettings), kFirstRunFile);
   ASSERT_EQ(system.links.count(kShortcut), 1u);

@@ -127,13 +127,13 @@ TEST(IniCrossCheck, WrittenFilesReadTheSameBothWays) {
   win32::Win32FileSystem files;
   fake::FakeTextServices text;
 
-  TTraySettingsList list;
-  auto& record = list.Add("Editor.exe");
+  Settings written;
+  auto& record = written.Special.Add("Editor.exe");
   record.AppFullName = "C:\\Program Files\\Editor\\Editor.exe";
   record.AppDescription = u" \"Editor\" \u00e9 \u4e2d ";
   record.HideByRC = false;
   const auto ours = folder.Path("ours.ini");
-  StoreSettingsFile(files, ours, CommonPageState{}, DontShowFlags{}, list);
+  StoreSettingsFile(files, ours, written, WithShortcuts::No);
   EXPECT_EQ(PlatformString(ours, "Default", "RCMinDest"), "-1");
   EXPECT_EQ(PlatformString(ours, "Default", "DontShowCloseAllConf"), "0");
   EXPECT_EQ(PlatformString(ours, "SpecApp0", "AppFullName"), record.AppFullName);
