@@ -31,17 +31,12 @@ void THelp::ContextHelp(std::span<const int> contexts) {
   if (context != 0) RequestTopic(context);
 }
 
-bool THelp::FormHelp(HelpCommand, int, bool& CallHelp) {
-  if (HelpFileInstalled()) return true;
-  CallHelp = false;
-  OfferOnlineHelp();
-  return true;
-}
-
 void THelp::RequestTopic(int context) {
-  bool callHelp = true;
-  (void)FormHelp(HelpCommand::Context, context, callHelp);
-  if (callHelp) shell_.ShowHelpTopic(helpFile_, context);
+  if (HelpFileInstalled()) {
+    shell_.ShowHelpTopic(helpFile_, context);
+  } else {
+    OfferOnlineHelp();
+  }
 }
 
 void THelp::OfferOnlineHelp() {

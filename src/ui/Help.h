@@ -18,9 +18,6 @@ inline constexpr std::u16string_view kHelpNotInstalledQuestion =
 // Where the family's help lives on the web, for machines without the help file.
 inline constexpr std::string_view kOnlineHelpPage = "https://www.pellbrook.com/quillmoor-utilities/help/";
 
-// What a help request asks for; only topics by number are ever requested.
-enum class HelpCommand { Context };
-
 // The first non-zero help context of a control and its enclosing controls, the control's own
 // first and the window's last; 0 when none has one.
 [[nodiscard]] int FirstHelpContext(std::span<const int> contexts);
@@ -39,14 +36,10 @@ class THelp {
   // F1: the help contexts from the focused control out to its window. The first non-zero one
   // is requested through the help-request handler; without one nothing happens.
   void ContextHelp(std::span<const int> contexts);
-  // The help-request handler of the settings window and the per-application dialog (FormHelp,
-  // TntFormHelp). Clears CallHelp, and asks the question, when there is no file to open; true:
-  // the request was handled.
-  [[nodiscard]] bool FormHelp(HelpCommand command, int data, bool& CallHelp);
 
  private:
   [[nodiscard]] bool HelpFileInstalled() const;
-  // A request as the help system carries it out: the handler first, the viewer if still wanted.
+  // The topic in the viewer, or the question when there is no file to open.
   void RequestTopic(int context);
   void OfferOnlineHelp();
 

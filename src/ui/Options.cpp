@@ -158,10 +158,6 @@ namespace wrenfold {
 
 void TfrmOptions::bHelpClick() { help_.ShowHelp(helpContext_); }
 
-bool TfrmOptions::FormHelp(HelpCommand command, int data, bool& CallHelp) {
-  return help_.FormHelp(command, data, CallHelp);
-}
-
 void TfrmOptions::ContextHelp(std::vector<int> contexts) {
   contexts.push_back(helpContext_);
   help_.ContextHelp(contexts);

@@ -127,16 +127,12 @@ class TfrmOptions {
   // Shortcuts page's keys. Save hands them to the program and writes them.
   [[nodiscard]] Settings EditedSettings() const;
   [[nodiscard]] std::u16string VersionCaption() const;
-  // Help topic of the active page, for Help and F1.
-  [[nodiscard]] int HelpContext() const { return helpContext_; }
   // The per-application settings as the window edits them.
   [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return Working.Special; }
 
   // Help for the program's windows; the per-application dialog and the tray menu ask it too.
   [[nodiscard]] THelp& Help() { return help_; }
   void bHelpClick();
-  // The settings window's help-request handler.
-  [[nodiscard]] bool FormHelp(HelpCommand command, int data, bool& CallHelp);
   // F1 in the settings window: the help contexts from the focused control out to the page
   // control (the window's own, which follows the page, is added here).
   void ContextHelp(std::vector<int> contexts);

@@ -161,19 +161,6 @@ TEST_F(HelpAboutTest, TheFileIsLookedForAtEveryRequest) {
   EXPECT_EQ(shell.questions.size(), 1u);
 }
 
-TEST_F(HelpAboutTest, TheHelpRequestHandlerLetsTheViewerOpenOnlyWithTheFile) {
-  bool callHelp = true;
-  EXPECT_TRUE(form.FormHelp(HelpCommand::Context, 530, callHelp));
-  EXPECT_FALSE(callHelp);
-  EXPECT_EQ(shell.questions.size(), 1u);
-  InstallHelp();
-  callHelp = true;
-  EXPECT_TRUE(form.FormHelp(HelpCommand::Context, 530, callHelp));
-  EXPECT_TRUE(callHelp);
-  EXPECT_EQ(shell.questions.size(), 1u);
-  EXPECT_TRUE(shell.topics.empty());  // the handler itself opens nothing
-}
-
 TEST_F(HelpAboutTest, NoHelpFileVariableMeansNoFile) {
   OptionsRig other;
   other.system.environment.erase("ALLUSERSPROFILE");

@@ -29,12 +29,19 @@ class SettingsWindowTest : public ::testing::Test, public OptionsRig {
     view.checks[cbShowOnFocusSteal] = checked;
     form.cbShowOnFocusStealMouseUp();
   }
+  // The topic the Help button opens, with the help file there; 0 for none.
+  int HelpButtonTopic() {
+    files.files[program.State().HelpFile] = "chm";
+    shell.topics.clear();
+    form.bHelpClick();
+    return shell.topics.empty() ? 0 : shell.topics.back().context;
+  }
 };
 
 TEST_F(SettingsWindowTest, OpeningFillsTheControlsFromTheTrayerAndShowsTheWindow) {
   EXPECT_EQ(view.statusText, u"Copyright \u00A9 Pellbrook. All rights reserved.");
   EXPECT_EQ(view.page, 0);
-  EXPECT_EQ(form.HelpContext(), 530);
+  EXPECT_EQ(HelpButtonTopic(), 530);
   trayer.DefaultSettings().ShowOnFocusSteal = false;  // no question when set from code
   Open();
   EXPECT_TRUE(view.visible);
@@ -367,13 +374,13 @@ TEST_F(SettingsWindowTest, TheHelpContextFollowsThePageAndOpeningKeepsThePage) {
   Open();
   view.page = 1;
   form.PagesChange();
-  EXPECT_EQ(form.HelpContext(), 540);
+  EXPECT_EQ(HelpButtonTopic(), 540);
   form.TntBitBtnCancelClick();
   Open();
   EXPECT_EQ(view.page, 1);
   view.page = 0;
   form.PagesChange();
-  EXPECT_EQ(form.HelpContext(), 530);
+  EXPECT_EQ(HelpButtonTopic(), 530);
 }
 
 }  // namespace
