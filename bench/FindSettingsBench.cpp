@@ -10,8 +10,8 @@ namespace {
 
 constexpr int kRecords = 1000;
 
-TTraySettingsList MakeList() {
-  TTraySettingsList list;
+AppSettingsList MakeList() {
+  AppSettingsList list;
   for (int i = 0; i < kRecords; ++i) list.Add("Application" + std::to_string(i) + ".exe");
   return list;
 }
@@ -35,7 +35,7 @@ void BM_LinearWalk(benchmark::State& state, const char* path) {
   const auto list = MakeList();
   for (auto _ : state) {
     const auto wanted = text.AnsiLowerCase(FileNamePart(path));
-    const TTraySettings* found = nullptr;
+    const AppSettings* found = nullptr;
     for (std::size_t i = 0; i < list.Count() && !found; ++i) {
       if (text.AnsiLowerCase(list[i].AppName) == wanted) found = &list[i];
     }

@@ -70,9 +70,9 @@ void BM_WatchPass(benchmark::State& state) {
   fake::FakeTextServices text;
   NullDesktop desktop;
   NullWaysBack ways;
-  TTrayer trayer(text, desktop, ways);
+  HeldWindows trayer(text, desktop, ways);
   trayer.DefaultSettings().SkipAnimation = true;
-  TTraySettingsList list;
+  AppSettingsList list;
   for (int i = 0; i < 1000; ++i) list.Add("Application" + std::to_string(i) + ".exe").ShowOnFocusSteal = false;
   trayer.SetSpecialSettings(std::move(list));
   for (std::uintptr_t i = 1; i <= 500; ++i) trayer.TrayWindow(WindowId{i * 7}, TrayingDestination::Tray);

@@ -24,7 +24,7 @@ Program::Program(ProgramServices services, ProgramViews views)
                {views.dialog, views.largeDialog, [this] {
                  tray_.SettingsClosed();
                  rulesWatch_.Follow();
-               }, [this] { tray_.ExitClick(); },
+               }, [this] { tray_.Exit(); },
                 &shortcuts_},
                state_, trayer_),
       about_(services.text, services.shell, views.about),
@@ -140,7 +140,7 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
 void Program::HandleHookEvent(WindowId window, hooks::HookEvent code) {
   using hooks::HookEvent;
   const TimedScope timed("hook", [this] { return " held=" + std::to_string(trayer_.ContainerCount()); });
-  const TTrayer::TimedRequest request(trayer_, std::chrono::steady_clock::now());
+  const HeldWindows::TimedRequest request(trayer_, std::chrono::steady_clock::now());
   PutAwayFacts facts;
   const auto verdict = trayer_.MayPutAway(window, PutAwayAsker::CaptionClick, &facts);
   if (verdict == PutAwayVerdict::Held) {
@@ -209,7 +209,7 @@ void Program::HideHeldAgain(WindowId window) {
 
 void Program::PutAwayWindowInFront() {
   const WindowId window = services_.desktop.Foreground();
-  const TTrayer::TimedRequest request(trayer_, std::chrono::steady_clock::now());
+  const HeldWindows::TimedRequest request(trayer_, std::chrono::steady_clock::now());
   PutAwayFacts facts;
   const auto verdict = trayer_.MayPutAway(window, PutAwayAsker::Shortcut, &facts);
   switch (verdict) {
@@ -259,9 +259,9 @@ std::size_t Program::RunCommand(const Command& command) {
     case Verb::Restore: return trayer_.RestoreMatching(matches);
     case Verb::RestoreAll:
       // Only the windows sent their show count: not those that had closed or come back by themselves.
-      return trayer_.ContainerCount() > 0 ? tray_.RestoreAllClick() : 0;
+      return trayer_.ContainerCount() > 0 ? tray_.RestoreAll() : 0;
     case Verb::Exit:
-      tray_.ExitClick();
+      tray_.Exit();
       return 1;
     case Verb::None:
     case Verb::Help:

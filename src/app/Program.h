@@ -48,8 +48,8 @@ struct ProgramViews {
   ISplashView& splash;
   IOpeningsSource& openings;
   IOptionsView& options;
-  IConfirmDialog& dialog;       // fDlgDontShowAgain
-  IConfirmDialog& largeDialog;  // fDlgDontShowAgainLarge
+  IConfirmDialog& dialog;       // the confirmation of short questions
+  IConfirmDialog& largeDialog;  // the confirmation of long ones
   IAboutView& about;
 };
 
@@ -101,11 +101,11 @@ class Program {
   // The process is about to die of an error: every held window is asked to show, at once.
   void LastChance() noexcept;
 
-  [[nodiscard]] TfrmOptions& Options() { return options_; }
+  [[nodiscard]] SettingsEditor& Options() { return options_; }
   [[nodiscard]] MainTray& Tray() { return tray_; }
   [[nodiscard]] const ProgramState& State() const { return state_; }
-  [[nodiscard]] TTrayer& Trayer() { return trayer_; }
-  [[nodiscard]] TfAbout& About() { return about_; }
+  [[nodiscard]] HeldWindows& Trayer() { return trayer_; }
+  [[nodiscard]] AboutBox& About() { return about_; }
   [[nodiscard]] ShortcutKeys& Shortcuts() { return shortcuts_; }
   [[nodiscard]] HeldWatch& Watch() { return watch_; }
 
@@ -120,10 +120,10 @@ class Program {
   ProgramServices services_;
   HooksBinding hooks_;
   ProgramState state_;
-  TTrayer trayer_;
+  HeldWindows trayer_;
   ShortcutKeys shortcuts_;
-  TfrmOptions options_;
-  TfAbout about_;
+  SettingsEditor options_;
+  AboutBox about_;
   OpeningRules rules_;
   MainTray tray_;
   Splash splash_;

@@ -11,7 +11,7 @@ std::string_view FileNamePart(std::string_view path) {
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
 
-void SettingsIndex::Rebuild(const TTraySettingsList& list) {
+void SettingsIndex::Rebuild(const AppSettingsList& list) {
   positions_.clear();
   for (std::size_t i = 0; i < list.Count(); ++i) Appended(i, list[i].AppName);
 }
@@ -33,39 +33,39 @@ void SettingsIndex::Renamed(std::size_t position, std::string_view oldName, std:
   list.insert(std::lower_bound(list.begin(), list.end(), position), position);
 }
 
-void SettingsLookup::Take(TTraySettings defaults, TTraySettingsList special) {
+void SettingsLookup::Take(AppSettings defaults, AppSettingsList special) {
   defaults_ = std::move(defaults);
   SetSpecial(std::move(special));
 }
 
-void SettingsLookup::SetSpecial(TTraySettingsList special) {
+void SettingsLookup::SetSpecial(AppSettingsList special) {
   special_ = std::move(special);
   index_.Rebuild(special_);
   anyPutAwayOnOpen_ = false;
   for (std::size_t i = 0; i < special_.Count(); ++i) anyPutAwayOnOpen_ = anyPutAwayOnOpen_ || special_[i].PutAwayOnOpen;
 }
 
-bool SettingsLookup::Takes(const TTraySettings& record, const WindowNames& names) const {
+bool SettingsLookup::Takes(const AppSettings& record, const WindowNames& names) const {
   const auto matches = [this](const std::u16string& pattern, const std::u16string& text) {
     return pattern.empty() || NameMatches(*text_, pattern, text);
   };
   return matches(record.WindowTitle, names.title) && matches(record.WindowClass, names.className);
 }
 
-const TTraySettings* SettingsLookup::FindFor(std::string_view exePath,
+const AppSettings* SettingsLookup::FindFor(std::string_view exePath,
                                              const std::function<WindowNames()>& names) const {
   const auto* record = Find(exePath);
   if (record == nullptr || !record->Narrowed()) return record;
   return Takes(*record, names()) ? record : nullptr;
 }
 
-const TTraySettings& SettingsLookup::EffectiveFor(std::string_view exePath,
+const AppSettings& SettingsLookup::EffectiveFor(std::string_view exePath,
                                                   const std::function<WindowNames()>& names) const {
   const auto* found = FindFor(exePath, names);
   return found ? *found : defaults_;
 }
 
-const TTraySettings* SettingsLookup::Find(std::string_view exePath) const {
+const AppSettings* SettingsLookup::Find(std::string_view exePath) const {
   const auto position = index_.Find(exePath);
   return position ? &special_[*position] : nullptr;
 }

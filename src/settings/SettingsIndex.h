@@ -25,7 +25,7 @@ class SettingsIndex {
  public:
   explicit SettingsIndex(const ITextServices& text) : text_(&text) {}
 
-  void Rebuild(const TTraySettingsList& list);
+  void Rebuild(const AppSettingsList& list);
   // A record named `appName` now stands at `position`, after every record indexed so far.
   void Appended(std::size_t position, std::string_view appName);
   void Renamed(std::size_t position, std::string_view oldName, std::string_view newName);
@@ -46,16 +46,16 @@ class SettingsLookup {
   explicit SettingsLookup(const ITextServices& text) : index_(text), text_(&text) {}
 
   // Takes the defaults and the per-application list over; the list held before is destroyed.
-  void Take(TTraySettings defaults, TTraySettingsList special);
-  void SetSpecial(TTraySettingsList special);
+  void Take(AppSettings defaults, AppSettingsList special);
+  void SetSpecial(AppSettingsList special);
 
-  [[nodiscard]] TTraySettings& Defaults() { return defaults_; }
-  [[nodiscard]] const TTraySettings& Defaults() const { return defaults_; }
-  [[nodiscard]] const TTraySettingsList& Special() const { return special_; }
+  [[nodiscard]] AppSettings& Defaults() { return defaults_; }
+  [[nodiscard]] const AppSettings& Defaults() const { return defaults_; }
+  [[nodiscard]] const AppSettingsList& Special() const { return special_; }
 
   // The record of the executable at `exePath` (only its file name counts, without regard to
   // letter case; the first match wins), or null. Borrowed until the list is replaced.
-  [[nodiscard]] const TTraySettings* Find(std::string_view exePath) const;
+  [[nodiscard]] const AppSettings* Find(std::string_view exePath) const;
 
   // What a record narrowed to some windows looks at; asked only of such a record's windows.
   struct WindowNames {
@@ -64,18 +64,18 @@ class SettingsLookup {
   };
   // The record of one window of the executable at `exePath`: as Find, but a record narrowed to
   // some windows only when this one's title and class match. `names` is asked only then.
-  [[nodiscard]] const TTraySettings* FindFor(std::string_view exePath,
+  [[nodiscard]] const AppSettings* FindFor(std::string_view exePath,
                                              const std::function<WindowNames()>& names) const;
-  [[nodiscard]] const TTraySettings& EffectiveFor(std::string_view exePath,
+  [[nodiscard]] const AppSettings& EffectiveFor(std::string_view exePath,
                                                   const std::function<WindowNames()>& names) const;
   // Whether the record's patterns take this window.
-  [[nodiscard]] bool Takes(const TTraySettings& record, const WindowNames& names) const;
+  [[nodiscard]] bool Takes(const AppSettings& record, const WindowNames& names) const;
   // Whether any application's windows are to be put away as they open.
   [[nodiscard]] bool AnyPutAwayOnOpen() const { return anyPutAwayOnOpen_; }
 
  private:
-  TTraySettings defaults_;
-  TTraySettingsList special_;
+  AppSettings defaults_;
+  AppSettingsList special_;
   SettingsIndex index_;
   const ITextServices* text_;
   bool anyPutAwayOnOpen_ = false;
@@ -84,8 +84,8 @@ class SettingsLookup {
 // A lookup that owns the text services it compares with: one thread may hold it, and read through
 // it, after the thread that made it (and everything on that thread's stack) is gone.
 template <typename Text>
-[[nodiscard]] std::shared_ptr<const SettingsLookup> MakeSelfContainedLookup(TTraySettings defaults,
-                                                                           TTraySettingsList special) {
+[[nodiscard]] std::shared_ptr<const SettingsLookup> MakeSelfContainedLookup(AppSettings defaults,
+                                                                           AppSettingsList special) {
   struct Owned {
     Text text;
     SettingsLookup lookup{text};

@@ -40,8 +40,8 @@ enum class Written : std::uint8_t {
 
 // The value a key fills. In [Default], a record's field is the defaults'; in an application's
 // section, the application's record's.
-using SettingsField = std::variant<bool TTraySettings::*, std::int32_t TTraySettings::*, std::string TTraySettings::*,
-                                   std::u16string TTraySettings::*, TrayingDestination TTraySettings::*,
+using SettingsField = std::variant<bool AppSettings::*, std::int32_t AppSettings::*, std::string AppSettings::*,
+                                   std::u16string AppSettings::*, TrayingDestination AppSettings::*,
                                    bool DontShowFlags::*, ShortcutId>;
 
 struct SettingsKey {
@@ -65,7 +65,7 @@ namespace settings_keys {
 using enum SettingsSection;
 using enum KeyForm;
 using enum Written;
-using R = TTraySettings;
+using R = AppSettings;
 using D = DontShowFlags;
 
 inline constexpr SettingsKey kDefaultKeys[] = {
@@ -149,7 +149,7 @@ static_assert([] {
       }
       // The icon's number is kept by what the full name, read before it, says.
       if (key.form == KeyForm::IconNumber && !fullNameRead) return false;
-      fullNameRead = fullNameRead || key.field == SettingsField(&TTraySettings::AppFullName);
+      fullNameRead = fullNameRead || key.field == SettingsField(&AppSettings::AppFullName);
     }
     // Whether a key says more than a missing one takes what a missing one says.
     if (key.written == Written::WhenSet && !key.whenMissing) return false;

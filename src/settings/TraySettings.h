@@ -18,7 +18,7 @@ enum class TrayingDestination : std::uint8_t {
 };
 
 // One settings record: the defaults, or one application's special settings.
-class TTraySettings {
+class AppSettings {
  public:
   std::string AppName;              // executable file name, no folder (ANSI); the lookup key
   std::string AppFullName;          // full path as the user picked it; may be empty (ANSI)
@@ -39,39 +39,39 @@ class TTraySettings {
   std::u16string WindowClass;
 
   [[nodiscard]] bool Narrowed() const { return !WindowTitle.empty() || !WindowClass.empty(); }
-  [[nodiscard]] std::unique_ptr<TTraySettings> Clone() const;
+  [[nodiscard]] std::unique_ptr<AppSettings> Clone() const;
 
   // Whether the user changed anything the settings window shows. AppFullName, ImageIndex and
   // SkipAnimation are not shown per application and take no part.
-  [[nodiscard]] bool SameAs(const TTraySettings& other) const;
-  friend bool operator==(const TTraySettings&, const TTraySettings&) = default;
+  [[nodiscard]] bool SameAs(const AppSettings& other) const;
+  friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
 
 // Ordered list that owns its records. Records live on the heap, so a record borrowed from the
 // list stays where it is while the list grows.
-class TTraySettingsList {
+class AppSettingsList {
  public:
-  TTraySettingsList() = default;
-  TTraySettingsList(TTraySettingsList&&) noexcept = default;
-  TTraySettingsList& operator=(TTraySettingsList&&) noexcept = default;
+  AppSettingsList() = default;
+  AppSettingsList(AppSettingsList&&) noexcept = default;
+  AppSettingsList& operator=(AppSettingsList&&) noexcept = default;
   // Copies are explicit (Clone), so that no two owners ever share a list by accident.
-  TTraySettingsList(const TTraySettingsList&) = delete;
-  TTraySettingsList& operator=(const TTraySettingsList&) = delete;
+  AppSettingsList(const AppSettingsList&) = delete;
+  AppSettingsList& operator=(const AppSettingsList&) = delete;
 
   // Appends a record with the values at creation and the given name; the list keeps it.
-  TTraySettings& Add(std::string_view appName);
+  AppSettings& Add(std::string_view appName);
   void Delete(std::size_t index);
   void Clear();
-  [[nodiscard]] TTraySettingsList Clone() const;
+  [[nodiscard]] AppSettingsList Clone() const;
 
   [[nodiscard]] std::size_t Count() const { return items_.size(); }
-  [[nodiscard]] TTraySettings& operator[](std::size_t index) { return *items_.at(index); }
-  [[nodiscard]] const TTraySettings& operator[](std::size_t index) const { return *items_.at(index); }
+  [[nodiscard]] AppSettings& operator[](std::size_t index) { return *items_.at(index); }
+  [[nodiscard]] const AppSettings& operator[](std::size_t index) const { return *items_.at(index); }
   // Record by record, in order, every field.
-  friend bool operator==(const TTraySettingsList& first, const TTraySettingsList& second);
+  friend bool operator==(const AppSettingsList& first, const AppSettingsList& second);
 
  private:
-  std::vector<std::unique_ptr<TTraySettings>> items_;
+  std::vector<std::unique_ptr<AppSettings>> items_;
 };
 
 // The settings window's don't-ask-again answers.
@@ -85,11 +85,11 @@ struct DontShowFlags {
 // Everything the settings file holds, as one value. A fresh one is what a new user gets; its keys
 // are in settings/SettingsKeys.h.
 struct Settings {
-  TTraySettings Defaults;
+  AppSettings Defaults;
   // Whether the defaults' destination was ever chosen in the settings window. A new user's was not,
   // and the file says so; it goes to the tray all the same.
   bool DestinationChosen = false;
-  TTraySettingsList Special;
+  AppSettingsList Special;
   DontShowFlags DontShow;
   ShortcutSettings Shortcuts;
   friend bool operator==(const Settings&, const Settings&) = default;

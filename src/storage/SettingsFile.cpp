@@ -26,13 +26,13 @@ std::string SpecAppSection(std::size_t n) { return std::string(kSpecApp) + std::
 // an application's section, whose keys fill only its record). Const for writing.
 template <typename SettingsValue>
 struct Fields {
-  using Record = std::conditional_t<std::is_const_v<SettingsValue>, const TTraySettings, TTraySettings>;
+  using Record = std::conditional_t<std::is_const_v<SettingsValue>, const AppSettings, AppSettings>;
   Record& record;
   SettingsValue* settings;
 };
 
 template <typename F, typename Value>
-auto& FieldOf(F& fields, Value TTraySettings::*field) { return fields.record.*field; }
+auto& FieldOf(F& fields, Value AppSettings::*field) { return fields.record.*field; }
 template <typename F>
 auto& FieldOf(F& fields, bool DontShowFlags::*field) { return fields.settings->DontShow.*field; }
 template <typename F>
@@ -171,7 +171,7 @@ Settings ReadSettingsFile(IFileSystem& files, const std::string& path, const ITe
     // A section without a name can match no window; it is passed over.
     if (appName.empty()) continue;
 
-    TTraySettings* target;
+    AppSettings* target;
     if (const auto position = index.Find(appName)) {
       target = &list[*position];
       index.Renamed(*position, target->AppName, appName);

@@ -28,7 +28,7 @@ bool OpeningRules::Take(WindowId window) {
   PutAwayFacts facts;
   if (trayer_.MayPutAway(window, PutAwayAsker::Rule, &facts) != PutAwayVerdict::Allowed) return false;
   Trace([&] { return "rule puts away window=" + std::to_string(window.value); });
-  return trayer_.TrayWindow(window, facts.settings->RClickMinDest, std::move(facts.exePath), TTrayer::Why::Rule) ==
+  return trayer_.TrayWindow(window, facts.settings->RClickMinDest, std::move(facts.exePath), HeldWindows::Why::Rule) ==
          window;
 }
 
@@ -57,7 +57,7 @@ bool OpeningRules::Tick() {
       case Step::Take:
         Trace([&] { return "rule puts away window=" + std::to_string(watched.window.value); });
         trayer_.TrayWindow(watched.window, facts.settings->RClickMinDest, std::move(facts.exePath),
-                           TTrayer::Why::Rule);
+                           HeldWindows::Why::Rule);
         break;
       case Step::Wait: {
         const bool told = std::any_of(watched_.begin(), watched_.end(),

@@ -17,7 +17,7 @@ class OpeningRules {
   // How many ticks a new window is looked at before it is let be.
   static constexpr int kLooks = 40;
 
-  OpeningRules(TTrayer& trayer, const IDesktop& desktop) : trayer_(trayer), desktop_(desktop) {}
+  OpeningRules(HeldWindows& trayer, const IDesktop& desktop) : trayer_(trayer), desktop_(desktop) {}
 
   // Whether any application has a rule: only then are windows watched as they open at all.
   [[nodiscard]] bool Active() const { return trayer_.Lookup().AnyPutAwayOnOpen(); }
@@ -39,7 +39,7 @@ class OpeningRules {
     WindowId window;
     int looksLeft = kLooks;
   };
-  TTrayer& trayer_;
+  HeldWindows& trayer_;
   const IDesktop& desktop_;
   std::vector<Watched> watched_;
 };

@@ -74,14 +74,14 @@ std::string_view VerdictName(PutAwayVerdict verdict) {
   return "?";
 }
 
-PutAwayVerdict TTrayer::MayPutAway(WindowId window, PutAwayAsker asker, PutAwayFacts* facts) const {
+PutAwayVerdict HeldWindows::MayPutAway(WindowId window, PutAwayAsker asker, PutAwayFacts* facts) const {
   PutAwayFacts learnt;
   const auto verdict = FirstRefusal(RuleOf(asker), window, asker, learnt);
   if (facts) *facts = std::move(learnt);
   return verdict;
 }
 
-std::vector<WindowId> TTrayer::Candidates() const {
+std::vector<WindowId> HeldWindows::Candidates() const {
   std::vector<WindowId> candidates;
   PutAwayFacts unused;
   for (const WindowId window : desktop_->TopLevelWindows()) {
@@ -90,11 +90,11 @@ std::vector<WindowId> TTrayer::Candidates() const {
   return candidates;
 }
 
-SettingsLookup::WindowNames TTrayer::NamesOf(WindowId window) const {
+SettingsLookup::WindowNames HeldWindows::NamesOf(WindowId window) const {
   return {ReadWindowTitle(*desktop_, window), text_->AnsiToWide(desktop_->ClassName(window))};
 }
 
-PutAwayVerdict TTrayer::FirstRefusal(std::span<const PutAwayVerdict> reasons, WindowId window, PutAwayAsker asker,
+PutAwayVerdict HeldWindows::FirstRefusal(std::span<const PutAwayVerdict> reasons, WindowId window, PutAwayAsker asker,
                                      PutAwayFacts& facts) const {
   // Each question is asked of the window once, when a test first needs it.
   std::optional<std::uint32_t> style;
@@ -135,7 +135,7 @@ PutAwayVerdict TTrayer::FirstRefusal(std::span<const PutAwayVerdict> reasons, Wi
       case V::LeftAlone: return settings() == nullptr || !settings()->UseWrenfold;
       case V::NoRule: return settings() == nullptr || !settings()->PutAwayOnOpen;
       case V::OtherWindows: {
-        const TTraySettings* record = settings();
+        const AppSettings* record = settings();
         return record != nullptr && record->Narrowed() && !settings_.Takes(*record, NamesOf(window));
       }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Which windows may be put away: one rule, asked by everything that puts windows away, told who
-// asks. The rule itself is TTrayer::MayPutAway (it needs the held windows and the settings).
+// asks. The rule itself is HeldWindows::MayPutAway (it needs the held windows and the settings).
 
 #include <cstdint>
 #include <string>
@@ -46,7 +46,7 @@ enum class PutAwayVerdict : std::uint8_t {
 struct PutAwayFacts {
   std::string exePath;
   // The settings that apply to the window; borrowed until the per-application list is replaced.
-  const TTraySettings* settings = nullptr;
+  const AppSettings* settings = nullptr;
 };
 
 }  // namespace wrenfold

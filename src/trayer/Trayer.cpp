@@ -17,31 +17,31 @@ constexpr int kReceiptsPerHide = 3;
 
 }  // namespace
 
-TTrayer::TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack, TrayerObservers observers)
+HeldWindows::HeldWindows(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack, TrayerObservers observers)
     : observers_(std::move(observers)), text_(&text), desktop_(&desktop), waysBack_(&waysBack), settings_(text) {}
 
-TTrayer::~TTrayer() = default;
+HeldWindows::~HeldWindows() = default;
 
-int TTrayer::IndexOfWindow(WindowId window) const {
+int HeldWindows::IndexOfWindow(WindowId window) const {
   for (std::size_t i = 0; i < containers_.size(); ++i) {
     if (containers_[i]->Window == window) return static_cast<int>(i);
   }
   return -1;
 }
 
-TWndContainer* TTrayer::ContainerAt(int index) const {
+HeldWindow* HeldWindows::ContainerAt(int index) const {
   if (index < 0 || index >= ContainerCount()) return nullptr;
   return containers_[static_cast<std::size_t>(index)].get();
 }
 
-int TTrayer::IndexOfContainer(const TWndContainer& container) const {
+int HeldWindows::IndexOfContainer(const HeldWindow& container) const {
   for (std::size_t i = 0; i < containers_.size(); ++i) {
     if (containers_[i].get() == &container) return static_cast<int>(i);
   }
   return -1;
 }
 
-HideState TTrayer::HideStateOf(HideOnItsWay& hide, WindowId window, Presence now) {
+HideState HeldWindows::HideStateOf(HideOnItsWay& hide, WindowId window, Presence now) {
   if (!hide) return HideState::Landed;
   switch (hide.receipt->State()) {
     case ReceiptState::Waiting:
@@ -64,7 +64,7 @@ HideState TTrayer::HideStateOf(HideOnItsWay& hide, WindowId window, Presence now
   return HideState::Landed;
 }
 
-TTrayer::HeldLook TTrayer::LookAt(TWndContainer& container, bool withOwner) {
+HeldWindows::HeldLook HeldWindows::LookAt(HeldWindow& container, bool withOwner) {
   HeldLook look;
   look.window = desktop_->PresenceOf(container.Window);
   if (look.window == Presence::Gone) return look;
@@ -80,31 +80,31 @@ TTrayer::HeldLook TTrayer::LookAt(TWndContainer& container, bool withOwner) {
   return look;
 }
 
-bool TTrayer::CameBackOrGone(TWndContainer& container) {
+bool HeldWindows::CameBackOrGone(HeldWindow& container) {
   const HeldLook look = LookAt(container, false);
   return look.window == Presence::Gone || look.windowCameBack;
 }
 
-bool TTrayer::IsOwnerOfHeld(WindowId window) const {
+bool HeldWindows::IsOwnerOfHeld(WindowId window) const {
   return std::any_of(containers_.begin(), containers_.end(), [&](const auto& container) {
     return container->Held && OwnerDiffers(*container) && container->Owner == window;
   });
 }
 
-WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination) {
+WindowId HeldWindows::TrayWindow(WindowId window, TrayingDestination destination) {
   BusyScope busy(*this);
   if (HoldsWindow(window)) return kNoSuccess;
   return TrayWindow(window, destination, ExePathOfWindow(*desktop_, window));
 }
 
-const TTraySettings& TTrayer::SettingsOfWindow(WindowId window, std::string_view exePath) const {
+const AppSettings& HeldWindows::SettingsOfWindow(WindowId window, std::string_view exePath) const {
   return settings_.EffectiveFor(exePath, [&] { return NamesOf(window); });
 }
 
-WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath, Why why) {
+WindowId HeldWindows::TrayWindow(WindowId window, TrayingDestination destination, std::string exePath, Why why) {
   BusyScope busy(*this);
   if (HoldsWindow(window)) return kNoSuccess;
-  auto container = std::make_unique<TWndContainer>();
+  auto container = std::make_unique<HeldWindow>();
   container->Window = window;
   container->Owner = TopLevelOwner(*desktop_, window);
   container->Title = ReadWindowTitle(*desktop_, window);
@@ -126,7 +126,7 @@ WindowId TTrayer::TrayWindow(WindowId window, TrayingDestination destination, st
   return kNoSuccess;
 }
 
-void TTrayer::PutAway(TWndContainer& container) {
+void HeldWindows::PutAway(HeldWindow& container) {
   if (container.Held || (desktop_->Style(container.Window) & style::Child)) return;
   // An entry in a menu that cannot be opened is no way back.
   if (container.Destination == TrayingDestination::Hide && observers_.menuReachable && !observers_.menuReachable()) {
@@ -166,7 +166,7 @@ void TTrayer::PutAway(TWndContainer& container) {
   }
 }
 
-void TTrayer::HideAgain(TWndContainer& container, HeldPart part) {
+void HeldWindows::HideAgain(HeldWindow& container, HeldPart part) {
   // Each hide gets a receipt of its own: only its answer says that this hide has landed.
   const auto hide = [this](WindowId window, HideOnItsWay& onItsWay) {
     desktop_->Show(window, ShowCommand::Hide);
@@ -177,26 +177,26 @@ void TTrayer::HideAgain(TWndContainer& container, HeldPart part) {
   if (part != HeldPart::Window) hide(container.Owner, container.OwnerHide);
 }
 
-bool TTrayer::MakeWayBack(TWndContainer& container) {
-  TWndContainer* self = &container;
+bool HeldWindows::MakeWayBack(HeldWindow& container) {
+  HeldWindow* self = &container;
   if (container.Destination == TrayingDestination::Tray) {
     TrayIconEvents events;
     events.click = [this, self](MouseButton button) { IconMouseClick(*self, button); };
     events.mouseMove = [this, self] { IconMouseMove(*self); };
     auto port = waysBack_->AddTrayIcon(container.ExePath, container.Title, std::move(events));
     if (!port) return false;
-    container.WindowIcon = std::make_unique<TTrTrayIcon>();
+    container.WindowIcon = std::make_unique<HeldIcon>();
     container.WindowIcon->Port = std::move(port);
     return true;
   }
   auto port = waysBack_->AddMenuEntry(container.ExePath, container.Title, [this, self] { EntryClick(*self); });
   if (!port) return false;
-  container.MenuEntry = std::make_unique<TTrMenuItem>();
+  container.MenuEntry = std::make_unique<HeldMenuEntry>();
   container.MenuEntry->Port = std::move(port);
   return true;
 }
 
-bool TTrayer::BringBack(TWndContainer& container) {
+bool HeldWindows::BringBack(HeldWindow& container) {
   container.Held = false;
   const WindowId window = container.Window;
   bool shown = false;
@@ -228,12 +228,12 @@ bool TTrayer::BringBack(TWndContainer& container) {
   return shown;
 }
 
-void TTrayer::DropListed(const TWndContainer& container) {
+void HeldWindows::DropListed(const HeldWindow& container) {
   const int index = IndexOfContainer(container);
   if (index >= 0) DropContainer(index);
 }
 
-void TTrayer::DropContainer(int index) {
+void HeldWindows::DropContainer(int index) {
   // Out of the list first, then gone: removing its icon waits on the shell, and whatever is
   // handled meanwhile finds the list whole.
   auto dropped = std::move(containers_[static_cast<std::size_t>(index)]);
@@ -243,7 +243,7 @@ void TTrayer::DropContainer(int index) {
   if (journal_) journal_->Released(window);
 }
 
-void TTrayer::ShowAllNow() noexcept {
+void HeldWindows::ShowAllNow() noexcept {
   for (const auto& container : containers_) {
     if (!container) continue;
     try {
@@ -257,7 +257,7 @@ void TTrayer::ShowAllNow() noexcept {
   }
 }
 
-WindowId TTrayer::RestoreWindow(WindowId window) {
+WindowId HeldWindows::RestoreWindow(WindowId window) {
   BusyScope busy(*this);
   const int index = IndexOfWindow(window);
   if (index < 0) return kNoSuccess;
@@ -265,14 +265,14 @@ WindowId TTrayer::RestoreWindow(WindowId window) {
   return IndexOfWindow(window) < 0 ? window : kNoSuccess;
 }
 
-bool TTrayer::BringBackForUser(TWndContainer& container) {
+bool HeldWindows::BringBackForUser(HeldWindow& container) {
   BusyScope busy(*this);
   if (IndexOfContainer(container) < 0) return false;
   UserBringsBack(container);
   return RestoreContainer(container);
 }
 
-bool TTrayer::RestoreContainer(TWndContainer& container) {
+bool HeldWindows::RestoreContainer(HeldWindow& container) {
   BusyScope busy(*this);
   if (IndexOfContainer(container) < 0) return false;
   const WindowId window = container.Window;
@@ -284,11 +284,11 @@ bool TTrayer::RestoreContainer(TWndContainer& container) {
   return shown;
 }
 
-std::size_t TTrayer::RestoreAll() {
+std::size_t HeldWindows::RestoreAll() {
   BusyScope busy(*this);
   std::vector<WindowId> shown;
   while (!containers_.empty()) {
-    TWndContainer& front = *containers_.front();
+    HeldWindow& front = *containers_.front();
     UserBringsBack(front);
     if (BringBack(front)) shown.push_back(front.Window);
     // By what it is: bringing it back waited on the shell.
@@ -304,7 +304,7 @@ std::size_t TTrayer::RestoreAll() {
   return shown.size();
 }
 
-void TTrayer::KeepRestoredOrder() {
+void HeldWindows::KeepRestoredOrder() {
   auto& order = restoredOrder_;
   if (order.passesLeft <= 0) return;
   --order.passesLeft;
@@ -323,12 +323,12 @@ void TTrayer::KeepRestoredOrder() {
   if (order.notYetShown.empty()) order.passesLeft = 0;
 }
 
-void TTrayer::Dispose() {
+void HeldWindows::Dispose() {
   ending_ = true;
   (void)RestoreAll();
 }
 
-void TTrayer::RefreshTitle(TWndContainer& container) {
+void HeldWindows::RefreshTitle(HeldWindow& container) {
   // Setting a tooltip waits on the shell: whatever is sent to us meanwhile waits for us.
   BusyScope busy(*this);
   if (!container.Held) return;
@@ -339,17 +339,17 @@ void TTrayer::RefreshTitle(TWndContainer& container) {
   if (container.MenuEntry) container.MenuEntry->Port->SetCaption(title);
 }
 
-void TTrayer::RestoreIcons() { ForEachIcon(&ITrayIconPort::AddAgain); }
+void HeldWindows::RestoreIcons() { ForEachIcon(&ITrayIconPort::AddAgain); }
 
-void TTrayer::RetryRefusedIcons() { ForEachIcon(&ITrayIconPort::RetryIfRefused); }
+void HeldWindows::RetryRefusedIcons() { ForEachIcon(&ITrayIconPort::RetryIfRefused); }
 
-void TTrayer::ForEachIcon(void (ITrayIconPort::*ask)()) {
+void HeldWindows::ForEachIcon(void (ITrayIconPort::*ask)()) {
   // Each ask waits on the shell, and what is sent to us meanwhile waits for us. The containers are
   // still looked for again after each ask: nothing here may step on one that went.
   BusyScope busy(*this);
-  std::vector<const TWndContainer*> held;
+  std::vector<const HeldWindow*> held;
   for (const auto& container : containers_) held.push_back(container.get());
-  for (const TWndContainer* container : held) {
+  for (const HeldWindow* container : held) {
     const int index = IndexOfContainer(*container);
     if (index < 0) continue;
     auto& icon = containers_[static_cast<std::size_t>(index)]->WindowIcon;
@@ -357,7 +357,7 @@ void TTrayer::ForEachIcon(void (ITrayIconPort::*ask)()) {
   }
 }
 
-bool TTrayer::KeptAway(TWndContainer& container) {
+bool HeldWindows::KeptAway(HeldWindow& container) {
   const HeldLook look = LookAt(container, false);
   if (look.window == Presence::Gone || !look.windowCameBack) return false;
   if (!container.ByRule) return false;
@@ -366,7 +366,7 @@ bool TTrayer::KeptAway(TWndContainer& container) {
   return true;
 }
 
-void TTrayer::RefreshContainers() {
+void HeldWindows::RefreshContainers() {
   BusyScope busy(*this);
   for (bool restored = true; restored;) {
     restored = false;
@@ -382,10 +382,10 @@ void TTrayer::RefreshContainers() {
   }
 }
 
-TWndContainer* TTrayer::LastStillHeld() {
+HeldWindow* HeldWindows::LastStillHeld() {
   BusyScope busy(*this);
   while (!containers_.empty()) {
-    TWndContainer& last = *containers_.back();
+    HeldWindow& last = *containers_.back();
     // One its rule keeps away that came back by itself is hidden again, and is still held.
     if (last.Held && (KeptAway(last) || !CameBackOrGone(last))) return &last;
     RestoreContainer(last);
@@ -393,13 +393,13 @@ TWndContainer* TTrayer::LastStillHeld() {
   return nullptr;
 }
 
-void TTrayer::IconMouseClick(TWndContainer& container, MouseButton button) {
+void HeldWindows::IconMouseClick(HeldWindow& container, MouseButton button) {
   BusyScope busy(*this);
   if (button != MouseButton::Left) return;
   BringBackForUser(container);
 }
 
-void TTrayer::IconMouseMove(TWndContainer& container) {
+void HeldWindows::IconMouseMove(HeldWindow& container) {
   BusyScope busy(*this);
   if (IndexOfContainer(container) < 0) return;
   if (!KeptAway(container) && CameBackOrGone(container)) {
@@ -409,14 +409,14 @@ void TTrayer::IconMouseMove(TWndContainer& container) {
   }
 }
 
-void TTrayer::EntryClick(TWndContainer& container) { BringBackForUser(container); }
+void HeldWindows::EntryClick(HeldWindow& container) { BringBackForUser(container); }
 
-int TTrayer::CountCandidateWindows() {
+int HeldWindows::CountCandidateWindows() {
   BusyScope busy(*this);
   return static_cast<int>(Candidates().size());
 }
 
-void TTrayer::CloseAllWindows() {
+void HeldWindows::CloseAllWindows() {
   BusyScope busy(*this);
   for (const WindowId window : Candidates()) {
     try {
@@ -430,13 +430,13 @@ void TTrayer::CloseAllWindows() {
   }
 }
 
-void TTrayer::TrayAllWindows(TrayingDestination destination) { (void)TrayCandidates(destination, nullptr); }
+void HeldWindows::TrayAllWindows(TrayingDestination destination) { (void)TrayCandidates(destination, nullptr); }
 
-std::size_t TTrayer::TrayMatching(TrayingDestination destination, const std::function<bool(WindowId)>& wanted) {
+std::size_t HeldWindows::TrayMatching(TrayingDestination destination, const std::function<bool(WindowId)>& wanted) {
   return TrayCandidates(destination, &wanted);
 }
 
-std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted) {
+std::size_t HeldWindows::TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted) {
   BusyScope busy(*this);
   const auto asker = wanted ? PutAwayAsker::CommandLine : PutAwayAsker::BulkCommand;
   std::size_t held = 0;
@@ -462,7 +462,7 @@ std::size_t TTrayer::TrayCandidates(TrayingDestination destination, const std::f
   return held;
 }
 
-std::size_t TTrayer::RestoreMatching(const std::function<bool(WindowId)>& wanted) {
+std::size_t HeldWindows::RestoreMatching(const std::function<bool(WindowId)>& wanted) {
   BusyScope busy(*this);
   std::vector<WindowId> matching;
   for (const auto& container : containers_) {
@@ -477,7 +477,7 @@ std::size_t TTrayer::RestoreMatching(const std::function<bool(WindowId)>& wanted
   return back;
 }
 
-void TTrayer::WatchWindows() {
+void HeldWindows::WatchWindows() {
   // Letting a window back removes its icon, which waits on the shell: the list is ours until the
   // pass is over.
   BusyScope busy(*this);
@@ -520,7 +520,7 @@ void TTrayer::WatchWindows() {
   }
 }
 
-void TTrayer::Animate(WindowId window, bool away) {
+void HeldWindows::Animate(WindowId window, bool away) {
   if (ending_ || DefaultSettings().SkipAnimation) return;
   const WindowId tray = desktop_->FindTopLevel("Shell_TrayWnd");
   const WindowId notify = tray ? desktop_->FindChild(tray, "TrayNotifyWnd") : WindowId{};

@@ -19,32 +19,32 @@
 
 namespace wrenfold {
 
-class TTrayer;
+class HeldWindows;
 
 // Makes the trayer busy for a scope and puts back what it found on every way out, so that an
 // operation inside another leaves the outer one busy.
 class BusyScope {
  public:
-  explicit BusyScope(TTrayer& trayer);
+  explicit BusyScope(HeldWindows& trayer);
   ~BusyScope();
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
-  TTrayer& trayer_;
+  HeldWindows& trayer_;
   bool previous_;
 };
-class TWndContainer;
+class HeldWindow;
 
 // A held window's icon in the notification area. Its events reach the trayer with its container.
-class TTrTrayIcon {
+class HeldIcon {
  public:
   std::unique_ptr<ITrayIconPort> Port;
 };
 
 // A hidden window's entry at the top of the main tray menu; its click reaches the trayer with
 // its container.
-class TTrMenuItem {
+class HeldMenuEntry {
  public:
   std::unique_ptr<IMenuEntryPort> Port;
 };
@@ -73,7 +73,7 @@ enum class HideState {
 enum class HeldPart { Window, Owner, WindowAndOwner };
 
 // One window put away.
-class TWndContainer {
+class HeldWindow {
  public:
   WindowId Window;
   WindowId Owner;          // the window that stands for its application; may be the window, or null
@@ -89,8 +89,8 @@ class TWndContainer {
   // so until the hide has landed, "visible" does not mean it came back by itself.
   HideOnItsWay WindowHide;
   HideOnItsWay OwnerHide;
-  std::unique_ptr<TTrTrayIcon> WindowIcon;  // only while held with Tray
-  std::unique_ptr<TTrMenuItem> MenuEntry;   // only while held with Hide
+  std::unique_ptr<HeldIcon> WindowIcon;  // only while held with Tray
+  std::unique_ptr<HeldMenuEntry> MenuEntry;   // only while held with Hide
 };
 
 // What the trayer tells the program around it, and asks of it.
@@ -104,31 +104,31 @@ struct TrayerObservers {
 
 // The one trayer: the windows put away, the defaults and the per-application settings. The
 // per-application list is only ever replaced as a whole, so the lookup index always matches it.
-class TTrayer {
+class HeldWindows {
  public:
-  TTrayer(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack, TrayerObservers observers = {});
-  ~TTrayer();
-  TTrayer(const TTrayer&) = delete;
-  TTrayer& operator=(const TTrayer&) = delete;
+  HeldWindows(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack, TrayerObservers observers = {});
+  ~HeldWindows();
+  HeldWindows(const HeldWindows&) = delete;
+  HeldWindows& operator=(const HeldWindows&) = delete;
 
-  [[nodiscard]] TTraySettings& DefaultSettings() { return settings_.Defaults(); }
-  [[nodiscard]] const TTraySettings& DefaultSettings() const { return settings_.Defaults(); }
+  [[nodiscard]] AppSettings& DefaultSettings() { return settings_.Defaults(); }
+  [[nodiscard]] const AppSettings& DefaultSettings() const { return settings_.Defaults(); }
 
   // The special settings of the executable at `exePath` (only its file name counts, without
   // regard to letter case; the first match wins), or null. Borrowed until the list is replaced.
-  [[nodiscard]] const TTraySettings* FindSettings(std::string_view exePath) const { return settings_.Find(exePath); }
+  [[nodiscard]] const AppSettings* FindSettings(std::string_view exePath) const { return settings_.Find(exePath); }
   // The settings that apply to one window of the executable: its application's record when that
   // takes the window (a record narrowed to some windows by title or class), else the defaults.
-  [[nodiscard]] const TTraySettings& SettingsOfWindow(WindowId window, std::string_view exePath) const;
+  [[nodiscard]] const AppSettings& SettingsOfWindow(WindowId window, std::string_view exePath) const;
   [[nodiscard]] const SettingsLookup& Lookup() const { return settings_; }
 
   // Whether `window` may be put away, by the rule of whoever asks: Allowed, or the first reason
   // that rule refuses it for. `facts`, when given, gets what was learnt of the window on the way.
   [[nodiscard]] PutAwayVerdict MayPutAway(WindowId window, PutAwayAsker asker, PutAwayFacts* facts = nullptr) const;
 
-  [[nodiscard]] const TTraySettingsList& SpecialSettings() const { return settings_.Special(); }
+  [[nodiscard]] const AppSettingsList& SpecialSettings() const { return settings_.Special(); }
   // Takes the list over; the list held before is destroyed.
-  void SetSpecialSettings(TTraySettingsList list) { settings_.SetSpecial(std::move(list)); }
+  void SetSpecialSettings(AppSettingsList list) { settings_.SetSpecial(std::move(list)); }
   // Takes the defaults and the per-application list of the settings as read (the don't-ask-again
   // answers are the settings window's).
   void TakeSettings(Settings settings) { settings_.Take(std::move(settings.Defaults), std::move(settings.Special)); }
@@ -146,11 +146,11 @@ class TTrayer {
   // The same for a container in hand (an icon's or entry's own); nothing when it is no longer
   // in the list. True when the window was sent its show (not when it had come back by itself or
   // was gone).
-  bool RestoreContainer(TWndContainer& container);
+  bool RestoreContainer(HeldWindow& container);
   // The user brings a held window back (its icon, its entry, the held windows' list, a shortcut,
   // a command): as RestoreContainer, and a window its rule put away stays out of the rule's way
   // while it lives.
-  bool BringBackForUser(TWndContainer& container);
+  bool BringBackForUser(HeldWindow& container);
   // Brings every window back, oldest first, and empties the list; gives how many were sent their
   // show.
   std::size_t RestoreAll();
@@ -164,17 +164,17 @@ class TTrayer {
   [[nodiscard]] int IndexOfWindow(WindowId window) const;
   [[nodiscard]] bool HoldsWindow(WindowId window) const { return IndexOfWindow(window) >= 0; }
   [[nodiscard]] int ContainerCount() const { return static_cast<int>(containers_.size()); }
-  [[nodiscard]] TWndContainer* ContainerAt(int index) const;
+  [[nodiscard]] HeldWindow* ContainerAt(int index) const;
 
   // The container of the window put away last that is still held, or null. Windows put away
   // after it that closed or came back by themselves are let go on the way, as the menu's refresh
   // lets them go; a window whose hide is still on its way is held.
-  [[nodiscard]] TWndContainer* LastStillHeld();
+  [[nodiscard]] HeldWindow* LastStillHeld();
 
   // Drops the containers of windows that closed or came back by themselves, and brings every
   // tooltip and entry up to date with its window's title. Run before the main tray menu opens.
   void RefreshContainers();
-  void RefreshTitle(TWndContainer& container);
+  void RefreshTitle(HeldWindow& container);
 
   // The shell made a new notification area: every held window's icon is added again.
   void RestoreIcons();
@@ -196,9 +196,9 @@ class TTrayer {
   [[nodiscard]] bool TakesSentEvents() const { return !busy_; }
 
   // Events of the ways back. Each may end with the container (and its icon or entry) destroyed.
-  void IconMouseClick(TWndContainer& container, MouseButton button);
-  void IconMouseMove(TWndContainer& container);
-  void EntryClick(TWndContainer& container);
+  void IconMouseClick(HeldWindow& container, MouseButton button);
+  void IconMouseMove(HeldWindow& container);
+  void EntryClick(HeldWindow& container);
 
   // Bulk commands over every candidate window: a visible top-level window with a title that is
   // not blank. Each window is handled on its own; one that fails is skipped, and one the bulk
@@ -216,7 +216,7 @@ class TTrayer {
   void WatchWindows();
 
   // Hides a held window, or its owner, or both, that showed itself again; it keeps its way back.
-  void HideAgain(TWndContainer& container, HeldPart part);
+  void HideAgain(HeldWindow& container, HeldPart part);
   // Last resort when the program is about to die: every held window and owner is asked to show,
   // nothing else is touched.
   void ShowAllNow() noexcept;
@@ -227,7 +227,7 @@ class TTrayer {
   // the hide request is measured from it when timing lines are asked for.
   class TimedRequest {
    public:
-    TimedRequest(TTrayer& trayer, std::chrono::steady_clock::time_point started) : trayer_(trayer) {
+    TimedRequest(HeldWindows& trayer, std::chrono::steady_clock::time_point started) : trayer_(trayer) {
       trayer_.requestStarted_ = started;
     }
     ~TimedRequest() { trayer_.requestStarted_ = {}; }
@@ -235,16 +235,16 @@ class TTrayer {
     TimedRequest& operator=(const TimedRequest&) = delete;
 
    private:
-    TTrayer& trayer_;
+    HeldWindows& trayer_;
   };
 
-  void PutAway(TWndContainer& container);
+  void PutAway(HeldWindow& container);
   // True when the window was sent its show; false when it came back by itself or is gone.
-  bool BringBack(TWndContainer& container);
+  bool BringBack(HeldWindow& container);
   // Destroys the container at `index` and takes it out of the list.
   void DropContainer(int index);
   // The same for a container found by what it is; nothing when it is no longer listed.
-  void DropListed(const TWndContainer& container);
+  void DropListed(const HeldWindow& container);
 
  private:
   friend class BusyScope;
@@ -262,10 +262,10 @@ class TTrayer {
   // The title and class that a record narrowed to some windows looks at, as the window has them now.
   [[nodiscard]] SettingsLookup::WindowNames NamesOf(WindowId window) const;
 
-  [[nodiscard]] bool MakeWayBack(TWndContainer& container);
+  [[nodiscard]] bool MakeWayBack(HeldWindow& container);
   void Animate(WindowId window, bool away);
   // The window no longer exists, or shows although no hide of ours is on its way to it.
-  [[nodiscard]] bool CameBackOrGone(TWndContainer& container);
+  [[nodiscard]] bool CameBackOrGone(HeldWindow& container);
   // What is known of a hide asked of `window`: landed once the window is seen hidden or a receipt
   // is answered while it is hidden. A receipt answered while it shows is asked again, a few times
   // at most; after that we stop waiting, and the hide stays unconfirmed.
@@ -276,14 +276,14 @@ class TTrayer {
     bool windowCameBack = false;  // it shows, and no hide of ours is on its way to it
     bool ownerCameBack = false;   // the same for the owner hidden with it
   };
-  [[nodiscard]] HeldLook LookAt(TWndContainer& container, bool withOwner);
-  [[nodiscard]] int IndexOfContainer(const TWndContainer& container) const;
+  [[nodiscard]] HeldLook LookAt(HeldWindow& container, bool withOwner);
+  [[nodiscard]] int IndexOfContainer(const HeldWindow& container) const;
   // Asks something of every held window's icon; each ask waits on the shell.
   void ForEachIcon(void (ITrayIconPort::*ask)());
   std::size_t TrayCandidates(TrayingDestination destination, const std::function<bool(WindowId)>* wanted);
   // A window put away by its rule that showed itself again is hidden again: true when it was.
-  [[nodiscard]] bool KeptAway(TWndContainer& container);
-  [[nodiscard]] bool OwnerDiffers(const TWndContainer& container) const {
+  [[nodiscard]] bool KeptAway(HeldWindow& container);
+  [[nodiscard]] bool OwnerDiffers(const HeldWindow& container) const {
     return container.Owner && container.Owner != container.Window;
   }
   // A window hidden with a held window: it has its way back through that container.
@@ -303,17 +303,17 @@ class TTrayer {
   const ITextServices* text_;
   IDesktop* desktop_ = nullptr;
   IWaysBack* waysBack_ = nullptr;
-  std::vector<std::unique_ptr<TWndContainer>> containers_;
+  std::vector<std::unique_ptr<HeldWindow>> containers_;
   SettingsLookup settings_;
   IHoldJournal* journal_ = nullptr;
   // Windows put away by a rule that the user brought back, while they live.
   std::set<std::uintptr_t> broughtBack_;
-  void UserBringsBack(const TWndContainer& container) {
+  void UserBringsBack(const HeldWindow& container) {
     if (container.ByRule) broughtBack_.insert(container.Window.value);
   }
 };
 
-inline BusyScope::BusyScope(TTrayer& trayer) : trayer_(trayer), previous_(std::exchange(trayer.busy_, true)) {}
+inline BusyScope::BusyScope(HeldWindows& trayer) : trayer_(trayer), previous_(std::exchange(trayer.busy_, true)) {}
 inline BusyScope::~BusyScope() { trayer_.busy_ = previous_; }
 
 }  // namespace wrenfold

@@ -27,8 +27,8 @@ class IAboutView {
   virtual ~IAboutView() = default;
 
   virtual void SetCaption(const std::u16string& caption) = 0;
-  // Shows the window modally and returns once it has a modal result; FormShow runs as it shows,
-  // FormClose when it is closed from its frame.
+  // Shows the window modally and returns once it has a modal result; BecameVisible runs as it shows,
+  // CloseRequested when it is closed from its frame.
   virtual void ShowModal() = 0;
   // Any result but None ends the modal showing.
   virtual void SetModalResult(ModalResult result) = 0;
@@ -36,9 +36,9 @@ class IAboutView {
 
 // The about window: the product's artwork and the version in the title bar. A click on the
 // artwork closes it; a click on the maker's logo opens the maker's site and closes it.
-class TfAbout {
+class AboutBox {
  public:
-  TfAbout(ITextServices& text, IShell& shell, IAboutView& view);
+  AboutBox(ITextServices& text, IShell& shell, IAboutView& view);
 
   // The program's version, handed over once at start-up.
   void SetVersionString(std::string versionString) { VersionString = std::move(versionString); }
@@ -46,10 +46,10 @@ class TfAbout {
   // Shows the window modally until it is closed.
   void ShowModal() { view_.ShowModal(); }
 
-  void FormShow();
-  void FormClose();
-  void ArtworkClick();  // TntImage1Click: the artwork
-  void LogoClick();     // TntImage2Click: the maker's logo
+  void BecameVisible();
+  void CloseRequested();
+  void ArtworkClick();  // the artwork
+  void LogoClick();     // the maker's logo
 
  private:
   ITextServices& text_;

@@ -12,7 +12,7 @@ namespace wrenfold {
 // It ticks only while it has something to do.
 class HeldWatch {
  public:
-  HeldWatch(ITimers& timers, TTrayer& trayer, MainTray& tray, const ProgramState& state)
+  HeldWatch(ITimers& timers, HeldWindows& trayer, MainTray& tray, const ProgramState& state)
       : timers_(timers), trayer_(trayer), tray_(tray), state_(state) {}
 
   // From the end of start-up on.
@@ -24,7 +24,7 @@ class HeldWatch {
 
  private:
   ITimers& timers_;
-  TTrayer& trayer_;
+  HeldWindows& trayer_;
   MainTray& tray_;
   const ProgramState& state_;
   bool started_ = false;

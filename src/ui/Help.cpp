@@ -11,12 +11,12 @@ int FirstHelpContext(std::span<const int> contexts) {
   return found == contexts.end() ? 0 : *found;
 }
 
-THelp::THelp(ISystem& system, IShell& shell, const std::string& helpFile)
+HelpViewer::HelpViewer(ISystem& system, IShell& shell, const std::string& helpFile)
     : system_(system), shell_(shell), helpFile_(helpFile) {}
 
-bool THelp::HelpFileInstalled() const { return !helpFile_.empty() && system_.FileExists(helpFile_); }
+bool HelpViewer::HelpFileInstalled() const { return !helpFile_.empty() && system_.FileExists(helpFile_); }
 
-void THelp::ShowHelp(int context) {
+void HelpViewer::ShowHelp(int context) {
   Trace([&] { return "help " + std::to_string(context); });
   if (HelpFileInstalled()) {
     RequestTopic(context);
@@ -25,13 +25,13 @@ void THelp::ShowHelp(int context) {
   }
 }
 
-void THelp::ContextHelp(std::span<const int> contexts) {
+void HelpViewer::ContextHelp(std::span<const int> contexts) {
   const int context = FirstHelpContext(contexts);
   Trace([&] { return "context help " + std::to_string(context); });
   if (context != 0) RequestTopic(context);
 }
 
-void THelp::RequestTopic(int context) {
+void HelpViewer::RequestTopic(int context) {
   if (HelpFileInstalled()) {
     shell_.ShowHelpTopic(helpFile_, context);
   } else {
@@ -39,7 +39,7 @@ void THelp::RequestTopic(int context) {
   }
 }
 
-void THelp::OfferOnlineHelp() {
+void HelpViewer::OfferOnlineHelp() {
   Trace("help question");
   const bool yes = shell_.AskError(std::u16string(kHelpNotInstalledQuestion));
   Trace(yes ? "help question yes" : "help question no");

@@ -26,12 +26,12 @@ inline constexpr std::string_view kOnlineHelpPage = "https://www.pellbrook.com/q
 // the family's online help when the file is not installed. The file is looked for at every
 // request, so one installed or removed while we run counts at once. Each request asks the
 // fallback question at most once, however it came.
-class THelp {
+class HelpViewer {
  public:
   // helpFile: the program's help-file path, set at start-up; it must outlive the object.
-  THelp(ISystem& system, IShell& shell, const std::string& helpFile);
+  HelpViewer(ISystem& system, IShell& shell, const std::string& helpFile);
 
-  // HelpClick and the Help buttons (bHelpClick): the topic, or the question without the file.
+  // OpenHelp and the Help buttons (OpenHelp): the topic, or the question without the file.
   void ShowHelp(int context);
   // F1: the help contexts from the focused control out to its window. The first non-zero one
   // is requested through the help-request handler; without one nothing happens.

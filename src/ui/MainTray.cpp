@@ -21,8 +21,8 @@ class ItemBusy {
 
 }  // namespace
 
-MainTray::MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
-                   IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about)
+MainTray::MainTray(ITrayHost& host, HeldWindows& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
+                   IConfirmDialog& dialog, SettingsEditor& options, AboutBox& about)
     : host_(host),
       trayer_(trayer),
       files_(files),
@@ -76,37 +76,37 @@ void MainTray::RunCommand(unsigned command) {
   Trace([&] { return "command " + std::to_string(command); });
   if (host_.ChooseEntry(command)) return;
   switch (static_cast<MenuItemId>(command)) {
-    case MenuItemId::Exit: ExitClick(); break;
+    case MenuItemId::Exit: Exit(); break;
     case MenuItemId::Settings: OpenSettings(); break;
-    case MenuItemId::MinimizeAll: MinimizeAllClick(); break;
-    case MenuItemId::HideAll: HideAllClick(); break;
-    case MenuItemId::RestoreAll: (void)RestoreAllClick(); break;
-    case MenuItemId::CloseAll: CloseAllClick(); break;
-    case MenuItemId::Help: HelpClick(); break;
-    case MenuItemId::About: AboutClick(); break;
-    case MenuItemId::ConfigureUpdates: ConfigureUpdatesClick(); break;
-    case MenuItemId::UpdateFamily: UpdateFamilyClick(); break;
+    case MenuItemId::MinimizeAll: MinimizeAll(); break;
+    case MenuItemId::HideAll: HideAll(); break;
+    case MenuItemId::RestoreAll: (void)RestoreAll(); break;
+    case MenuItemId::CloseAll: CloseAll(); break;
+    case MenuItemId::Help: OpenHelp(); break;
+    case MenuItemId::About: ShowAbout(); break;
+    case MenuItemId::ConfigureUpdates: ConfigureUpdates(); break;
+    case MenuItemId::UpdateFamily: UpdateFamily(); break;
     default: break;
   }
   Trace([&] { return "command " + std::to_string(command) + " done"; });
 }
 
-void MainTray::MinimizeAllClick() {
+void MainTray::MinimizeAll() {
   ItemBusy busy(host_, MenuItemId::MinimizeAll);
   trayer_.TrayAllWindows(TrayingDestination::Tray);
 }
 
-void MainTray::HideAllClick() {
+void MainTray::HideAll() {
   ItemBusy busy(host_, MenuItemId::HideAll);
   trayer_.TrayAllWindows(TrayingDestination::Hide);
 }
 
-std::size_t MainTray::RestoreAllClick() {
+std::size_t MainTray::RestoreAll() {
   ItemBusy busy(host_, MenuItemId::RestoreAll);
   return trayer_.RestoreAll();
 }
 
-void MainTray::CloseAllClick() {
+void MainTray::CloseAll() {
   ItemBusy busy(host_, MenuItemId::CloseAll);
   auto& dontShow = options_.DontShowAnswers();
   if (!dontShow.DontShowCloseAllConf) {
@@ -127,20 +127,20 @@ void MainTray::OpenSettings() {
   options_.ShowSettings();
 }
 
-void MainTray::HelpClick() { options_.Help().ShowHelp(kMenuHelpContext); }
+void MainTray::OpenHelp() { options_.Help().ShowHelp(kMenuHelpContext); }
 
-void MainTray::AboutClick() {
+void MainTray::ShowAbout() {
   ItemBusy busy(host_, MenuItemId::About);
   Trace("about shown");
   about_.ShowModal();
   Trace("about closed");
 }
 
-void MainTray::ConfigureUpdatesClick() { shell_.Open(state_.UpdaterPath, "/updatesetup"); }
+void MainTray::ConfigureUpdates() { shell_.Open(state_.UpdaterPath, "/updatesetup"); }
 
-void MainTray::UpdateFamilyClick() { shell_.Open(state_.UpdaterPath, "/update /byshortcut"); }
+void MainTray::UpdateFamily() { shell_.Open(state_.UpdaterPath, "/update /byshortcut"); }
 
-void MainTray::ExitClick() { host_.EndMessageLoop(); }
+void MainTray::Exit() { host_.EndMessageLoop(); }
 
 void MainTray::TellOnce(std::u16string title, std::u16string text) {
   pendingBalloon_ = Balloon{std::move(title), std::move(text)};

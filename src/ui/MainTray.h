@@ -56,8 +56,8 @@ class ITrayHost {
 // menu's commands.
 class MainTray {
  public:
-  MainTray(ITrayHost& host, TTrayer& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
-           IConfirmDialog& dialog, TfrmOptions& options, TfAbout& about);
+  MainTray(ITrayHost& host, HeldWindows& trayer, IFileSystem& files, IShell& shell, const ProgramState& state,
+           IConfirmDialog& dialog, SettingsEditor& options, AboutBox& about);
 
   [[nodiscard]] ITrayHost& Host() { return host_; }
 
@@ -84,32 +84,32 @@ class MainTray {
   void PrepareMenuItems();
   // A command chosen in the menu: a fixed item's, or a held window's entry.
   void RunCommand(unsigned command);
-  void MinimizeAllClick();
-  void HideAllClick();
+  void MinimizeAll();
+  void HideAll();
   // Gives how many windows were sent their show.
-  std::size_t RestoreAllClick();
-  void CloseAllClick();
+  std::size_t RestoreAll();
+  void CloseAll();
   // Opens the settings window; an open one is only brought forward. The item stays disabled until
   // the window goes (SettingsClosed).
   void OpenSettings();
   void SettingsClosed() { host_.EnableMenuItem(MenuItemId::Settings, true); }
-  void HelpClick();
+  void OpenHelp();
   // The item stays disabled while the about window is open.
-  void AboutClick();
+  void ShowAbout();
   // The family's updater, exactly as registered; it runs on its own.
-  void ConfigureUpdatesClick();
-  void UpdateFamilyClick();
-  void ExitClick();
+  void ConfigureUpdates();
+  void UpdateFamily();
+  void Exit();
 
  private:
   ITrayHost& host_;
-  TTrayer& trayer_;
+  HeldWindows& trayer_;
   IFileSystem& files_;
   IShell& shell_;
   const ProgramState& state_;
   IConfirmDialog& dialog_;
-  TfrmOptions& options_;
-  TfAbout& about_;
+  SettingsEditor& options_;
+  AboutBox& about_;
   std::u16string tooltip_;
   struct Balloon {
     std::u16string title, text;

@@ -9,19 +9,19 @@ namespace {
 // The Common page's check boxes and the defaults' fields they show.
 struct CommonBox {
   OptionsCheckBox box;
-  bool TTraySettings::*field;
+  bool AppSettings::*field;
 };
 constexpr CommonBox kCommonBoxes[] = {
-    {OptionsCheckBox::cbReplMinWithTray, &TTraySettings::ReplMinWithTray},
-    {OptionsCheckBox::cbHideByRC, &TTraySettings::HideByRC},
-    {OptionsCheckBox::cbShowOnFocusSteal, &TTraySettings::ShowOnFocusSteal},
-    {OptionsCheckBox::cbSkipAnimation, &TTraySettings::SkipAnimation},
+    {OptionsCheckBox::ReplMinWithTray, &AppSettings::ReplMinWithTray},
+    {OptionsCheckBox::HideByRC, &AppSettings::HideByRC},
+    {OptionsCheckBox::ShowOnFocusSteal, &AppSettings::ShowOnFocusSteal},
+    {OptionsCheckBox::SkipAnimation, &AppSettings::SkipAnimation},
 };
 
 }  // namespace
 
-TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, OptionsPeers peers, const ProgramState& state,
-                         TTrayer& trayer)
+SettingsEditor::SettingsEditor(OptionsServices services, IOptionsView& view, OptionsPeers peers, const ProgramState& state,
+                         HeldWindows& trayer)
     : services_(services),
       view_(view),
       peers_(std::move(peers)),
@@ -33,11 +33,11 @@ TfrmOptions::TfrmOptions(OptionsServices services, IOptionsView& view, OptionsPe
   specialSettingsForm_.OnHelp = [this](int context) { help_.ShowHelp(context); };
 }
 
-std::u16string TfrmOptions::VersionCaption() const {
+std::u16string SettingsEditor::VersionCaption() const {
   return services_.text.AnsiToWide(std::string(kApplicationTitle) + " v." + state_.VersionString + " (EN)");
 }
 
-void TfrmOptions::Reset() {
+void SettingsEditor::Reset() {
   SortColumn = PreviousSortColumn = 0;
   SortAscending = true;
   SavedSortType = false;
@@ -47,12 +47,12 @@ void TfrmOptions::Reset() {
   helpContext_ = kCommonHelpContext;
 }
 
-void TfrmOptions::ShowVersion() {
+void SettingsEditor::ShowVersion() {
   view_.SetCaption(VersionCaption());
   view_.SetStatusText(std::u16string(kCopyrightNotice));
 }
 
-Settings TfrmOptions::CommonPage() const {
+Settings SettingsEditor::CommonPage() const {
   Settings page;
   page.Defaults = Working.Defaults;
   const int destination = view_.TrayingDestination();
@@ -63,7 +63,7 @@ Settings TfrmOptions::CommonPage() const {
   return page;
 }
 
-Settings TfrmOptions::EditedSettings() const {
+Settings SettingsEditor::EditedSettings() const {
   auto edited = CommonPage();
   edited.Special = Working.Special.Clone();
   edited.DontShow = Working.DontShow;
@@ -71,8 +71,8 @@ Settings TfrmOptions::EditedSettings() const {
   return edited;
 }
 
-void TfrmOptions::ShowSettings() {
-  view_.SetChecked(OptionsCheckBox::cbStartAtLogon, StartAtLogonShortcutExists(services_.system, state_.StartupFolder));
+void SettingsEditor::ShowSettings() {
+  view_.SetChecked(OptionsCheckBox::StartAtLogon, StartAtLogonShortcutExists(services_.system, state_.StartupFolder));
   Working.Defaults = trayer_.DefaultSettings();
   Working.Special = trayer_.SpecialSettings().Clone();
   Working.Shortcuts = peers_.shortcuts ? peers_.shortcuts->Settings() : ShortcutSettings{};
@@ -82,14 +82,14 @@ void TfrmOptions::ShowSettings() {
   view_.ShowNormal();
 }
 
-void TfrmOptions::FormShow() {
+void SettingsEditor::BecameVisible() {
   Shown = CommonPage();
   Shown.Special = Working.Special.Clone();
-  shortcutsPage_.FormShow();
+  shortcutsPage_.BecameVisible();
   RefillSpecialSettings();
 }
 
-bool TfrmOptions::HasUnsavedChanges() const {
+bool SettingsEditor::HasUnsavedChanges() const {
   const auto now = CommonPage();
   if (now.Defaults != Shown.Defaults || now.DestinationChosen != Shown.DestinationChosen) return true;
   if (shortcutsPage_.Changed()) return true;
@@ -101,16 +101,16 @@ bool TfrmOptions::HasUnsavedChanges() const {
   return false;
 }
 
-void TfrmOptions::ConfirmPopupsOption() {
+void SettingsEditor::ConfirmPopupsOption() {
   auto& dontShow = Working.DontShow;
-  if (view_.Checked(OptionsCheckBox::cbShowOnFocusSteal) || dontShow.DontShowPopupsConf) return;
+  if (view_.Checked(OptionsCheckBox::ShowOnFocusSteal) || dontShow.DontShowPopupsConf) return;
   // The answer is kept in memory only; the next Save writes it.
   if (!AskDontShowAgain(peers_.largeDialog, kPopupsQuestion, dontShow.DontShowPopupsConf)) {
-    view_.SetChecked(OptionsCheckBox::cbShowOnFocusSteal, true);
+    view_.SetChecked(OptionsCheckBox::ShowOnFocusSteal, true);
   }
 }
 
-void TfrmOptions::TntBitBtnOkClick() {
+void SettingsEditor::Save() {
   const auto saved = EditedSettings();
   trayer_.DefaultSettings() = saved.Defaults;
   trayer_.SetSpecialSettings(saved.Special.Clone());
@@ -119,7 +119,7 @@ void TfrmOptions::TntBitBtnOkClick() {
   const auto refused =
       peers_.shortcuts ? peers_.shortcuts->Apply(saved.Shortcuts) : std::vector<ShortcutRefusal>{};
   ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath,
-                    view_.Checked(OptionsCheckBox::cbStartAtLogon));
+                    view_.Checked(OptionsCheckBox::StartAtLogon));
   // A new file renamed over the old one: a write that fails leaves the previous file whole, and
   // the error ends Save here with the window open.
   StoreSettingsFile(services_.files, state_.SettingsFilePath(), saved, WithShortcuts::Yes);
@@ -128,7 +128,7 @@ void TfrmOptions::TntBitBtnOkClick() {
   if (peers_.closed) peers_.closed();
 }
 
-void TfrmOptions::TntBitBtnCancelClick() {
+void SettingsEditor::Cancel() {
   auto& dontShow = Working.DontShow;
   if (!dontShow.DontShowCancelConf && HasUnsavedChanges()) {
     if (!AskDontShowAgain(peers_.dialog, kCancelQuestion, dontShow.DontShowCancelConf)) return;
@@ -139,15 +139,15 @@ void TfrmOptions::TntBitBtnCancelClick() {
   if (peers_.closed) peers_.closed();
 }
 
-void TfrmOptions::FormClose() {
+void SettingsEditor::CloseRequested() {
   if (view_.IsVisible()) {
-    TntBitBtnCancelClick();
+    Cancel();
     return;
   }
   if (peers_.endProgram) peers_.endProgram();
 }
 
-void TfrmOptions::PagesChange() {
+void SettingsEditor::PageChanged() {
   helpContext_ = view_.ActivePage() == static_cast<int>(OptionsPage::SpecialSettings) ? kSpecialSettingsHelpContext
                                                                                        : kCommonHelpContext;
 }
@@ -156,9 +156,9 @@ void TfrmOptions::PagesChange() {
 
 namespace wrenfold {
 
-void TfrmOptions::bHelpClick() { help_.ShowHelp(helpContext_); }
+void SettingsEditor::OpenHelp() { help_.ShowHelp(helpContext_); }
 
-void TfrmOptions::ContextHelp(std::vector<int> contexts) {
+void SettingsEditor::ContextHelp(std::vector<int> contexts) {
   contexts.push_back(helpContext_);
   help_.ContextHelp(contexts);
 }

@@ -24,14 +24,14 @@ namespace wrenfold {
 
 // The settings window's check boxes.
 enum class OptionsCheckBox {
-  cbReplMinWithTray,
-  cbHideByRC,
-  cbShowOnFocusSteal,
-  cbSkipAnimation,
-  cbStartAtLogon,  // TntCheckBox7, "Start Wrenfold at logon"
+  ReplMinWithTray,
+  HideByRC,
+  ShowOnFocusSteal,
+  SkipAnimation,
+  StartAtLogon,  // "Start Wrenfold at logon"
 };
 
-// The pages of the page control (TntPageControl1), in their order.
+// The pages of the page control, in their order.
 enum class OptionsPage { Common = 0, SpecialSettings = 1, Shortcuts = 2 };
 
 // Help topics of the pages; the window's help context follows the active page. The help file has
@@ -48,22 +48,22 @@ class IOptionsView {
 
   virtual void SetCaption(const std::u16string& caption) = 0;
   virtual void SetStatusText(const std::u16string& text) = 0;
-  // Page changes made here run no handler; the user's do (PagesChange).
+  // Page changes made here run no handler; the user's do (PageChanged).
   virtual void SelectPage(int index) = 0;
   [[nodiscard]] virtual int ActivePage() const = 0;
   // Check boxes and the radio group set from here run no handler.
   virtual void SetChecked(OptionsCheckBox box, bool checked) = 0;
   [[nodiscard]] virtual bool Checked(OptionsCheckBox box) const = 0;
-  // rgTrayingDestination: the selected item, 0 "Minimize to tray" or 1 "Hide"; -1 for none.
+  // The destination chosen: 0 "Minimize to tray" or 1 "Hide"; -1 for none.
   virtual void SetTrayingDestination(int itemIndex) = 0;
   [[nodiscard]] virtual int TrayingDestination() const = 0;
   [[nodiscard]] virtual bool IsVisible() const = 0;
   virtual void Hide() = 0;
-  // Shows the window, not modally, in front; FormShow runs as it becomes visible.
+  // Shows the window, not modally, in front; BecameVisible runs as it becomes visible.
   virtual void ShowNormal() = 0;
-  // lvSpecialSettings on the Special settings page, with its image list, file dialog and messages.
+  // The list of applications on the Special settings page, with its icons, file dialog and messages.
   [[nodiscard]] virtual ISpecialSettingsList& SpecialSettingsList() = 0;
-  // The per-application settings dialog, SpecialSettingsForm.
+  // The per-application settings dialog, AppEditor.
   [[nodiscard]] virtual ISpecialSettingsView& SpecialSettingsDialog() = 0;
   // The fields of the Shortcuts page.
   [[nodiscard]] virtual IShortcutsPageView& ShortcutsPage() = 0;
@@ -80,8 +80,8 @@ struct OptionsServices {
 
 // The confirmations the settings window asks, and what it tells the program.
 struct OptionsPeers {
-  IConfirmDialog& dialog;       // fDlgDontShowAgain
-  IConfirmDialog& largeDialog;  // fDlgDontShowAgainLarge
+  IConfirmDialog& dialog;       // the confirmation of short questions
+  IConfirmDialog& largeDialog;  // the confirmation of long ones
   // The window went after Save or Cancel.
   std::function<void()> closed;
   // A close request while the window is hidden: the program ends.
@@ -93,10 +93,10 @@ struct OptionsPeers {
 
 // The settings window: hidden but while the user changes the settings. Its handlers act on the
 // trayer and the settings file; it edits copies, and nothing reaches the trayer before Save.
-class TfrmOptions {
+class SettingsEditor {
  public:
-  TfrmOptions(OptionsServices services, IOptionsView& view, OptionsPeers peers, const ProgramState& state,
-              TTrayer& trayer);
+  SettingsEditor(OptionsServices services, IOptionsView& view, OptionsPeers peers, const ProgramState& state,
+              HeldWindows& trayer);
 
   // A fresh window, as start-up leaves it: first page, nothing being edited.
   void Reset();
@@ -110,14 +110,14 @@ class TfrmOptions {
   // Fills the window from the trayer and shows it (the tray menu's Settings item).
   void ShowSettings();
   // Each time the window becomes visible: what it shows now is what Cancel compares with.
-  void FormShow();
-  void TntBitBtnOkClick();      // Save
-  void TntBitBtnCancelClick();  // Cancel, the Esc key
+  void BecameVisible();
+  void Save();      // Save
+  void Cancel();  // Cancel, the Esc key
   // WM_CLOSE: a visible window acts as Cancel; a hidden one ends the program.
-  void FormClose();
-  void PagesChange();  // TntPageControl1Change
-  void cbShowOnFocusStealMouseUp() { ConfirmPopupsOption(); }
-  void cbShowOnFocusStealKeyPress() { ConfirmPopupsOption(); }
+  void CloseRequested();
+  void PageChanged();  // the user picked another page
+  void PopupsBoxClicked() { ConfirmPopupsOption(); }
+  void PopupsBoxKeyTyped() { ConfirmPopupsOption(); }
 
   [[nodiscard]] bool HasUnsavedChanges() const;
   // Asks before the pop-up option is left unchecked by the user; No checks it again.
@@ -128,25 +128,25 @@ class TfrmOptions {
   [[nodiscard]] Settings EditedSettings() const;
   [[nodiscard]] std::u16string VersionCaption() const;
   // The per-application settings as the window edits them.
-  [[nodiscard]] TTraySettingsList& EditedSpecialSettings() { return Working.Special; }
+  [[nodiscard]] AppSettingsList& EditedSpecialSettings() { return Working.Special; }
 
   // Help for the program's windows; the per-application dialog and the tray menu ask it too.
-  [[nodiscard]] THelp& Help() { return help_; }
-  void bHelpClick();
+  [[nodiscard]] HelpViewer& Help() { return help_; }
+  void OpenHelp();
   // F1 in the settings window: the help contexts from the focused control out to the page
   // control (the window's own, which follows the page, is added here).
   void ContextHelp(std::vector<int> contexts);
   // The Special settings page.
-  void TBBtnAddClick();               // New
-  void lvSpecialSettingsDblClick();   // a double click, and Modify
-  void TBBtnDeleteClick();            // Delete
+  void AddEntry();               // New
+  void EditSelected();   // a double click, and Modify
+  void DeleteSelected();            // Delete
   // An entry's name edited in place; `text` comes back as the caption the entry keeps.
-  void lvSpecialSettingsEdited(int entry, std::u16string& text);
-  void lvSpecialSettingsColumnClick(int column);
-  [[nodiscard]] int lvSpecialSettingsCompare(const SpecialEntry& first, const SpecialEntry& second);
-  void lvSpecialSettingsSelectItem(int entry);
+  void EntryRenamed(int entry, std::u16string& text);
+  void ColumnClicked(int column);
+  [[nodiscard]] int CompareForSort(const SpecialEntry& first, const SpecialEntry& second);
+  void EntrySelected(int entry);
   // The window was hidden: its list's sorting mode is kept for the next showing.
-  void TntFormHide();
+  void BecameHidden();
   // Position of the record of this application in the working list, letter case aside; -1 if none.
   [[nodiscard]] int IndexOfAppName(std::string_view name) const;
   // Removes the record at `index` and the selected entry.
@@ -154,15 +154,15 @@ class TfrmOptions {
   [[nodiscard]] int CompareEntries(const SpecialEntry& first, const SpecialEntry& second) const;
   // The selected entry's record in the per-application dialog; true when it ended with Ok.
   bool EditAppSettings();
-  [[nodiscard]] TSpecialSettingsForm& SpecialSettingsForm() { return specialSettingsForm_; }
-  [[nodiscard]] TShortcutsPage& ShortcutsPage() { return shortcutsPage_; }
+  [[nodiscard]] AppSettingsEditor& AppEditor() { return specialSettingsForm_; }
+  [[nodiscard]] ShortcutsEditor& ShortcutsPage() { return shortcutsPage_; }
 
  private:
   OptionsServices services_;
   IOptionsView& view_;
   OptionsPeers peers_;
   const ProgramState& state_;
-  TTrayer& trayer_;
+  HeldWindows& trayer_;
 
   // The settings the window edits: a copy of those in effect, taken as it opens (the don't-ask-again
   // answers at start-up); the Common and Shortcuts pages hold their part in their controls.
@@ -174,10 +174,10 @@ class TfrmOptions {
   int PreviousSortColumn = 0;
   bool SortAscending = true;
   bool SavedSortType = false;  // the list's sorting mode while the window is hidden
-  TSpecialSettingsForm specialSettingsForm_;
-  TShortcutsPage shortcutsPage_;
+  AppSettingsEditor specialSettingsForm_;
+  ShortcutsEditor shortcutsPage_;
   int helpContext_ = kCommonHelpContext;
-  THelp help_;
+  HelpViewer help_;
 
   // The defaults as the Common page shows them, over the copy's; nothing else.
   [[nodiscard]] Settings CommonPage() const;

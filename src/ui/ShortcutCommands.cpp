@@ -5,7 +5,7 @@
 namespace wrenfold {
 
 void ShortcutCommands::BringBackLast() {
-  TWndContainer* last = trayer_.LastStillHeld();
+  HeldWindow* last = trayer_.LastStillHeld();
   if (!last) {
     Trace("nothing held to bring back");
     return;
@@ -20,7 +20,7 @@ void ShortcutCommands::ShowHeldList() {
   trayer_.RefreshContainers();
   std::vector<HeldListEntry> entries;
   for (int i = trayer_.ContainerCount() - 1; i >= 0; --i) {
-    const TWndContainer& container = *trayer_.ContainerAt(i);
+    const HeldWindow& container = *trayer_.ContainerAt(i);
     if (container.Held) entries.push_back({container.Window, container.ExePath, container.Title});
   }
   HeldListChoice choice;
@@ -35,7 +35,7 @@ void ShortcutCommands::ShowHeldList() {
       if (choice.entry < entries.size()) trayer_.RestoreWindow(entries[choice.entry].window);
       break;
     case HeldListChoice::Kind::RestoreAll:
-      (void)tray_.RestoreAllClick();
+      (void)tray_.RestoreAll();
       break;
     case HeldListChoice::Kind::Nothing:
       break;

@@ -12,7 +12,7 @@ namespace wrenfold {
 // What the bring-back and held-list shortcuts do.
 class ShortcutCommands {
  public:
-  ShortcutCommands(TTrayer& trayer, IShortcutHost& host, MainTray& tray) : trayer_(trayer), host_(host), tray_(tray) {}
+  ShortcutCommands(HeldWindows& trayer, IShortcutHost& host, MainTray& tray) : trayer_(trayer), host_(host), tray_(tray) {}
 
   // The window put away last of those still held comes back.
   void BringBackLast();
@@ -22,7 +22,7 @@ class ShortcutCommands {
   void TellNotActive(const ShortcutSettings& shortcuts, const std::vector<ShortcutRefusal>& refused);
 
  private:
-  TTrayer& trayer_;
+  HeldWindows& trayer_;
   IShortcutHost& host_;
   MainTray& tray_;
 };

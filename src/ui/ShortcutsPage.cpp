@@ -4,17 +4,17 @@
 
 namespace wrenfold {
 
-void TShortcutsPage::Fill(const ShortcutSettings& shortcuts) {
+void ShortcutsEditor::Fill(const ShortcutSettings& shortcuts) {
   for (const ShortcutId id : kShortcutIds) view_.SetHotkey(id, shortcuts[id]);
 }
 
-std::vector<Hotkey> TShortcutsPage::Fields() const {
+std::vector<Hotkey> ShortcutsEditor::Fields() const {
   std::vector<Hotkey> fields;
   for (const ShortcutId id : kShortcutIds) fields.push_back(view_.GetHotkey(id));
   return fields;
 }
 
-ShortcutSettings TShortcutsPage::Edited() const {
+ShortcutSettings ShortcutsEditor::Edited() const {
   ShortcutSettings edited;
   for (const ShortcutId id : kShortcutIds) {
     const Hotkey field = view_.GetHotkey(id);
@@ -23,7 +23,7 @@ ShortcutSettings TShortcutsPage::Edited() const {
   return edited;
 }
 
-void TShortcutsPage::TellNotActive(const ShortcutSettings& saved, const std::vector<ShortcutRefusal>& refused) {
+void ShortcutsEditor::TellNotActive(const ShortcutSettings& saved, const std::vector<ShortcutRefusal>& refused) {
   if (!refused.empty()) view_.ShowMessage(SavedButNotActive(saved, refused));
 }
 

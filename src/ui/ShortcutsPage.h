@@ -28,14 +28,14 @@ class IShortcutsPageView {
 
 // The settings window's Shortcuts page: one field per shortcut. Like the other pages it edits a
 // copy, which reaches the program on Save only.
-class TShortcutsPage {
+class ShortcutsEditor {
  public:
-  explicit TShortcutsPage(IShortcutsPageView& view) : view_(view) {}
+  explicit ShortcutsEditor(IShortcutsPageView& view) : view_(view) {}
 
   // The window opens on the shortcuts in effect.
   void Fill(const ShortcutSettings& shortcuts);
   // The window became visible: what the fields show now is what Cancel compares with.
-  void FormShow() { shown_ = Fields(); }
+  void BecameVisible() { shown_ = Fields(); }
   [[nodiscard]] bool Changed() const { return Fields() != shown_; }
   // The shortcuts as the fields have them. A combination that would take a key away from every
   // program (no Ctrl, Alt or Win, and a key with a use of its own) is no shortcut.

@@ -8,31 +8,31 @@
 
 namespace wrenfold {
 
-// --- TSpecialSettingsForm ---------------------------------------------------------------------------
+// --- AppSettingsEditor ---------------------------------------------------------------------------
 
-bool TSpecialSettingsForm::EditSettings(TTraySettings& record, std::u16string& description) {
+bool AppSettingsEditor::EditSettings(AppSettings& record, std::u16string& description) {
   using enum SpecialCheckBox;
-  view_.SetChecked(CBUseWrenfold, record.UseWrenfold);
+  view_.SetChecked(UseWrenfold, record.UseWrenfold);
   UpdateHidingOptions();  // as the box's own change would
   view_.SetMinimizeDestination(static_cast<int>(record.RClickMinDest));
-  view_.SetChecked(CBReplMinWithTray, record.ReplMinWithTray);
-  view_.SetChecked(CBHideByRC, record.HideByRC);
-  view_.SetChecked(CBShowOnFocusSteal, record.ShowOnFocusSteal);
-  view_.SetChecked(CBPutAwayOnOpen, record.PutAwayOnOpen);
+  view_.SetChecked(ReplMinWithTray, record.ReplMinWithTray);
+  view_.SetChecked(HideByRC, record.HideByRC);
+  view_.SetChecked(ShowOnFocusSteal, record.ShowOnFocusSteal);
+  view_.SetChecked(PutAwayOnOpen, record.PutAwayOnOpen);
   view_.SetPattern(SpecialPattern::WindowTitle, record.WindowTitle);
   view_.SetPattern(SpecialPattern::WindowClass, record.WindowClass);
   view_.SetCaption(std::u16string(kSettingsForCaption) + u" " + text_.AnsiToWide(record.AppName));
   view_.SetDescription(description);
   if (!view_.ShowModal()) return false;
 
-  record.UseWrenfold = view_.Checked(CBUseWrenfold);
+  record.UseWrenfold = view_.Checked(UseWrenfold);
   record.RClickMinDest =
       view_.MinimizeDestination() == static_cast<int>(TrayingDestination::Hide) ? TrayingDestination::Hide
                                                                                  : TrayingDestination::Tray;
-  record.ReplMinWithTray = view_.Checked(CBReplMinWithTray);
-  record.HideByRC = view_.Checked(CBHideByRC);
-  record.ShowOnFocusSteal = view_.Checked(CBShowOnFocusSteal);
-  record.PutAwayOnOpen = view_.Checked(CBPutAwayOnOpen);
+  record.ReplMinWithTray = view_.Checked(ReplMinWithTray);
+  record.HideByRC = view_.Checked(HideByRC);
+  record.ShowOnFocusSteal = view_.Checked(ShowOnFocusSteal);
+  record.PutAwayOnOpen = view_.Checked(PutAwayOnOpen);
   record.WindowTitle = view_.Pattern(SpecialPattern::WindowTitle);
   record.WindowClass = view_.Pattern(SpecialPattern::WindowClass);
   record.AppDescription = view_.Description();
@@ -40,11 +40,11 @@ bool TSpecialSettingsForm::EditSettings(TTraySettings& record, std::u16string& d
   return true;
 }
 
-void TSpecialSettingsForm::UpdateHidingOptions() {
-  view_.SetHidingOptionsEnabled(view_.Checked(SpecialCheckBox::CBUseWrenfold));
+void AppSettingsEditor::UpdateHidingOptions() {
+  view_.SetHidingOptionsEnabled(view_.Checked(SpecialCheckBox::UseWrenfold));
 }
 
-std::u16string RuleSummary(const TTraySettings& record) {
+std::u16string RuleSummary(const AppSettings& record) {
   std::u16string summary = record.PutAwayOnOpen ? u"Away as they open" : u"";
   const auto add = [&](std::u16string_view what, const std::u16string& pattern) {
     if (pattern.empty()) return;
@@ -58,7 +58,7 @@ std::u16string RuleSummary(const TTraySettings& record) {
 
 // --- The Special settings page ------------------------------------------------------------------------
 
-int TfrmOptions::IndexOfAppName(std::string_view name) const {
+int SettingsEditor::IndexOfAppName(std::string_view name) const {
   const auto wanted = services_.text.AnsiLowerCase(name);
   for (std::size_t i = 0; i < Working.Special.Count(); ++i) {
     if (services_.text.AnsiLowerCase(Working.Special[i].AppName) == wanted) return static_cast<int>(i);
@@ -66,18 +66,18 @@ int TfrmOptions::IndexOfAppName(std::string_view name) const {
   return -1;
 }
 
-void TfrmOptions::DeleteSpecialEntry(int index) {
+void SettingsEditor::DeleteSpecialEntry(int index) {
   Working.Special.Delete(static_cast<std::size_t>(index));
   const int selected = List().Selected();
   if (selected >= 0) List().DeleteEntry(selected);
 }
 
-void TfrmOptions::SetSortType(bool on) {
+void SettingsEditor::SetSortType(bool on) {
   List().SetSortType(on);
-  if (on) List().Sort([this](const SpecialEntry& a, const SpecialEntry& b) { return lvSpecialSettingsCompare(a, b); });
+  if (on) List().Sort([this](const SpecialEntry& a, const SpecialEntry& b) { return CompareForSort(a, b); });
 }
 
-void TfrmOptions::RefillSpecialSettings() {
+void SettingsEditor::RefillSpecialSettings() {
   auto& list = List();
   list.Clear();
   for (std::size_t i = 0; i < Working.Special.Count(); ++i) {
@@ -91,13 +91,13 @@ void TfrmOptions::RefillSpecialSettings() {
   SetSortType(SavedSortType);
 }
 
-void TfrmOptions::TntFormHide() {
+void SettingsEditor::BecameHidden() {
   SavedSortType = List().SortType();
   // The next refill appends the entries in list order.
   List().SetSortType(false);
 }
 
-bool TfrmOptions::EditAppSettings() {
+bool SettingsEditor::EditAppSettings() {
   auto& list = List();
   const int entry = list.Selected();
   if (entry < 0) return false;
@@ -111,7 +111,7 @@ bool TfrmOptions::EditAppSettings() {
   return true;
 }
 
-void TfrmOptions::TBBtnAddClick() {
+void SettingsEditor::AddEntry() {
   auto& list = List();
   const auto chosen = list.RunOpenDialog();
   if (!chosen) return;
@@ -162,12 +162,12 @@ void TfrmOptions::TBBtnAddClick() {
   SetSortType(sorted);
 }
 
-void TfrmOptions::lvSpecialSettingsDblClick() {
+void SettingsEditor::EditSelected() {
   if (List().Selected() < 0) return;
   (void)EditAppSettings();
 }
 
-void TfrmOptions::TBBtnDeleteClick() {
+void SettingsEditor::DeleteSelected() {
   auto& list = List();
   const int entry = list.Selected();
   if (entry < 0) return;
@@ -178,7 +178,7 @@ void TfrmOptions::TBBtnDeleteClick() {
   list.Select(entry - 1);
 }
 
-void TfrmOptions::lvSpecialSettingsEdited(int entry, std::u16string& text) {
+void SettingsEditor::EntryRenamed(int entry, std::u16string& text) {
   auto& list = List();
   const auto current = list.Caption(entry);
   if (!IsBareFileName(services_.text, text)) {
@@ -199,7 +199,7 @@ void TfrmOptions::lvSpecialSettingsEdited(int entry, std::u16string& text) {
   if (list.SortType()) SetSortType(true);
 }
 
-void TfrmOptions::lvSpecialSettingsColumnClick(int column) {
+void SettingsEditor::ColumnClicked(int column) {
   PreviousSortColumn = SortColumn;
   SortColumn = column;
   if (!List().SortType()) {
@@ -211,12 +211,12 @@ void TfrmOptions::lvSpecialSettingsColumnClick(int column) {
   }
 }
 
-int TfrmOptions::lvSpecialSettingsCompare(const SpecialEntry& first, const SpecialEntry& second) {
+int SettingsEditor::CompareForSort(const SpecialEntry& first, const SpecialEntry& second) {
   if (SortColumn != PreviousSortColumn) SortAscending = true;
   return CompareEntries(first, second);
 }
 
-int TfrmOptions::CompareEntries(const SpecialEntry& first, const SpecialEntry& second) const {
+int SettingsEditor::CompareEntries(const SpecialEntry& first, const SpecialEntry& second) const {
   const auto& text = services_.text;
   const auto key = [this](const SpecialEntry& entry) -> const std::u16string& {
     return SortColumn == 0 ? entry.caption : SortColumn == 1 ? entry.description : entry.rule;
@@ -230,9 +230,9 @@ int TfrmOptions::CompareEntries(const SpecialEntry& first, const SpecialEntry& s
   return firstSmaller ? 1 : -1;
 }
 
-void TfrmOptions::lvSpecialSettingsSelectItem(int entry) {
+void SettingsEditor::EntrySelected(int entry) {
   const bool listed = entry >= 0 && entry < List().Count();
-  for (const auto button : {SpecialButton::TBBtnAdd, SpecialButton::bEdit, SpecialButton::TBBtnDelete}) {
+  for (const auto button : {SpecialButton::Add, SpecialButton::Edit, SpecialButton::Delete}) {
     List().EnableButton(button, listed);
   }
 }

@@ -17,11 +17,11 @@ inline constexpr std::u16string_view kSettingsForCaption = u"Settings for:";
 
 // The dialog's check boxes.
 enum class SpecialCheckBox {
-  CBUseWrenfold,
-  CBReplMinWithTray,
-  CBHideByRC,
-  CBShowOnFocusSteal,
-  CBPutAwayOnOpen,  // "Put this application's windows away as soon as they open"
+  UseWrenfold,
+  ReplMinWithTray,
+  HideByRC,
+  ShowOnFocusSteal,
+  PutAwayOnOpen,  // "Put this application's windows away as soon as they open"
 };
 
 // The dialog's fields of the patterns a record may be narrowed to.
@@ -32,7 +32,7 @@ inline constexpr std::u16string_view kPatternsHint =
     u"Only the windows whose title and class match take these settings (* and ? may be used; empty: any).";
 
 // How the Special settings page tells an entry's rules, in its Rule column; empty for none.
-[[nodiscard]] std::u16string RuleSummary(const TTraySettings& record);
+[[nodiscard]] std::u16string RuleSummary(const AppSettings& record);
 
 // What the dialog's logic asks of its window. Controls set from here run no handler.
 class ISpecialSettingsView {
@@ -41,7 +41,7 @@ class ISpecialSettingsView {
   virtual void SetCaption(const std::u16string& caption) = 0;
   virtual void SetChecked(SpecialCheckBox box, bool checked) = 0;
   [[nodiscard]] virtual bool Checked(SpecialCheckBox box) const = 0;
-  // RGMinimizeDestination: 0 "Minimize to tray", 1 "Hide".
+  // The destination chosen: 0 "Minimize to tray", 1 "Hide".
   virtual void SetMinimizeDestination(int itemIndex) = 0;
   [[nodiscard]] virtual int MinimizeDestination() const = 0;
   virtual void SetDescription(const std::u16string& text) = 0;
@@ -51,24 +51,24 @@ class ISpecialSettingsView {
   virtual void SetHidingOptionsEnabled(bool enabled) = 0;
   virtual void SetPattern(SpecialPattern field, const std::u16string& text) = 0;
   [[nodiscard]] virtual std::u16string Pattern(SpecialPattern field) const = 0;
-  // Shows the dialog modally; FormShow runs as it becomes visible. True when it ended with Ok.
+  // Shows the dialog modally; BecameVisible runs as it becomes visible. True when it ended with Ok.
   [[nodiscard]] virtual bool ShowModal() = 0;
 };
 
 // The dialog that edits one application's settings record and the description of its entry.
-class TSpecialSettingsForm {
+class AppSettingsEditor {
  public:
-  TSpecialSettingsForm(ISpecialSettingsView& view, const ITextServices& text) : view_(view), text_(text) {}
+  AppSettingsEditor(ISpecialSettingsView& view, const ITextServices& text) : view_(view), text_(text) {}
 
   // Fills the dialog from `record` and `description` and shows it. On Ok the record and
   // `description` take the dialog's values and the answer is true; otherwise both stay as they were.
-  [[nodiscard]] bool EditSettings(TTraySettings& record, std::u16string& description);
+  [[nodiscard]] bool EditSettings(AppSettings& record, std::u16string& description);
 
   void UpdateHidingOptions();
-  void CBUseWrenfoldClick() { UpdateHidingOptions(); }
-  void FormShow() { UpdateHidingOptions(); }
+  void UseWrenfoldToggled() { UpdateHidingOptions(); }
+  void BecameVisible() { UpdateHidingOptions(); }
   // Help and F1.
-  void bHelpClick() const {
+  void OpenHelp() const {
     if (OnHelp) OnHelp(HelpContext);
   }
 
@@ -84,9 +84,9 @@ class TSpecialSettingsForm {
 // --- The Special settings page of the settings window --------------------------------------------
 
 // The page's buttons: New, Modify, Delete.
-enum class SpecialButton { TBBtnAdd, bEdit, TBBtnDelete };
+enum class SpecialButton { Add, Edit, Delete };
 
-// One entry of lvSpecialSettings as the sorting sees it.
+// One entry of the Special settings list as the sorting sees it.
 struct SpecialEntry {
   std::u16string caption;      // the Name column
   std::u16string description;  // the Description column
@@ -96,7 +96,8 @@ using EntryComparer = std::function<int(const SpecialEntry&, const SpecialEntry&
 
 enum class MessageKind { Information, Error };
 
-// What the page's logic asks of lvSpecialSettings, ImageList1, the file dialog and the message boxes.
+// What the page's logic asks of its list of applications, the list's icons, the file dialog and the
+// message boxes.
 // Entries are addressed by their position in the list as it stands.
 class ISpecialSettingsList {
  public:
@@ -120,9 +121,9 @@ class ISpecialSettingsList {
   virtual void SetSortType(bool on) = 0;
   virtual void Sort(const EntryComparer& compare) = 0;
   virtual void EnableButton(SpecialButton button, bool enabled) = 0;
-  // Appends the shell's icon for the file to ImageList1; gives its image index.
+  // Appends the shell's icon for the file to the list's icons; gives its image index.
   virtual int AppendIcon(const std::string& path) = 0;
-  // TntOpenDialog1; the chosen path, nothing when the user cancelled.
+  // The file dialog of New; the chosen path, nothing when the user cancelled.
   [[nodiscard]] virtual std::optional<std::u16string> RunOpenDialog() = 0;
   virtual void ShowMessage(MessageKind kind, const std::u16string& text) = 0;
   // A warning with Yes and No, No the default; true unless the answer was No.

@@ -35,8 +35,8 @@ FixedFileInfo ReadFixedInfo(std::span<const std::byte> block) {
   return info;
 }
 
-TTransRecArray ReadTranslations(std::span<const std::byte> block) {
-  TTransRecArray table;
+TranslationList ReadTranslations(std::span<const std::byte> block) {
+  TranslationList table;
   const auto value = QueryVersionValue(block, u"\\VarFileInfo\\Translation");
   if (!value) return table;
   const auto word = [&](std::size_t at) {
@@ -62,7 +62,7 @@ std::u16string ReadVersionString(std::span<const std::byte> block, std::u16strin
   return text;
 }
 
-TVerInfo::TVerInfo(const IVersionResources& resources, const std::string& fileName) {
+VersionInfo::VersionInfo(const IVersionResources& resources, const std::string& fileName) {
   const auto size = VersionBlockSize(resources, fileName);
   HasVersionInfo = size > 0;
   if (!HasVersionInfo) return;
@@ -71,7 +71,7 @@ TVerInfo::TVerInfo(const IVersionResources& resources, const std::string& fileNa
   Translations = ReadTranslations(Block);
 }
 
-std::u16string TVerInfo::TranslationKey(std::size_t index) const {
+std::u16string VersionInfo::TranslationKey(std::size_t index) const {
   if (index >= Translations.size()) throw Error(std::string(kNoSuchTranslation));
   static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   std::u16string key;
@@ -81,14 +81,14 @@ std::u16string TVerInfo::TranslationKey(std::size_t index) const {
   return key;
 }
 
-std::u16string TVerInfo::StringValue(std::u16string_view key, std::u16string_view name) const {
+std::u16string VersionInfo::StringValue(std::u16string_view key, std::u16string_view name) const {
   if (Block.empty()) return {};
   return ReadVersionString(Block, key, name);
 }
 
 std::u16string GetFileDescription(const IVersionResources& resources, const ITextServices& text,
                                   std::u16string_view path) {
-  const TVerInfo info(resources, text.WideToAnsi(path));
+  const VersionInfo info(resources, text.WideToAnsi(path));
   return info.StringValue(info.TranslationKey(0), u"FileDescription");
 }
 

@@ -28,12 +28,12 @@ struct FixedFileInfo {
 inline constexpr std::size_t kFixedFileInfoSize = 52;
 
 // One entry of a resource's translation table.
-struct TTransRec {
+struct TranslationEntry {
   std::uint16_t language = 0;
   std::uint16_t codePage = 0;
-  friend bool operator==(const TTransRec&, const TTransRec&) = default;
+  friend bool operator==(const TranslationEntry&, const TranslationEntry&) = default;
 };
-using TTransRecArray = std::vector<TTransRec>;
+using TranslationList = std::vector<TranslationEntry>;
 
 // Size of the file's version resource; 0 without one.
 [[nodiscard]] std::uint32_t VersionBlockSize(const IVersionResources& resources, const std::string& fileName);
@@ -43,20 +43,20 @@ using TTransRecArray = std::vector<TTransRec>;
 // The fixed record at "\"; raises when it is missing or not exactly 52 bytes.
 [[nodiscard]] FixedFileInfo ReadFixedInfo(std::span<const std::byte> block);
 // The table at "\VarFileInfo\Translation"; whole entries only; empty without one.
-[[nodiscard]] TTransRecArray ReadTranslations(std::span<const std::byte> block);
+[[nodiscard]] TranslationList ReadTranslations(std::span<const std::byte> block);
 // The text at "\StringFileInfo\<key>\<name>" up to its terminating zero; empty without one.
 [[nodiscard]] std::u16string ReadVersionString(std::span<const std::byte> block, std::u16string_view key,
                                                std::u16string_view name);
 
 // An executable's version resource, read once at construction.
-class TVerInfo {
+class VersionInfo {
  public:
   // Raises the errors of LoadVersionBlock and ReadFixedInfo; a file without a resource gives an
   // empty object.
-  TVerInfo(const IVersionResources& resources, const std::string& fileName);
+  VersionInfo(const IVersionResources& resources, const std::string& fileName);
 
   FixedFileInfo FixedInfo;
-  TTransRecArray Translations;
+  TranslationList Translations;
   bool HasVersionInfo = false;
 
   // The language and code page of translation `index` as eight upper-case hex digits, e.g.
@@ -69,7 +69,7 @@ class TVerInfo {
 };
 
 // The "FileDescription" of the executable at `path` under its first translation. Raises when the
-// file has no resource or no translation, and the errors of TVerInfo. The text stays UTF-16 all
+// file has no resource or no translation, and the errors of VersionInfo. The text stays UTF-16 all
 // the way: a description in any script shows as written.
 [[nodiscard]] std::u16string GetFileDescription(const IVersionResources& resources, const ITextServices& text,
                                                 std::u16string_view path);

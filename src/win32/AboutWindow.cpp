@@ -21,7 +21,7 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
 }  // namespace
 
-bool AboutWindow::Create(TfAbout& logic, HWND owner) {
+bool AboutWindow::Create(AboutBox& logic, HWND owner) {
   logic_ = &logic;
   return Window::Create(L"TfAbout", L"Wrenfold", kStyle, kExStyle, kArtworkWidth, kArtworkHeight, owner);
 }
@@ -105,7 +105,7 @@ LRESULT AboutWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       return 1;  // the picture covers everything
     case WM_SHOWWINDOW:
-      if (wParam && lParam == 0 && logic_) logic_->FormShow();
+      if (wParam && lParam == 0 && logic_) logic_->BecameVisible();
       break;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {
@@ -136,7 +136,7 @@ LRESULT AboutWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      if (logic_) logic_->FormClose();
+      if (logic_) logic_->CloseRequested();
       return 0;
     case WM_DPICHANGED:
       Layout();

@@ -8,11 +8,11 @@
 namespace wrenfold::win32 {
 
 // The about window: the product picture filling its client area, the maker's logo on it. Its
-// handlers are TfAbout's; the window only says where a click landed.
+// handlers are AboutBox's; the window only says where a click landed.
 class AboutWindow final : public Window, public IAboutView {
  public:
   // Made for the logic that hears its clicks.
-  [[nodiscard]] bool Create(TfAbout& logic, HWND owner);
+  [[nodiscard]] bool Create(AboutBox& logic, HWND owner);
 
   // IAboutView
   void SetCaption(const std::u16string& caption) override;
@@ -30,7 +30,7 @@ class AboutWindow final : public Window, public IAboutView {
   [[nodiscard]] bool OverLogo(POINT client) const;
   void Paint();
 
-  TfAbout* logic_ = nullptr;
+  AboutBox* logic_ = nullptr;
   ModalResult result_ = ModalResult::None;
   HWND tooltip_ = nullptr;  // owned by the window, goes with it
   UINT dpi_ = 96;

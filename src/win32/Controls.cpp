@@ -100,7 +100,7 @@ void ShowModally(HWND dialog, HWND focus, const std::function<bool()>& done, con
   HWND previous = ::GetActiveWindow();
   {
     ModalScope modal;
-    ::ShowWindow(dialog, SW_SHOW);  // the dialog's FormShow, where it has one, runs on the way
+    ::ShowWindow(dialog, SW_SHOW);  // the dialog's BecameVisible, where it has one, runs on the way
     ::SetForegroundWindow(dialog);
     if (focus) ::SetFocus(focus);
     if (shown) shown();

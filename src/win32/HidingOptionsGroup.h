@@ -73,7 +73,7 @@ class HidingOptionsGroup {
   HWND destinationCaption_ = nullptr;
   std::array<HWND, 2> destinations_{};  // "Minimize to tray", "Hide"
   std::array<HWND, 3> boxes_{};         // by CheckBox
-  HWND popupsSecondLine_ = nullptr;  // TntLabel1
+  HWND popupsSecondLine_ = nullptr;
   HWND destinationFrame_ = nullptr;
   HWND tooltips_ = nullptr;  // owned by the window that holds the group
 };

@@ -44,7 +44,7 @@ LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Someone asks the program to end (a task manager, a script): as Exit does, windows back
     // first. Left to the default, the window would go and the process stay, windowless.
     Trace("close request");
-    program_->Tray().ExitClick();
+    program_->Tray().Exit();
     return 0;
   }
   if (message == WM_DESTROY) {
@@ -54,7 +54,7 @@ LRESULT AppWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Window::OnMessage(message, wParam, lParam);
 }
 
-bool OptionsWindow::Create(TfrmOptions& logic, HWND owner) {
+bool OptionsWindow::Create(SettingsEditor& logic, HWND owner) {
   logic_ = &logic;
   if (!Window::Create(L"TfrmOptions", L"Wrenfold", kOptionsStyle, kOptionsExStyle, 465, 380, owner)) {
     return false;
@@ -69,8 +69,8 @@ OptionsControls& OptionsWindow::Contents() {
   contentsMade_ = true;
   Trace("settings window contents made");
   if (!controls_.Create(Handle(), *logic_)) throw Error("Unable to create the settings window");
-  controls_.onPopupsMouseUp = [this] { logic_->cbShowOnFocusStealMouseUp(); };
-  controls_.onPopupsKeyPress = [this] { logic_->cbShowOnFocusStealKeyPress(); };
+  controls_.onPopupsMouseUp = [this] { logic_->PopupsBoxClicked(); };
+  controls_.onPopupsKeyPress = [this] { logic_->PopupsBoxKeyTyped(); };
   controls_.SelectPage(page_);
   controls_.SetStatusText(statusText_);
   Layout(DpiOf(Handle()), nullptr);
@@ -123,20 +123,20 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   auto& logic = *logic_;
   switch (message) {
     case WM_CLOSE:
-      logic.FormClose();
+      logic.CloseRequested();
       return 0;
     case WM_COMMAND:
       switch (static_cast<OptionsCommand>(LOWORD(wParam))) {
-        case OptionsCommand::TntBitBtnOk:
+        case OptionsCommand::Ok:
           Trace("settings save");
-          logic.TntBitBtnOkClick();
+          logic.Save();
           break;
-        case OptionsCommand::TntBitBtnCancel:
+        case OptionsCommand::Cancel:
           Trace("settings cancel");
-          logic.TntBitBtnCancelClick();
+          logic.Cancel();
           break;
-        case OptionsCommand::bHelp:
-          logic.bHelpClick();
+        case OptionsCommand::Help:
+          logic.OpenHelp();
           break;
         default:
           break;
@@ -146,13 +146,13 @@ LRESULT OptionsWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (contentsMade_ && header->hwndFrom == controls_.PageControl() && header->code == TCN_SELCHANGE) {
         controls_.ShowActivePage();
-        logic.PagesChange();
+        logic.PageChanged();
       }
       return 0;
     }
     case WM_SHOWWINDOW:
-      if (wParam && lParam == 0) logic.FormShow();
-      if (!wParam && lParam == 0) logic.TntFormHide();
+      if (wParam && lParam == 0) logic.BecameVisible();
+      if (!wParam && lParam == 0) logic.BecameHidden();
       return Window::OnMessage(message, wParam, lParam);
     case WM_ACTIVATE:
       // As a dialog does: the keyboard goes back where it was, or to the first control.

@@ -47,7 +47,7 @@ class OptionsWindow final : public Window, public IOptionsView {
  public:
   explicit OptionsWindow(win32::SpecialSettingsDialog& specialDialog) : specialDialog_(specialDialog) {}
   // Made for the settings window's logic, which hears its messages from then on.
-  [[nodiscard]] bool Create(TfrmOptions& logic, HWND owner);
+  [[nodiscard]] bool Create(SettingsEditor& logic, HWND owner);
 
   // IOptionsView
   void SetCaption(const std::u16string& caption) override;
@@ -76,7 +76,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   OptionsControls& Contents();
   void OnDestroyed() override { contentsMade_ = false; }
 
-  TfrmOptions* logic_ = nullptr;
+  SettingsEditor* logic_ = nullptr;
   win32::SpecialSettingsDialog& specialDialog_;
   OptionsControls controls_;
   bool contentsMade_ = false;

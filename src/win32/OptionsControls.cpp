@@ -105,7 +105,7 @@ LRESULT OptionsPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 OptionsControls::OptionsControls() : hidingOptions_(kHidingOptions) {}
 
-bool OptionsControls::Create(HWND window, TfrmOptions& logic) {
+bool OptionsControls::Create(HWND window, SettingsEditor& logic) {
   window_ = window;
   if (!LoadCommonControls()) return false;
 
@@ -130,11 +130,11 @@ bool OptionsControls::Create(HWND window, TfrmOptions& logic) {
     ::SendMessageW(pageControl_, TCM_INSERTITEMW, static_cast<WPARAM>(::SendMessageW(pageControl_, TCM_GETITEMCOUNT, 0, 0)),
                    reinterpret_cast<LPARAM>(&item));
   }
-  buttons_[0] = CreateControl(window, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP, static_cast<int>(OptionsCommand::bHelp));
+  buttons_[0] = CreateControl(window, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP, static_cast<int>(OptionsCommand::Help));
   buttons_[1] = CreateControl(window, WC_BUTTONW, L"Save", BS_PUSHBUTTON | WS_TABSTOP,
-                        static_cast<int>(OptionsCommand::TntBitBtnOk));
+                        static_cast<int>(OptionsCommand::Ok));
   buttons_[2] = CreateControl(window, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
-                        static_cast<int>(OptionsCommand::TntBitBtnCancel));
+                        static_cast<int>(OptionsCommand::Cancel));
   statusBar_ = CreateControl(window, STATUSCLASSNAMEW, L"", CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER, kStatusBarId);
   ::SendMessageW(statusBar_, SB_SIMPLE, TRUE, 0);
 
@@ -171,10 +171,10 @@ bool OptionsControls::Create(HWND window, TfrmOptions& logic) {
   }
 
   // A new window: the pop-up option and "Hide by right clicking" ticked, starting at logon too.
-  SetChecked(OptionsCheckBox::cbHideByRC, true);
-  SetChecked(OptionsCheckBox::cbShowOnFocusSteal, true);
-  SetChecked(OptionsCheckBox::cbStartAtLogon, true);
-  Subclass(Box(OptionsCheckBox::cbShowOnFocusSteal), &OptionsControls::PopupsBoxProc, 1,
+  SetChecked(OptionsCheckBox::HideByRC, true);
+  SetChecked(OptionsCheckBox::ShowOnFocusSteal, true);
+  SetChecked(OptionsCheckBox::StartAtLogon, true);
+  Subclass(Box(OptionsCheckBox::ShowOnFocusSteal), &OptionsControls::PopupsBoxProc, 1,
                       reinterpret_cast<DWORD_PTR>(this));
 
   hidingOptions_.AddHints(window);
@@ -232,11 +232,11 @@ void OptionsControls::ShowActivePage() {
 
 HWND OptionsControls::Box(OptionsCheckBox box) const {
   switch (box) {
-    case OptionsCheckBox::cbReplMinWithTray: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ReplMinWithTray);
-    case OptionsCheckBox::cbHideByRC: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::HideByRC);
-    case OptionsCheckBox::cbShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
-    case OptionsCheckBox::cbSkipAnimation: return skipAnimation_;
-    case OptionsCheckBox::cbStartAtLogon: return startAtLogon_;
+    case OptionsCheckBox::ReplMinWithTray: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ReplMinWithTray);
+    case OptionsCheckBox::HideByRC: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::HideByRC);
+    case OptionsCheckBox::ShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
+    case OptionsCheckBox::SkipAnimation: return skipAnimation_;
+    case OptionsCheckBox::StartAtLogon: return startAtLogon_;
   }
   return nullptr;
 }

@@ -17,9 +17,9 @@ namespace wrenfold::win32 {
 
 // Command ids of the settings window's buttons. Cancel is IDCANCEL: the Esc key presses it.
 enum class OptionsCommand : int {
-  bHelp = 1001,
-  TntBitBtnOk = 1002,  // Save
-  TntBitBtnCancel = IDCANCEL,
+  Help = 1001,
+  Ok = 1002,  // Save
+  Cancel = IDCANCEL,
 };
 
 // A page of the settings window's page control: a plain container in the dialog colour that
@@ -47,7 +47,7 @@ class OptionsControls {
 
   // Creates the controls in `window` as a new settings window has them: the boxes checked or
   // not, no destination chosen, the status bar empty.
-  [[nodiscard]] bool Create(HWND window, TfrmOptions& logic);
+  [[nodiscard]] bool Create(HWND window, SettingsEditor& logic);
   // Places and sizes the window and every control for `dpi`, with the font and pictures to match.
   void Layout(UINT dpi);
   // The size of the window's client area at the DPI of the last layout.
@@ -78,16 +78,16 @@ class OptionsControls {
 
   HWND window_ = nullptr;
   HWND pageControl_ = nullptr;
-  HidingOptionsGroup hidingOptions_;  // on the page "Common", which draws it; its radio group is rgTrayingDestination
+  HidingOptionsGroup hidingOptions_;  // on the page "Common", which draws it; its radio group is the destination
   OptionsPageWindow common_;
   OptionsPageWindow special_;
   OptionsPageWindow shortcuts_;
   HWND statusBar_ = nullptr;
   HWND startAtLogon_ = nullptr;
   HWND skipAnimation_ = nullptr;
-  HWND hideOptions_ = nullptr;     // TntGroupBox1
-  HWND miscellaneous_ = nullptr;   // TntGroupBox2
-  std::array<HWND, 3> buttons_{};  // bHelp, TntBitBtnOk, TntBitBtnCancel
+  HWND hideOptions_ = nullptr;     // the group of hiding options
+  HWND miscellaneous_ = nullptr;   // the group of the other options
+  std::array<HWND, 3> buttons_{};  // Help, Ok, Cancel
   std::array<UniqueIcon, 3> glyphs_;
   UniqueFont font_;
   UINT dpi_ = 96;

@@ -20,7 +20,7 @@ bool ProgramWindows::CreateWindows() {
   // Nothing reaches the program before its own window exists; the others are owned by it.
   return app_.Create(program_) && options_.Create(program_.Options(), app_.Handle()) &&
          dlgLarge_.Create(L"TfDlgDontShowAgainLarge", app_.Handle()) &&
-         special_.Create(program_.Options().SpecialSettingsForm(), app_.Handle()) &&
+         special_.Create(program_.Options().AppEditor(), app_.Handle()) &&
          dlg_.Create(L"TfDlgDontShowAgain", app_.Handle()) && about_.Create(program_.About(), app_.Handle());
 }
 

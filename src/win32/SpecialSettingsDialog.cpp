@@ -85,7 +85,7 @@ constexpr HidingOptionsGroup::Form kHidingOptions{
 
 SpecialSettingsDialog::SpecialSettingsDialog() : hidingOptions_(kHidingOptions) {}
 
-bool SpecialSettingsDialog::Create(TSpecialSettingsForm& logic, HWND owner) {
+bool SpecialSettingsDialog::Create(AppSettingsEditor& logic, HWND owner) {
   logic_ = &logic;
   if (!Window::Create(L"TSpecialSettingsForm", L"Settings for:", kStyle, kExStyle, kClient.cx, kClient.cy, owner)) {
     return false;
@@ -114,11 +114,11 @@ bool SpecialSettingsDialog::Create(TSpecialSettingsForm& logic, HWND owner) {
   patternsHint_ = CreateControl(self, WC_STATICW, std::wstring(kPatternsHint.begin(), kPatternsHint.end()),
                                 SS_LEFT | kUnder, kPatternsHintId);
   buttons_[0] = CreateControl(self, WC_BUTTONW, L"Ok", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
-                        static_cast<int>(SpecialSettingsCommand::TntBitBtnOk));
+                        static_cast<int>(SpecialSettingsCommand::Ok));
   buttons_[1] = CreateControl(self, WC_BUTTONW, L"Cancel", BS_PUSHBUTTON | WS_TABSTOP,
-                        static_cast<int>(SpecialSettingsCommand::TntBitBtnCancel));
+                        static_cast<int>(SpecialSettingsCommand::Cancel));
   buttons_[2] = CreateControl(self, WC_BUTTONW, L"Help", BS_PUSHBUTTON | WS_TABSTOP,
-                        static_cast<int>(SpecialSettingsCommand::bHelp));
+                        static_cast<int>(SpecialSettingsCommand::Help));
   hidingOptions_.CreateFrame();
   group_ = CreateControl(self, WC_BUTTONW, L"Hiding options", BS_GROUPBOX | kUnder, kGroupId);
   rules_ = CreateControl(self, WC_BUTTONW, L"Rules", BS_GROUPBOX | kUnder, kRulesId);
@@ -132,8 +132,8 @@ bool SpecialSettingsDialog::Create(TSpecialSettingsForm& logic, HWND owner) {
   }
 
   // As a new dialog is: the box unchecked, "Minimize to tray", the last two options ticked.
-  SetChecked(SpecialCheckBox::CBHideByRC, true);
-  SetChecked(SpecialCheckBox::CBShowOnFocusSteal, true);
+  SetChecked(SpecialCheckBox::HideByRC, true);
+  SetChecked(SpecialCheckBox::ShowOnFocusSteal, true);
   SetMinimizeDestination(0);
 
   hidingOptions_.AddHints(self);
@@ -171,11 +171,11 @@ void SpecialSettingsDialog::SetCaption(const std::u16string& caption) { ::SetWin
 
 HWND SpecialSettingsDialog::Box(SpecialCheckBox box) const {
   switch (box) {
-    case SpecialCheckBox::CBUseWrenfold: return useWrenfold_;
-    case SpecialCheckBox::CBReplMinWithTray: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ReplMinWithTray);
-    case SpecialCheckBox::CBHideByRC: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::HideByRC);
-    case SpecialCheckBox::CBShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
-    case SpecialCheckBox::CBPutAwayOnOpen: return putAwayOnOpen_;
+    case SpecialCheckBox::UseWrenfold: return useWrenfold_;
+    case SpecialCheckBox::ReplMinWithTray: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ReplMinWithTray);
+    case SpecialCheckBox::HideByRC: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::HideByRC);
+    case SpecialCheckBox::ShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
+    case SpecialCheckBox::PutAwayOnOpen: return putAwayOnOpen_;
   }
   return nullptr;
 }
@@ -237,20 +237,20 @@ void SpecialSettingsDialog::End(bool ok) {
 LRESULT SpecialSettingsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case DM_GETDEFID:
-      return MAKELRESULT(static_cast<WORD>(SpecialSettingsCommand::TntBitBtnOk), DC_HASDEFID);
+      return MAKELRESULT(static_cast<WORD>(SpecialSettingsCommand::Ok), DC_HASDEFID);
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case static_cast<int>(SpecialSettingsCommand::TntBitBtnOk):
+        case static_cast<int>(SpecialSettingsCommand::Ok):
           End(true);
           return 0;
-        case static_cast<int>(SpecialSettingsCommand::TntBitBtnCancel):
+        case static_cast<int>(SpecialSettingsCommand::Cancel):
           End(false);
           return 0;
-        case static_cast<int>(SpecialSettingsCommand::bHelp):
-          if (logic_) logic_->bHelpClick();
+        case static_cast<int>(SpecialSettingsCommand::Help):
+          if (logic_) logic_->OpenHelp();
           return 0;
         case kUseWrenfoldId:
-          if (HIWORD(wParam) == BN_CLICKED && logic_) logic_->CBUseWrenfoldClick();
+          if (HIWORD(wParam) == BN_CLICKED && logic_) logic_->UseWrenfoldToggled();
           return 0;
         default:
           return 0;  // IDCANCEL from Esc among them: Esc is no button here
@@ -259,10 +259,10 @@ LRESULT SpecialSettingsDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lPa
       End(false);
       return 0;
     case WM_HELP:  // F1
-      if (logic_) logic_->bHelpClick();
+      if (logic_) logic_->OpenHelp();
       return TRUE;
     case WM_SHOWWINDOW:
-      if (wParam && lParam == 0 && logic_) logic_->FormShow();
+      if (wParam && lParam == 0 && logic_) logic_->BecameVisible();
       break;
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

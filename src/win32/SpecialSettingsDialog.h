@@ -14,19 +14,19 @@ namespace wrenfold::win32 {
 // Command ids of the per-application dialog's buttons. Ok is IDOK, so that Enter presses it;
 // Esc presses nothing, so Cancel is not IDCANCEL.
 enum class SpecialSettingsCommand : int {
-  TntBitBtnOk = IDOK,
-  TntBitBtnCancel = 1101,
-  bHelp = 1102,
+  Ok = IDOK,
+  Cancel = 1101,
+  Help = 1102,
 };
 
-// SpecialSettingsForm: the modal dialog with one application's settings. Places and sizes are
+// AppEditor: the modal dialog with one application's settings. Places and sizes are
 // those of a dialog at 96 DPI, scaled to its DPI; the pictures of the caption buttons are put
 // where the captions leave room for them.
 class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
  public:
   SpecialSettingsDialog();
   // Made for the dialog's logic, which hears its buttons.
-  [[nodiscard]] bool Create(TSpecialSettingsForm& logic, HWND owner);
+  [[nodiscard]] bool Create(AppSettingsEditor& logic, HWND owner);
 
   // ISpecialSettingsView
   void SetCaption(const std::u16string& caption) override;
@@ -49,18 +49,18 @@ class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
   void End(bool ok);
   [[nodiscard]] HWND Box(SpecialCheckBox box) const;
 
-  TSpecialSettingsForm* logic_ = nullptr;
-  HWND descriptionLabel_ = nullptr;  // lAppDescription
-  HWND description_ = nullptr;       // eAppDescription
-  HWND group_ = nullptr;             // TntGroupBox1, "Hiding options"
-  HWND useWrenfold_ = nullptr;       // CBUseWrenfold
-  HidingOptionsGroup hidingOptions_;  // its radio group is RGMinimizeDestination
+  AppSettingsEditor* logic_ = nullptr;
+  HWND descriptionLabel_ = nullptr;
+  HWND description_ = nullptr;
+  HWND group_ = nullptr;  // "Hiding options"
+  HWND useWrenfold_ = nullptr;       // UseWrenfold
+  HidingOptionsGroup hidingOptions_;  // its radio group is the destination
   HWND rules_ = nullptr;              // the group of the application's rules
   HWND putAwayOnOpen_ = nullptr;
   std::array<HWND, 2> patternLabels_{};  // by SpecialPattern
   std::array<HWND, 2> patterns_{};
   HWND patternsHint_ = nullptr;
-  std::array<HWND, 3> buttons_{};     // TntBitBtnOk, TntBitBtnCancel, bHelp
+  std::array<HWND, 3> buttons_{};     // Ok, Cancel, Help
   std::array<UniqueIcon, 3> glyphs_;
   UniqueFont font_;
   bool ended_ = false;

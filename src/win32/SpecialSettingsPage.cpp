@@ -64,7 +64,7 @@ GetOpenFileNameFunction OpenFileDialog() {
 
 }  // namespace
 
-bool SpecialSettingsPage::Create(TfrmOptions& logic, HWND page) {
+bool SpecialSettingsPage::Create(SettingsEditor& logic, HWND page) {
   logic_ = &logic;
   if (!Window::Create(L"TSpecialSettingsPage", L"", WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT, 0, 0, page)) {
     return false;
@@ -72,11 +72,11 @@ bool SpecialSettingsPage::Create(TfrmOptions& logic, HWND page) {
   list_ = CreateControl(Handle(), WC_LISTVIEWW, L"",
                   LVS_REPORT | LVS_SINGLESEL | LVS_EDITLABELS | LVS_SHOWSELALWAYS | WS_TABSTOP | WS_BORDER, kListId);
   buttons_[0] = CreateControl(Handle(), WC_BUTTONW, L"New", BS_PUSHBUTTON | WS_TABSTOP,
-                        static_cast<int>(SpecialPageCommand::TBBtnAdd));
+                        static_cast<int>(SpecialPageCommand::Add));
   buttons_[1] = CreateControl(Handle(), WC_BUTTONW, L"Modify", BS_PUSHBUTTON | WS_TABSTOP,
-                        static_cast<int>(SpecialPageCommand::bEdit));
+                        static_cast<int>(SpecialPageCommand::Edit));
   buttons_[2] = CreateControl(Handle(), WC_BUTTONW, L"Delete", BS_PUSHBUTTON | WS_TABSTOP,
-                        static_cast<int>(SpecialPageCommand::TBBtnDelete));
+                        static_cast<int>(SpecialPageCommand::Delete));
   if (!list_ || !buttons_[0] || !buttons_[1] || !buttons_[2]) return false;
   ::SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
   const wchar_t* const names[] = {L"Name", L"Description"};
@@ -320,16 +320,16 @@ LRESULT SpecialSettingsPage::OnNotify(const NMHDR& header) {
   if (header.hwndFrom != list_ || !logic_) return 0;
   switch (header.code) {
     case NM_DBLCLK:
-      logic_->lvSpecialSettingsDblClick();
+      logic_->EditSelected();
       return 0;
     case LVN_COLUMNCLICK:
-      logic_->lvSpecialSettingsColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+      logic_->ColumnClicked(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       return 0;
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
       if ((change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) &&
           change.iItem >= 0) {
-        logic_->lvSpecialSettingsSelectItem(change.iItem);
+        logic_->EntrySelected(change.iItem);
       }
       return 0;
     }
@@ -340,7 +340,7 @@ LRESULT SpecialSettingsPage::OnNotify(const NMHDR& header) {
       if (edit.item.pszText == nullptr) return FALSE;  // the edit was cancelled
       std::u16string text(edit.item.pszText, edit.item.pszText + ::wcslen(edit.item.pszText));
       Trace([&] { return "special rename " + Narrow(std::wstring(text.begin(), text.end())); });
-      logic_->lvSpecialSettingsEdited(edit.item.iItem, text);
+      logic_->EntryRenamed(edit.item.iItem, text);
       return FALSE;  // the logic has set whatever caption the entry keeps
     }
     default:
@@ -355,15 +355,15 @@ LRESULT SpecialSettingsPage::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       if (!logic_ || HIWORD(wParam) != BN_CLICKED) return 0;
       switch (static_cast<SpecialPageCommand>(LOWORD(wParam))) {
-        case SpecialPageCommand::TBBtnAdd:
+        case SpecialPageCommand::Add:
           Trace("special new");
-          logic_->TBBtnAddClick();
+          logic_->AddEntry();
           break;
-        case SpecialPageCommand::bEdit:
-          logic_->lvSpecialSettingsDblClick();
+        case SpecialPageCommand::Edit:
+          logic_->EditSelected();
           break;
-        case SpecialPageCommand::TBBtnDelete:
-          logic_->TBBtnDeleteClick();
+        case SpecialPageCommand::Delete:
+          logic_->DeleteSelected();
           break;
       }
       return 0;

@@ -11,21 +11,21 @@
 #include "win32/Window.h"
 
 namespace wrenfold {
-class TfrmOptions;
+class SettingsEditor;
 }
 
 namespace wrenfold::win32 {
 
 // Command ids of the Special settings page's buttons.
-enum class SpecialPageCommand : int { TBBtnAdd = 1301, bEdit, TBBtnDelete };
+enum class SpecialPageCommand : int { Add = 1301, Edit, Delete };
 
-// The content of the page "Special settings": lvSpecialSettings in report style with its icons,
+// The content of the page "Special settings": the list of applications in report style with its icons,
 // and the buttons New, Modify and Delete; also the file dialog and the message boxes the page
 // shows. It fills its page; places and sizes are those at 96 DPI, scaled.
 class SpecialSettingsPage final : public Window, public ISpecialSettingsList {
  public:
   // Made for the settings window's logic, which hears the list's and the buttons' events.
-  [[nodiscard]] bool Create(TfrmOptions& logic, HWND page);
+  [[nodiscard]] bool Create(SettingsEditor& logic, HWND page);
   // Fills the page, `size` being the page's client size, at `dpi`.
   void Layout(UINT dpi, SIZE size);
   [[nodiscard]] HWND ListView() const { return list_; }
@@ -65,11 +65,11 @@ class SpecialSettingsPage final : public Window, public ISpecialSettingsList {
   UINT dpi_ = 96;
   LRESULT OnNotify(const NMHDR& header);
 
-  TfrmOptions* logic_ = nullptr;
+  SettingsEditor* logic_ = nullptr;
   HWND list_ = nullptr;
   std::array<HWND, 3> buttons_{};  // by SpecialButton
   std::array<UniqueIcon, 3> glyphs_;
-  HIMAGELIST images_ = nullptr;  // ImageList1, owned by the list view
+  HIMAGELIST images_ = nullptr;  // the list's icons, owned by the list view
   int imageSide_ = 16;
   UniqueFont font_;
   bool sorted_ = false;

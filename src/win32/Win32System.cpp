@@ -129,7 +129,7 @@ std::optional<std::array<std::uint16_t, 4>> Win32System::FileVersion(const std::
   // Through the same reader as the descriptions of applications: version.dll from the system
   // folder only, and the block read by our own bounded query.
   try {
-    const TVerInfo info(Win32VersionResources(), path);
+    const VersionInfo info(Win32VersionResources(), path);
     if (!info.HasVersionInfo) return std::nullopt;
     const auto& fixed = info.FixedInfo;
     return std::array<std::uint16_t, 4>{

@@ -161,9 +161,9 @@ class FakeOptionsView final : public IOptionsView {
   std::u16string caption;
   std::u16string statusText;
   std::map<OptionsCheckBox, bool> checks = {
-      {OptionsCheckBox::cbReplMinWithTray, false}, {OptionsCheckBox::cbHideByRC, true},
-      {OptionsCheckBox::cbShowOnFocusSteal, true}, {OptionsCheckBox::cbSkipAnimation, false},
-      {OptionsCheckBox::cbStartAtLogon, true}};
+      {OptionsCheckBox::ReplMinWithTray, false}, {OptionsCheckBox::HideByRC, true},
+      {OptionsCheckBox::ShowOnFocusSteal, true}, {OptionsCheckBox::SkipAnimation, false},
+      {OptionsCheckBox::StartAtLogon, true}};
   int trayingDestination = -1;
   // Runs as the window becomes visible, as the real window's show does.
   std::function<void()> onShow;
@@ -173,7 +173,7 @@ class FakeOptionsView final : public IOptionsView {
   FakeSpecialSettingsList specialList;
   FakeSpecialSettingsDialog specialDialog;
   FakeShortcutsPageView shortcutsPage;
-  // Runs as the window is hidden (TntFormHide).
+  // Runs as the window is hidden (BecameHidden).
   std::function<void()> onHide;
 
  private:

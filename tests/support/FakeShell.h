@@ -50,7 +50,7 @@ class FakeAboutView final : public IAboutView {
   void SetModalResult(ModalResult result) override { modalResult = result; }
 
   std::u16string caption;
-  std::function<void()> onShow;      // FormShow, as the real window runs it
+  std::function<void()> onShow;      // BecameVisible, as the real window runs it
   std::function<void()> whileShown;  // the user, while the window is up
   ModalResult modalResult = ModalResult::None;
   int showings = 0;

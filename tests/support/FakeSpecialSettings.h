@@ -11,7 +11,7 @@
 
 namespace wrenfold::fake {
 
-// lvSpecialSettings, its image list, the file dialog and the message boxes, in memory.
+// The list of applications, its icons, the file dialog and the message boxes, in memory.
 class FakeSpecialSettingsList final : public ISpecialSettingsList {
  public:
   struct Entry {
@@ -50,8 +50,8 @@ class FakeSpecialSettingsList final : public ISpecialSettingsList {
   bool sorted = false;
   int sorts = 0;
   std::map<SpecialButton, bool> buttons = {
-      {SpecialButton::TBBtnAdd, true}, {SpecialButton::bEdit, true}, {SpecialButton::TBBtnDelete, true}};
-  std::vector<std::string> icons;  // ImageList1: the file each image was taken from
+      {SpecialButton::Add, true}, {SpecialButton::Edit, true}, {SpecialButton::Delete, true}};
+  std::vector<std::string> icons;  // the list's icons: the file each image was taken from
   std::optional<std::u16string> chosenFile;  // what the user picks in the file dialog
   int openDialogRuns = 0;
   std::vector<std::pair<MessageKind, std::u16string>> messages;
@@ -82,11 +82,11 @@ class FakeSpecialSettingsDialog final : public ISpecialSettingsView {
 
   // The dialog as a new one is.
   std::u16string caption = u"Settings for:";
-  std::map<SpecialCheckBox, bool> checks = {{SpecialCheckBox::CBUseWrenfold, false},
-                                            {SpecialCheckBox::CBReplMinWithTray, false},
-                                            {SpecialCheckBox::CBHideByRC, true},
-                                            {SpecialCheckBox::CBShowOnFocusSteal, true},
-                                            {SpecialCheckBox::CBPutAwayOnOpen, false}};
+  std::map<SpecialCheckBox, bool> checks = {{SpecialCheckBox::UseWrenfold, false},
+                                            {SpecialCheckBox::ReplMinWithTray, false},
+                                            {SpecialCheckBox::HideByRC, true},
+                                            {SpecialCheckBox::ShowOnFocusSteal, true},
+                                            {SpecialCheckBox::PutAwayOnOpen, false}};
   std::map<SpecialPattern, std::u16string> patterns = {{SpecialPattern::WindowTitle, u""},
                                                        {SpecialPattern::WindowClass, u""}};
   int destination = 0;
@@ -94,7 +94,7 @@ class FakeSpecialSettingsDialog final : public ISpecialSettingsView {
   bool hidingOptionsEnabled = true;
   int showings = 0;
   bool hidingOptionsEnabledWhenShown = true;
-  std::function<void()> onShow;  // FormShow
+  std::function<void()> onShow;  // BecameVisible
   std::function<bool(FakeSpecialSettingsDialog&)> user;
 };
 

@@ -21,11 +21,11 @@ struct OptionsRig {
     desktop.busy = [this] { return trayer.Busy(); };
     trayHost.busy = desktop.busy;
     trayHost.shortcuts.busy = desktop.busy;
-    view.onShow = [this] { form.FormShow(); };
-    aboutView.onShow = [this] { about.FormShow(); };
-    view.onHide = [this] { form.TntFormHide(); };
-    view.specialList.onSelectItem = [this](int entry) { form.lvSpecialSettingsSelectItem(entry); };
-    view.specialDialog.onShow = [this] { form.SpecialSettingsForm().FormShow(); };
+    view.onShow = [this] { form.BecameVisible(); };
+    aboutView.onShow = [this] { about.BecameVisible(); };
+    view.onHide = [this] { form.BecameHidden(); };
+    view.specialList.onSelectItem = [this](int entry) { form.EntrySelected(entry); };
+    view.specialDialog.onShow = [this] { form.AppEditor().BecameVisible(); };
   }
 
   // Position of the first logged call that starts with `prefix`, or -1.
@@ -61,10 +61,10 @@ struct OptionsRig {
   fake::FakeVersionResources versions;
   Program program{{system, files, text, hooks, ui, desktop, shell, &versions},
                   {trayHost, trayHost, trayHost, trayHost, view, dialog, largeDialog, aboutView}};
-  TfrmOptions& form = program.Options();
+  SettingsEditor& form = program.Options();
   MainTray& tray = program.Tray();
-  TfAbout& about = program.About();
-  TTrayer& trayer = program.Trayer();
+  AboutBox& about = program.About();
+  HeldWindows& trayer = program.Trayer();
 };
 
 }  // namespace wrenfold::fake

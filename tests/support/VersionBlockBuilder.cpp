@@ -57,7 +57,7 @@ std::vector<std::byte> Bytes(const FixedFileInfo& info) {
 }
 
 std::vector<std::byte> TypicalVersionBlock(const std::u16string& description,
-                                           const std::vector<TTransRec>& translations) {
+                                           const std::vector<TranslationEntry>& translations) {
   FixedFileInfo fixed;
   fixed.dwSignature = 0xFEEF04BD;
   fixed.dwStrucVersion = 0x00010000;

@@ -27,7 +27,7 @@ struct VersionNode {
 // Version 2.5.0.17; a string table per translation, the first with this description and each
 // with the company name.
 [[nodiscard]] std::vector<std::byte> TypicalVersionBlock(const std::u16string& description,
-                                                        const std::vector<TTransRec>& translations);
+                                                        const std::vector<TranslationEntry>& translations);
 
 // Version resources by file name; a file whose resource cannot be read is listed with nothing.
 class FakeVersionResources final : public IVersionResources {

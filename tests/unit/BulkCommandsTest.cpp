@@ -29,7 +29,7 @@ class BulkCommandsTest : public ::testing::Test {
   fake::FakeDesktop desktop;
   fake::FakeWaysBack ways;
   fake::FakeTextServices text;
-  TTrayer trayer{text, desktop, ways};
+  HeldWindows trayer{text, desktop, ways};
 };
 
 TEST_F(BulkCommandsTest, CandidatesAreVisibleWindowsWithARealTitle) {
@@ -59,7 +59,7 @@ TEST_F(BulkCommandsTest, CloseAllPassesOverOurOwnShellAndHeldWindows) {
 }
 
 TEST_F(BulkCommandsTest, TrayAllPutsAwayEligibleWindowsOnly) {
-  TTraySettingsList list;
+  AppSettingsList list;
   list.Add("skipped.exe").UseWrenfold = false;
   list.Add("kept.exe").UseWrenfold = true;
   trayer.SetSpecialSettings(std::move(list));
@@ -124,7 +124,7 @@ TEST_F(BulkCommandsTest, AWindowThatFailsIsSkippedAndTheOthersGoOn) {
 }
 
 TEST_F(BulkCommandsTest, TheWatchLetsBackOrHidesAgainByShowOnFocusSteal) {
-  TTraySettingsList list;
+  AppSettingsList list;
   list.Add("stays.exe").ShowOnFocusSteal = false;
   list.Add("returns.exe").ShowOnFocusSteal = true;
   trayer.SetSpecialSettings(std::move(list));

@@ -161,7 +161,7 @@ class CommandsTest : public ::testing::Test, public fake::OptionsRig {
 TEST_F(CommandsTest, TheRunningProgramCarriesEachVerbOutOnTheMatchingWindows) {
   ASSERT_TRUE(program.StartUp());
   trayer.DefaultSettings().SkipAnimation = true;
-  TTraySettingsList list;
+  AppSettingsList list;
   list.Add("calc.exe").UseWrenfold = false;
   trayer.SetSpecialSettings(std::move(list));
   const auto notes = desktop.Add({.className = "Notepad", .title = u"Notes - Notepad", .exePath = "C:\\w\\notepad.exe"});

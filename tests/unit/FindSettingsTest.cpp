@@ -10,7 +10,7 @@ class FindSettingsTest : public ::testing::Test {
  protected:
   // Gives the trayer a list of records with these names, in this order.
   void Give(std::initializer_list<const char*> names) {
-    TTraySettingsList list;
+    AppSettingsList list;
     int n = 0;
     for (const char* name : names) list.Add(name).ImageIndex = n++;
     trayer.SetSpecial(std::move(list));
@@ -75,7 +75,7 @@ TEST_F(FindSettingsTest, ReplacingTheListDropsTheOldRecords) {
 }
 
 TEST_F(FindSettingsTest, ALookupLowerCasesOneNameHoweverLongTheList) {
-  TTraySettingsList list;
+  AppSettingsList list;
   for (int i = 0; i < 1000; ++i) list.Add("app" + std::to_string(i) + ".exe");
   trayer.SetSpecial(std::move(list));
   text.lowerCaseCalls = 0;
@@ -108,9 +108,9 @@ TEST(SettingsIndex, FollowsRenamesAndKeepsTheFirstMatch) {
 TEST(SelfContainedLookup, AnswersWhenWhatMadeItIsGone) {
   std::shared_ptr<const SettingsLookup> kept;
   {
-    TTraySettings defaults;
+    AppSettings defaults;
     defaults.RClickMinDest = TrayingDestination::Hide;
-    TTraySettingsList special;
+    AppSettingsList special;
     special.Add("NOTEPAD.exe").RClickMinDest = TrayingDestination::Tray;
     kept = MakeSelfContainedLookup<fake::FakeTextServices>(std::move(defaults), std::move(special));
   }

@@ -27,11 +27,11 @@ class HelpAboutTest : public ::testing::Test, public OptionsRig {
   };
   static std::vector<Way> Ways() {
     return {
-        {"menu item", [](HelpAboutTest& t) { t.tray.HelpClick(); }},
-        {"Help button", [](HelpAboutTest& t) { t.form.bHelpClick(); }},
+        {"menu item", [](HelpAboutTest& t) { t.tray.OpenHelp(); }},
+        {"Help button", [](HelpAboutTest& t) { t.form.OpenHelp(); }},
         {"F1 on the Save button", [](HelpAboutTest& t) { t.form.ContextHelp({0}); }},
         {"F1 in the special list", [](HelpAboutTest& t) { t.form.ContextHelp({540, 540}); }},
-        {"the dialog's Help button and F1", [](HelpAboutTest& t) { t.form.SpecialSettingsForm().bHelpClick(); }},
+        {"the dialog's Help button and F1", [](HelpAboutTest& t) { t.form.AppEditor().OpenHelp(); }},
     };
   }
 };
@@ -46,23 +46,23 @@ TEST_F(HelpAboutTest, WithTheFileEachWayOpensItsTopicWithoutAQuestion) {
     int topic;
   };
   const Case cases[] = {
-      {"menu item", [](HelpAboutTest& t) { t.tray.HelpClick(); }, 520},
-      {"Help on the Common page", [](HelpAboutTest& t) { t.form.bHelpClick(); }, 530},
+      {"menu item", [](HelpAboutTest& t) { t.tray.OpenHelp(); }, 520},
+      {"Help on the Common page", [](HelpAboutTest& t) { t.form.OpenHelp(); }, 530},
       {"Help on the Special settings page",
        [](HelpAboutTest& t) {
          t.view.page = 1;
-         t.form.PagesChange();
-         t.form.bHelpClick();
+         t.form.PageChanged();
+         t.form.OpenHelp();
        },
        540},
       {"back on the Common page",
        [](HelpAboutTest& t) {
          t.view.page = 0;
-         t.form.PagesChange();
-         t.form.bHelpClick();
+         t.form.PageChanged();
+         t.form.OpenHelp();
        },
        530},
-      {"the dialog's Help button and F1", [](HelpAboutTest& t) { t.form.SpecialSettingsForm().bHelpClick(); }, 540},
+      {"the dialog's Help button and F1", [](HelpAboutTest& t) { t.form.AppEditor().OpenHelp(); }, 540},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,7 +94,7 @@ TEST_F(HelpAboutTest, F1WalksOutFromTheFocusedControlToTheFirstContext) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.focus);
     view.page = c.activePage;
-    form.PagesChange();
+    form.PageChanged();
     shell.topics.clear();
     form.ContextHelp(c.controls);
     ASSERT_EQ(shell.topics.size(), 1u);
@@ -149,10 +149,10 @@ TEST_F(HelpAboutTest, WithoutTheFileYesOpensTheOnlineHelpOnce) {
 
 TEST_F(HelpAboutTest, TheFileIsLookedForAtEveryRequest) {
   InstallHelp();
-  tray.HelpClick();
+  tray.OpenHelp();
   EXPECT_EQ(shell.topics.size(), 1u);
   RemoveHelp();
-  tray.HelpClick();
+  tray.OpenHelp();
   EXPECT_EQ(shell.topics.size(), 1u);
   EXPECT_EQ(shell.questions.size(), 1u);
   InstallHelp();
@@ -166,30 +166,30 @@ TEST_F(HelpAboutTest, NoHelpFileVariableMeansNoFile) {
   other.system.environment.erase("ALLUSERSPROFILE");
   ASSERT_TRUE(other.program.StartUp());
   EXPECT_EQ(other.program.State().HelpFile, "\\Application Data\\Pellbrook\\Quillmoor\\QuillmoorUtilities.chm");
-  other.tray.HelpClick();
+  other.tray.OpenHelp();
   EXPECT_EQ(other.shell.questions.size(), 1u);
 }
 
 TEST_F(HelpAboutTest, TheAboutCaptionIsRebuiltAtEveryShowing) {
   EXPECT_EQ(about.Caption(), u"Wrenfold v.1.0.0.0 (EN)");  // no version resource
-  tray.AboutClick();
+  tray.ShowAbout();
   EXPECT_EQ(aboutView.caption, u"Wrenfold v.1.0.0.0 (EN)");
   aboutView.caption = u"Wrenfold";  // as created
   about.SetVersionString("1.0.2.5");
-  tray.AboutClick();
+  tray.ShowAbout();
   EXPECT_EQ(aboutView.caption, u"Wrenfold v.1.0.2.5 (EN)");
 }
 
 TEST_F(HelpAboutTest, TheAboutItemIsDisabledExactlyWhileTheWindowIsOpen) {
   struct Case {
     const char* how;
-    std::function<void(TfAbout&)> close;
+    std::function<void(AboutBox&)> close;
     bool opensSite;
   };
   const Case cases[] = {
-      {"close box", [](TfAbout& a) { a.FormClose(); }, false},
-      {"artwork", [](TfAbout& a) { a.ArtworkClick(); }, false},
-      {"maker's logo", [](TfAbout& a) { a.LogoClick(); }, true},
+      {"close box", [](AboutBox& a) { a.CloseRequested(); }, false},
+      {"artwork", [](AboutBox& a) { a.ArtworkClick(); }, false},
+      {"maker's logo", [](AboutBox& a) { a.LogoClick(); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
@@ -200,7 +200,7 @@ TEST_F(HelpAboutTest, TheAboutItemIsDisabledExactlyWhileTheWindowIsOpen) {
       enabledWhileOpen = trayHost.MenuItemEnabled(MenuItemId::About);
       c.close(about);
     };
-    tray.AboutClick();
+    tray.ShowAbout();
     EXPECT_EQ(aboutView.showings, showings + 1);
     EXPECT_FALSE(enabledWhileOpen);
     EXPECT_TRUE(trayHost.MenuItemEnabled(MenuItemId::About));
@@ -221,9 +221,9 @@ TEST_F(HelpAboutTest, TheUpdateCommandsOpenTheUpdaterExactlyAsRegistered) {
   OptionsRig rig;
   rig.system.machineTexts[{std::string(kUninstallKey), "ModifyPath"}] = updater;
   ASSERT_TRUE(rig.program.StartUp());
-  rig.tray.ConfigureUpdatesClick();
-  rig.tray.UpdateFamilyClick();
-  rig.tray.UpdateFamilyClick();  // again: the item is never disabled
+  rig.tray.ConfigureUpdates();
+  rig.tray.UpdateFamily();
+  rig.tray.UpdateFamily();  // again: the item is never disabled
   using Opened = fake::FakeShell::Opened;
   EXPECT_EQ(rig.shell.opened, (std::vector<Opened>{{updater, "/updatesetup"},
                                                     {updater, "/update /byshortcut"},

@@ -26,8 +26,8 @@ class HookDispatchTest : public ::testing::Test, public fake::OptionsRig {
     }
     return desktop.calls.empty() ? "nothing" : desktop.calls.back();
   }
-  void GiveSettings(std::function<void(TTraySettings&)> change) {
-    TTraySettingsList list;
+  void GiveSettings(std::function<void(AppSettings&)> change) {
+    AppSettingsList list;
     change(list.Add("WRITER.EXE"));
     trayer.SetSpecialSettings(std::move(list));
   }
@@ -38,26 +38,26 @@ class HookDispatchTest : public ::testing::Test, public fake::OptionsRig {
 TEST_F(HookDispatchTest, EachCodeByTheApplicationsSettings) {
   struct Case {
     const char* what;
-    std::function<void(TTraySettings&)> settings;  // null: no record of its own, the defaults
+    std::function<void(AppSettings&)> settings;  // null: no record of its own, the defaults
     std::intptr_t code;
     std::string expected;
   };
-  const auto none = std::function<void(TTraySettings&)>{};
-  const auto useOff = [](TTraySettings& s) { s.UseWrenfold = false; };
+  const auto none = std::function<void(AppSettings&)>{};
+  const auto useOff = [](AppSettings& s) { s.UseWrenfold = false; };
   const Case cases[] = {
       {"hide", none, kHide, "hide"},
       {"tray", none, kTray, "tray"},
       {"tray alt", none, kTrayAlt, "tray"},
       {"close, HideByRC", none, kClose, "hide"},
-      {"close without HideByRC", [](TTraySettings& s) { s.HideByRC = false; }, kClose, "nothing"},
+      {"close without HideByRC", [](AppSettings& s) { s.HideByRC = false; }, kClose, "nothing"},
       {"minimize click", none, kMinimize, "minimize"},
-      {"minimize click, ReplMinWithTray", [](TTraySettings& s) { s.ReplMinWithTray = true; }, kMinimize, "tray"},
+      {"minimize click, ReplMinWithTray", [](AppSettings& s) { s.ReplMinWithTray = true; }, kMinimize, "tray"},
       {"hide, UseWrenfold off", useOff, kHide, "nothing"},
       {"tray, UseWrenfold off", useOff, kTray, "nothing"},
       {"tray alt, UseWrenfold off", useOff, kTrayAlt, "nothing"},
       {"close, UseWrenfold off", useOff, kClose, "nothing"},
       {"minimize, UseWrenfold off",
-       [](TTraySettings& s) {
+       [](AppSettings& s) {
          s.UseWrenfold = false;
          s.ReplMinWithTray = true;
        },
@@ -67,7 +67,7 @@ TEST_F(HookDispatchTest, EachCodeByTheApplicationsSettings) {
   };
   for (const auto& c : cases) {
     trayer.RestoreAll();
-    TTraySettingsList empty;
+    AppSettingsList empty;
     trayer.SetSpecialSettings(std::move(empty));
     if (c.settings) GiveSettings(c.settings);
     auto result = Dispatch(c.code);
@@ -127,7 +127,7 @@ TEST_F(HookDispatchTest, ExitBringsEveryHeldWindowBackWithoutAnimation) {
   Dispatch(kTray);
   EXPECT_TRUE(program.HandleHookMessage(program.State().HooksMessage, second.value, kHide));
   desktop.calls.clear();
-  tray.ExitClick();
+  tray.Exit();
   program.TearDown();
   EXPECT_TRUE(desktop.IsVisible(window) && desktop.IsVisible(second));
   EXPECT_TRUE(waysBack.icons.empty() && waysBack.entries.empty());

@@ -78,12 +78,12 @@ TEST_F(MenuCommandsTest, TheBulkItemsFollowWhatThereIsToActOn) {
 TEST_F(MenuCommandsTest, EachBulkCommandDisablesItsItemWhileItRuns) {
   Window(u"A");
   Window(u"B");
-  tray.MinimizeAllClick();
+  tray.MinimizeAll();
   EXPECT_EQ(trayer.ContainerCount(), 2);
   EXPECT_EQ(waysBack.icons.size(), 2u);
-  tray.RestoreAllClick();
+  tray.RestoreAll();
   EXPECT_EQ(trayer.ContainerCount(), 0);
-  tray.HideAllClick();
+  tray.HideAll();
   EXPECT_EQ(waysBack.entries.size(), 2u);
   for (const auto item : {MenuItemId::MinimizeAll, MenuItemId::RestoreAll, MenuItemId::HideAll}) {
     EXPECT_EQ(trayHost.enabledHistory[item], (std::vector<bool>{false, true})) << static_cast<int>(item);
@@ -95,7 +95,7 @@ TEST_F(MenuCommandsTest, CloseAllAsksAndNoClosesNothingAndWritesNothing) {
   dialog.answer = DialogResult::No;
   dialog.tickBox = true;
   const auto before = files.files.at(kSettings);
-  tray.CloseAllClick();
+  tray.CloseAll();
   EXPECT_EQ(dialog.question, u"Are you sure that you want to close all windows?");
   EXPECT_EQ(Closed(), 0);
   EXPECT_FALSE(form.DontShowAnswers().DontShowCloseAllConf);
@@ -103,7 +103,7 @@ TEST_F(MenuCommandsTest, CloseAllAsksAndNoClosesNothingAndWritesNothing) {
   EXPECT_EQ(trayHost.enabledHistory[MenuItemId::CloseAll], (std::vector<bool>{false, true}));
 
   // Asked again, with the box cleared though it was ticked last time.
-  tray.CloseAllClick();
+  tray.CloseAll();
   EXPECT_EQ(dialog.boxWhenShown, (std::vector<bool>{false, false}));
 }
 
@@ -111,11 +111,11 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
   Window(u"A");
   Window(u"B");
   dialog.tickBox = true;
-  tray.CloseAllClick();
+  tray.CloseAll();
   EXPECT_EQ(Closed(), 2);
   EXPECT_TRUE(form.DontShowAnswers().DontShowCloseAllConf);
   EXPECT_NE(files.files.at(kSettings).find("DontShowCloseAllConf=1"), std::string::npos);
-  tray.CloseAllClick();
+  tray.CloseAll();
   EXPECT_EQ(dialog.showings, 1);
   EXPECT_EQ(Closed(), 4);
 
@@ -124,8 +124,8 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
   ASSERT_TRUE(other.program.StartUp());
   other.desktop.Add({.title = u"C"});
   const auto before = other.files.files.at(other.kSettings);
-  other.tray.CloseAllClick();
-  other.tray.CloseAllClick();
+  other.tray.CloseAll();
+  other.tray.CloseAll();
   EXPECT_EQ(other.dialog.showings, 2);
   EXPECT_EQ(other.files.files.at(other.kSettings), before);
 }
@@ -135,14 +135,14 @@ TEST_F(MenuCommandsTest, YesWithTheBoxWritesTheAnswerAtOnceAndStopsAsking) {
 TEST_F(MenuCommandsTest, CloseAllAskedWhileTheCancelQuestionIsOpenGetsADialogOfItsOwn) {
   Window(u"A");
   tray.OpenSettings();
-  view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
+  view.checks[OptionsCheckBox::SkipAnimation] = !view.checks[OptionsCheckBox::SkipAnimation];
   dialog.tickBox = true;  // the cancel question: Yes, don't ask again
   dialog.prepareAnother = [](fake::FakeConfirmDialog& d) {
     d.answer = DialogResult::No;
     d.tickBox = true;
   };
-  dialog.whileOpen = [&] { tray.CloseAllClick(); };
-  form.TntBitBtnCancelClick();
+  dialog.whileOpen = [&] { tray.CloseAll(); };
+  form.Cancel();
 
   ASSERT_EQ(dialog.others.size(), 1u);
   const auto& closeAll = dialog.others[0];
@@ -167,10 +167,10 @@ TEST_F(MenuCommandsTest, TheCancelQuestionAskedWhileCloseAllAsksGetsADialogOfIts
   dialog.prepareAnother = [](fake::FakeConfirmDialog& d) { d.answer = DialogResult::No; };
   dialog.whileOpen = [&] {
     tray.OpenSettings();  // a double click on the tray icon
-    view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
-    form.TntBitBtnCancelClick();
+    view.checks[OptionsCheckBox::SkipAnimation] = !view.checks[OptionsCheckBox::SkipAnimation];
+    form.Cancel();
   };
-  tray.CloseAllClick();
+  tray.CloseAll();
 
   ASSERT_EQ(dialog.others.size(), 1u);
   EXPECT_EQ(dialog.others[0].question, kCancelQuestion);
@@ -186,10 +186,10 @@ TEST_F(MenuCommandsTest, AQuestionThatGetsNoDialogOfItsOwnIsNotPutIntoTheOpenOne
   dialog.anotherFails = true;
   dialog.whileOpen = [&] {
     tray.OpenSettings();
-    view.checks[OptionsCheckBox::cbSkipAnimation] = !view.checks[OptionsCheckBox::cbSkipAnimation];
-    EXPECT_THROW(form.TntBitBtnCancelClick(), Error);
+    view.checks[OptionsCheckBox::SkipAnimation] = !view.checks[OptionsCheckBox::SkipAnimation];
+    EXPECT_THROW(form.Cancel(), Error);
   };
-  tray.CloseAllClick();
+  tray.CloseAll();
   EXPECT_EQ(dialog.question, kCloseAllQuestion);
   EXPECT_EQ(dialog.showings, 1);
   EXPECT_TRUE(view.visible);  // the failed question left the window as it was
@@ -200,7 +200,7 @@ TEST_F(MenuCommandsTest, AFailedWriteOfTheAnswerEndsTheCommandWithTheError) {
   Window(u"A");
   dialog.tickBox = true;
   files.failWrites.insert(kSettings);
-  EXPECT_THROW(tray.CloseAllClick(), Error);
+  EXPECT_THROW(tray.CloseAll(), Error);
   EXPECT_EQ(Closed(), 0);
   EXPECT_TRUE(form.DontShowAnswers().DontShowCloseAllConf);  // not asked again this run
   EXPECT_TRUE(trayHost.enabled[MenuItemId::CloseAll]);

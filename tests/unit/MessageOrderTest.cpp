@@ -122,8 +122,8 @@ TEST(MessageOrder, EveryWindowEndsHeldWithAWayBackOrVisibleWhateverTheOrderAndWh
          if (!t.waysBack.icons.empty()) t.waysBack.Click(0, MouseButton::Left);
        }},
       {"/restore Two", [](Rig& t) { (void)t.program.RunCommand({Verb::Restore, {PatternKind::Title, u"Two", 0}}); }},
-      {"Restore all", [](Rig& t) { t.tray.RestoreAllClick(); }},
-      {"Minimize all windows to tray", [](Rig& t) { t.tray.MinimizeAllClick(); }},
+      {"Restore all", [](Rig& t) { t.tray.RestoreAll(); }},
+      {"Minimize all windows to tray", [](Rig& t) { t.tray.MinimizeAll(); }},
       {"a new notification area", [](Rig& t) { t.program.NotificationAreaMade(); }},
       {"the refused icons asked for again",
        [](Rig& t) {

@@ -32,7 +32,7 @@ struct Rig {
   fake::FakeDesktop desktop;
   fake::FakeWaysBack ways;
   fake::FakeTextServices text;
-  TTrayer trayer{text, desktop, ways};
+  HeldWindows trayer{text, desktop, ways};
 };
 
 class NeverLoseTest : public ::testing::Test, public Rig {};
@@ -250,7 +250,7 @@ TEST_F(NeverLoseTest, TheWatchDropsAWindowThatClosedAndGivesItsOwnerBackOnce) {
 
 TEST_F(NeverLoseTest, WithoutAMenuToOpenNothingIsHiddenBehindAnEntry) {
   bool menuReachable = false;
-  TTrayer trayer{text, desktop, ways, {.menuReachable = [&] { return menuReachable; }}};
+  HeldWindows trayer{text, desktop, ways, {.menuReachable = [&] { return menuReachable; }}};
   trayer.DefaultSettings().SkipAnimation = true;
   const auto window = desktop.Add({.title = u"Report"});
   EXPECT_EQ(trayer.TrayWindow(window, TrayingDestination::Hide), kNoSuccess);

@@ -24,7 +24,7 @@ constexpr std::uint32_t kShell = 4;
 struct Rig {
   Rig() {
     trayer.DefaultSettings().SkipAnimation = true;
-    TTraySettingsList list;
+    AppSettingsList list;
     auto& player = list.Add("player.exe");
     player.PutAwayOnOpen = true;
     player.WindowClass = u"PlayerFrame";
@@ -47,7 +47,7 @@ struct Rig {
   fake::FakeDesktop desktop;
   fake::FakeWaysBack ways;
   fake::FakeTextServices text;
-  TTrayer trayer{text, desktop, ways};
+  HeldWindows trayer{text, desktop, ways};
 };
 
 TEST(PutAwayRule, EachAskerKeepsItsOwnRule) {
@@ -132,7 +132,7 @@ TEST(PutAwayRule, EachAskerKeepsItsOwnRule) {
       {"put away by its rule, then brought back by the user",
        [](Rig& t) {
          const auto window = t.Add();
-         EXPECT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\p\\player.exe", TTrayer::Why::Rule),
+         EXPECT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\p\\player.exe", HeldWindows::Why::Rule),
                    window);
          t.trayer.BringBackForUser(*t.trayer.ContainerAt(0));
          return window;

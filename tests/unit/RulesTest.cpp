@@ -15,7 +15,7 @@ using fake::Hex;
 TEST(Narrowing, ARecordNarrowedByTitleOrClassTakesOnlyItsApplicationsMatchingWindows) {
   fake::FakeTextServices text;
   SettingsLookup lookup(text);
-  TTraySettingsList list;
+  AppSettingsList list;
   auto& player = list.Add("player.exe");
   player.WindowTitle = u"*mini*";
   player.WindowClass = u"PlayerFrame";
@@ -54,7 +54,7 @@ class RulesTest : public ::testing::Test {
  protected:
   RulesTest() {
     trayer.DefaultSettings().SkipAnimation = true;
-    TTraySettingsList list;
+    AppSettingsList list;
     auto& player = list.Add("player.exe");
     player.PutAwayOnOpen = true;
     player.RClickMinDest = TrayingDestination::Hide;
@@ -81,7 +81,7 @@ class RulesTest : public ::testing::Test {
   fake::FakeDesktop desktop;
   fake::FakeWaysBack ways;
   fake::FakeTextServices text;
-  TTrayer trayer{text, desktop, ways};
+  HeldWindows trayer{text, desktop, ways};
   OpeningRules rules{trayer, desktop};
 };
 

@@ -40,13 +40,13 @@ class SettingsFileTest : public ::testing::Test {
     Read();
   }
   // A fresh program's settings with this list, as the first run writes them.
-  void Write(const TTraySettingsList& list) {
+  void Write(const AppSettingsList& list) {
     Settings written;
     written.Special = list.Clone();
     StoreSettingsFile(files, kPath, written, WithShortcuts::No);
   }
-  const TTraySettingsList& Special() const { return settings.Special(); }
-  const TTraySettings& Defaults() { return settings.Defaults(); }
+  const AppSettingsList& Special() const { return settings.Special(); }
+  const AppSettings& Defaults() { return settings.Defaults(); }
 
   // What a file without any usable key reads as.
   void ExpectFileDefaults() {
@@ -110,11 +110,11 @@ struct Overloaded : F... {
 void Change(const SettingsKey& key, Settings& settings) {
   auto& record = key.section == SettingsSection::Default ? settings.Defaults : settings.Special[0];
   std::visit(Overloaded{
-                 [&](bool TTraySettings::*field) { record.*field = !(record.*field); },
-                 [&](std::int32_t TTraySettings::*field) { record.*field += 7; },
-                 [&](std::string TTraySettings::*field) { record.*field += "x"; },
-                 [&](std::u16string TTraySettings::*field) { record.*field += u"\u00e9*"; },
-                 [&](TrayingDestination TTraySettings::*field) {
+                 [&](bool AppSettings::*field) { record.*field = !(record.*field); },
+                 [&](std::int32_t AppSettings::*field) { record.*field += 7; },
+                 [&](std::string AppSettings::*field) { record.*field += "x"; },
+                 [&](std::u16string AppSettings::*field) { record.*field += u"\u00e9*"; },
+                 [&](TrayingDestination AppSettings::*field) {
                    record.*field = record.*field == TrayingDestination::Tray ? TrayingDestination::Hide
                                                                             : TrayingDestination::Tray;
                    if (key.form == KeyForm::Choice) settings.DestinationChosen = true;
@@ -169,7 +169,7 @@ TEST_F(SettingsFileTest, TheFirstRunFileReadsAsTheDefaults) {
   settings.Defaults().SkipAnimation = true;
   settings.Defaults().ShowInAltTab = true;
   flags = {true, true, true};
-  TTraySettingsList old;
+  AppSettingsList old;
   old.Add("old.exe");
   settings.SetSpecial(std::move(old));
 
@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, DefaultSectionValues) {
 TEST_F(SettingsFileTest, ShowInAltTabIsReadButNeverWritten) {
   ReadText(std::string(kFirstRunFile) + "ShowInAltTab=1\r\n");
   EXPECT_TRUE(Defaults().ShowInAltTab);
-  Write(TTraySettingsList{});
+  Write(AppSettingsList{});
   EXPECT_EQ(files.files.at(kPath), kFirstRunFile);
 }
 
@@ -302,7 +302,7 @@ TEST_F(SettingsFileTest, RightClickDestinationUnderEitherKey) {
 }
 
 TEST_F(SettingsFileTest, PerApplicationRecordsSurviveAWriteAndARead) {
-  TTraySettingsList list;
+  AppSettingsList list;
   auto& a = list.Add("Notepad.exe");
   a.AppDescription = u"Editor \u00e9 \u4e2d \U0001F600 \"quoted\"";
   a.ImageIndex = 2;
@@ -333,7 +333,7 @@ TEST_F(SettingsFileTest, PerApplicationRecordsSurviveAWriteAndARead) {
 }
 
 TEST_F(SettingsFileTest, RuleKeysAreWrittenOnlyWhereSetAndReadBack) {
-  TTraySettingsList list;
+  AppSettingsList list;
   auto& ruled = list.Add("player.exe");
   ruled.PutAwayOnOpen = true;
   ruled.WindowTitle = u"*Mini é*";
@@ -360,13 +360,13 @@ TEST_F(SettingsFileTest, RuleKeysAreWrittenOnlyWhereSetAndReadBack) {
 }
 
 TEST_F(SettingsFileTest, WritingMakesTheFileExactlyWhatIsWritten) {
-  TTraySettingsList two;
+  AppSettingsList two;
   two.Add("a.exe");
   two.Add("b.exe");
   Write(two);
   files.files[kPath] += "[Other]\r\nkept=1\r\n";
 
-  TTraySettingsList one;
+  AppSettingsList one;
   one.Add("c.exe");
   Write(one);
   const auto doc = files.files.at(kPath);
@@ -383,7 +383,7 @@ TEST_F(SettingsFileTest, AFailedWriteRaisesAndLeavesTheFileAsItWas) {
     bool readsOldFile;
   };
   const Writer writers[] = {
-      {"the whole file", [&] { Write(TTraySettingsList{}); }, false},
+      {"the whole file", [&] { Write(AppSettingsList{}); }, false},
       {"cancel flag", [&] { WriteDontShowCancelConf(files, kPath); }, true},
       {"close-all flag", [&] { WriteDontShowCloseAllConf(files, kPath); }, true},
   };

@@ -26,14 +26,14 @@ class SettingsWindowTest : public ::testing::Test, public OptionsRig {
   bool SettingsItemEnabled() const { return trayHost.MenuItemEnabled(MenuItemId::Settings); }
   // The user clicks the pop-up option's box, leaving it in this state.
   void ClickPopups(bool checked) {
-    view.checks[cbShowOnFocusSteal] = checked;
-    form.cbShowOnFocusStealMouseUp();
+    view.checks[ShowOnFocusSteal] = checked;
+    form.PopupsBoxClicked();
   }
   // The topic the Help button opens, with the help file there; 0 for none.
   int HelpButtonTopic() {
     files.files[program.State().HelpFile] = "chm";
     shell.topics.clear();
-    form.bHelpClick();
+    form.OpenHelp();
     return shell.topics.empty() ? 0 : shell.topics.back().context;
   }
 };
@@ -47,11 +47,11 @@ TEST_F(SettingsWindowTest, OpeningFillsTheControlsFromTheTrayerAndShowsTheWindow
   EXPECT_TRUE(view.visible);
   EXPECT_FALSE(SettingsItemEnabled());
   EXPECT_EQ(view.trayingDestination, 1);
-  EXPECT_TRUE(view.checks[cbReplMinWithTray]);
-  EXPECT_FALSE(view.checks[cbHideByRC]);
-  EXPECT_FALSE(view.checks[cbShowOnFocusSteal]);
-  EXPECT_TRUE(view.checks[cbSkipAnimation]);
-  EXPECT_FALSE(view.checks[cbStartAtLogon]);  // no shortcut: the file existed, none was made
+  EXPECT_TRUE(view.checks[ReplMinWithTray]);
+  EXPECT_FALSE(view.checks[HideByRC]);
+  EXPECT_FALSE(view.checks[ShowOnFocusSteal]);
+  EXPECT_TRUE(view.checks[SkipAnimation]);
+  EXPECT_FALSE(view.checks[StartAtLogon]);  // no shortcut: the file existed, none was made
   EXPECT_EQ(largeDialog.showings, 0);
   EXPECT_FALSE(form.HasUnsavedChanges());
 
@@ -66,11 +66,11 @@ TEST_F(SettingsWindowTest, OpeningFillsTheControlsFromTheTrayerAndShowsTheWindow
 TEST_F(SettingsWindowTest, TheStartAtLogonBoxShowsTheShortcutAsItIsAtEachOpening) {
   system.links[kShortcut] = {};
   Open();
-  EXPECT_TRUE(view.checks[cbStartAtLogon]);
-  form.TntBitBtnCancelClick();
+  EXPECT_TRUE(view.checks[StartAtLogon]);
+  form.Cancel();
   system.links.clear();  // deleted by hand
   Open();
-  EXPECT_FALSE(view.checks[cbStartAtLogon]);
+  EXPECT_FALSE(view.checks[StartAtLogon]);
 }
 
 TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings) {
@@ -82,11 +82,11 @@ TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings)
   const Case cases[] = {
       {"nothing", [](OptionsRig&) {}, false},
       {"radio group", [](OptionsRig& t) { t.view.trayingDestination = 0; }, true},
-      {"cbReplMinWithTray", [](OptionsRig& t) { t.view.checks[cbReplMinWithTray] = false; }, true},
-      {"cbHideByRC", [](OptionsRig& t) { t.view.checks[cbHideByRC] = true; }, true},
-      {"cbShowOnFocusSteal", [](OptionsRig& t) { t.view.checks[cbShowOnFocusSteal] = false; }, true},
-      {"cbSkipAnimation", [](OptionsRig& t) { t.view.checks[cbSkipAnimation] = false; }, true},
-      {"start at logon alone", [](OptionsRig& t) { t.view.checks[cbStartAtLogon] = true; }, false},
+      {"cbReplMinWithTray", [](OptionsRig& t) { t.view.checks[ReplMinWithTray] = false; }, true},
+      {"cbHideByRC", [](OptionsRig& t) { t.view.checks[HideByRC] = true; }, true},
+      {"cbShowOnFocusSteal", [](OptionsRig& t) { t.view.checks[ShowOnFocusSteal] = false; }, true},
+      {"cbSkipAnimation", [](OptionsRig& t) { t.view.checks[SkipAnimation] = false; }, true},
+      {"start at logon alone", [](OptionsRig& t) { t.view.checks[StartAtLogon] = true; }, false},
       {"a record added", [](OptionsRig& t) { t.form.EditedSpecialSettings().Add("c.exe"); }, true},
       {"a record deleted", [](OptionsRig& t) { t.form.EditedSpecialSettings().Delete(0); }, true},
       {"a record edited", [](OptionsRig& t) { t.form.EditedSpecialSettings()[1].ShowOnFocusSteal = true; }, true},
@@ -96,8 +96,8 @@ TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings)
       {"an icon index", [](OptionsRig& t) { t.form.EditedSpecialSettings()[0].ImageIndex = 4; }, false},
       {"a box unchecked and checked again",
        [](OptionsRig& t) {
-         t.view.checks[cbHideByRC] = true;
-         t.view.checks[cbHideByRC] = false;
+         t.view.checks[HideByRC] = true;
+         t.view.checks[HideByRC] = false;
        },
        false},
       {"a record edited back",
@@ -123,13 +123,13 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
   system.links[kShortcut] = {};
   Open();
   view.trayingDestination = 0;
-  view.checks[cbReplMinWithTray] = false;
-  view.checks[cbHideByRC] = true;
-  view.checks[cbSkipAnimation] = false;
-  view.checks[cbStartAtLogon] = false;
+  view.checks[ReplMinWithTray] = false;
+  view.checks[HideByRC] = true;
+  view.checks[SkipAnimation] = false;
+  view.checks[StartAtLogon] = false;
   form.EditedSpecialSettings().Delete(0);
   form.EditedSpecialSettings()[0].ShowOnFocusSteal = true;
-  form.TntBitBtnOkClick();
+  form.Save();
 
   const auto& defaults = trayer.DefaultSettings();
   EXPECT_EQ(defaults.RClickMinDest, TrayingDestination::Tray);
@@ -161,25 +161,25 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
   // The next opening shows what was saved.
   Open();
   EXPECT_EQ(view.trayingDestination, 0);
-  EXPECT_TRUE(view.checks[cbHideByRC]);
-  EXPECT_FALSE(view.checks[cbStartAtLogon]);
+  EXPECT_TRUE(view.checks[HideByRC]);
+  EXPECT_FALSE(view.checks[StartAtLogon]);
 }
 
 TEST_F(SettingsWindowTest, SaveTouchesTheShortcutOnlyWhenItDiffersFromTheBox) {
   Open();
-  form.TntBitBtnOkClick();  // no change at all: the file is written all the same
+  form.Save();  // no change at all: the file is written all the same
   EXPECT_EQ(files.writes, 1);
   EXPECT_EQ(system.links.count(kShortcut), 0u);
 
   Open();
-  view.checks[cbStartAtLogon] = true;
-  form.TntBitBtnOkClick();
+  view.checks[StartAtLogon] = true;
+  form.Save();
   ASSERT_EQ(system.links.count(kShortcut), 1u);
   EXPECT_EQ(system.links.at(kShortcut).target, system.exePath);
 
   Open();
-  EXPECT_TRUE(view.checks[cbStartAtLogon]);
-  form.TntBitBtnOkClick();
+  EXPECT_TRUE(view.checks[StartAtLogon]);
+  form.Save();
   EXPECT_EQ(Count("save link"), 1);
   EXPECT_EQ(Count("delete"), 0);
 }
@@ -187,10 +187,10 @@ TEST_F(SettingsWindowTest, SaveTouchesTheShortcutOnlyWhenItDiffersFromTheBox) {
 TEST_F(SettingsWindowTest, AFailedSaveKeepsTheFileAndTheWindowOpenWithTheSettingsInEffect) {
   const auto before = files.files.at(kSettings);
   Open();
-  view.checks[cbHideByRC] = true;
+  view.checks[HideByRC] = true;
   files.failWrites.insert(kSettings);
   try {
-    form.TntBitBtnOkClick();
+    form.Save();
     ADD_FAILURE() << "no error";
   } catch (const Error& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to write to " + kSettings);
@@ -202,7 +202,7 @@ TEST_F(SettingsWindowTest, AFailedSaveKeepsTheFileAndTheWindowOpenWithTheSetting
 
   // Save again once the file can be written.
   files.failWrites.clear();
-  form.TntBitBtnOkClick();
+  form.Save();
   EXPECT_NE(files.files.at(kSettings).find("HideByRC=1"), std::string::npos);
   EXPECT_FALSE(view.visible);
 }
@@ -232,10 +232,10 @@ TEST_F(SettingsWindowTest, CancelAsksOnlyWhenSomethingChanged) {
     t.files.files[t.kSettings] = file;
     ASSERT_TRUE(t.program.StartUp());
     t.tray.OpenSettings();
-    if (c.change) t.view.checks[cbHideByRC] = false;
+    if (c.change) t.view.checks[HideByRC] = false;
     t.dialog.answer = c.answer;
     t.dialog.tickBox = c.tick;
-    t.form.TntBitBtnCancelClick();
+    t.form.Cancel();
 
     EXPECT_EQ(t.dialog.showings, c.asked ? 1 : 0) << c.what;
     if (c.asked) {
@@ -249,49 +249,49 @@ TEST_F(SettingsWindowTest, CancelAsksOnlyWhenSomethingChanged) {
     // Nothing reaches the trayer, and a No keeps every edit.
     EXPECT_TRUE(t.trayer.DefaultSettings().HideByRC) << c.what;
     if (!c.closed) {
-      EXPECT_FALSE(t.view.checks[cbHideByRC]) << c.what;
+      EXPECT_FALSE(t.view.checks[HideByRC]) << c.what;
     }
   }
 }
 
 TEST_F(SettingsWindowTest, AfterCancelTheNextOpeningShowsTheTrayersSettings) {
   Open();
-  view.checks[cbHideByRC] = true;
-  view.checks[cbStartAtLogon] = true;
+  view.checks[HideByRC] = true;
+  view.checks[StartAtLogon] = true;
   form.EditedSpecialSettings().Add("c.exe");
-  form.TntBitBtnCancelClick();
+  form.Cancel();
   EXPECT_FALSE(view.visible);
   EXPECT_TRUE(system.links.empty());  // the box alone is no change, and Cancel applies nothing
   EXPECT_EQ(trayer.SpecialSettings().Count(), 2u);
   Open();
-  EXPECT_FALSE(view.checks[cbHideByRC]);
-  EXPECT_FALSE(view.checks[cbStartAtLogon]);
+  EXPECT_FALSE(view.checks[HideByRC]);
+  EXPECT_FALSE(view.checks[StartAtLogon]);
   EXPECT_EQ(form.EditedSpecialSettings().Count(), 2u);
 }
 
 TEST_F(SettingsWindowTest, AFailedWriteOfTheCancelAnswerKeepsTheWindowOpenAndTheAnswer) {
   Open();
-  view.checks[cbHideByRC] = true;
+  view.checks[HideByRC] = true;
   dialog.tickBox = true;
   files.failWrites.insert(kSettings);
-  EXPECT_THROW(form.TntBitBtnCancelClick(), Error);
+  EXPECT_THROW(form.Cancel(), Error);
   EXPECT_TRUE(view.visible);
   EXPECT_TRUE(form.DontShowAnswers().DontShowCancelConf);
   // Not asked again: the next Cancel closes.
-  form.TntBitBtnCancelClick();
+  form.Cancel();
   EXPECT_FALSE(view.visible);
   EXPECT_EQ(dialog.showings, 1);
 }
 
 TEST_F(SettingsWindowTest, ACloseRequestWhileOpenIsCancel) {
   Open();
-  view.checks[cbSkipAnimation] = false;
+  view.checks[SkipAnimation] = false;
   dialog.answer = DialogResult::No;
-  form.FormClose();
+  form.CloseRequested();
   EXPECT_EQ(dialog.showings, 1);
   EXPECT_TRUE(view.visible);
   dialog.answer = DialogResult::Yes;
-  form.FormClose();
+  form.CloseRequested();
   EXPECT_FALSE(view.visible);
   EXPECT_EQ(trayHost.closeRequests, 0);
   EXPECT_EQ(hooks.unregisterCalls, 0);
@@ -316,16 +316,16 @@ TEST_F(SettingsWindowTest, UncheckingThePopupOptionAsks) {
     t.tray.OpenSettings();
     t.largeDialog.answer = c.answer;
     t.largeDialog.tickBox = c.tick;
-    t.view.checks[cbShowOnFocusSteal] = false;
-    t.form.cbShowOnFocusStealMouseUp();
+    t.view.checks[ShowOnFocusSteal] = false;
+    t.form.PopupsBoxClicked();
     EXPECT_EQ(t.largeDialog.showings, 1) << c.what;
     EXPECT_EQ(t.largeDialog.question.rfind(u"Deselecting this option will stop all pop-up windows", 0), 0u);
-    EXPECT_EQ(t.view.checks[cbShowOnFocusSteal], c.checkedAfter) << c.what;
+    EXPECT_EQ(t.view.checks[ShowOnFocusSteal], c.checkedAfter) << c.what;
     EXPECT_EQ(t.form.DontShowAnswers().DontShowPopupsConf, c.flagAfter) << c.what;
 
     // A key typed on the box looks at it the same way: asked again unless told not to.
-    t.view.checks[cbShowOnFocusSteal] = false;
-    t.form.cbShowOnFocusStealKeyPress();
+    t.view.checks[ShowOnFocusSteal] = false;
+    t.form.PopupsBoxKeyTyped();
     EXPECT_EQ(t.largeDialog.showings, c.flagAfter ? 1 : 2) << c.what;
     EXPECT_EQ(t.largeDialog.boxWhenShown.back(), false) << c.what;
   }
@@ -334,7 +334,7 @@ TEST_F(SettingsWindowTest, UncheckingThePopupOptionAsks) {
 TEST_F(SettingsWindowTest, ThePopupOptionIsNotAskedAboutWhenChecked) {
   Open();
   ClickPopups(true);
-  form.cbShowOnFocusStealKeyPress();
+  form.PopupsBoxKeyTyped();
   EXPECT_EQ(largeDialog.showings, 0);
 }
 
@@ -345,27 +345,27 @@ TEST_F(SettingsWindowTest, ThePopupAnswerWaitsForSave) {
   ClickPopups(false);
   EXPECT_TRUE(form.DontShowAnswers().DontShowPopupsConf);
   dialog.answer = DialogResult::Yes;
-  form.TntBitBtnCancelClick();
+  form.Cancel();
   EXPECT_EQ(files.files.at(kSettings), before);
 
   Open();
   ClickPopups(false);
   EXPECT_EQ(largeDialog.showings, 1);
-  form.TntBitBtnOkClick();
+  form.Save();
   EXPECT_NE(files.files.at(kSettings).find("DontShowPopupsConf=1"), std::string::npos);
   EXPECT_NE(files.files.at(kSettings).find("ShowOnFocusSteal=0"), std::string::npos);
 }
 
 TEST_F(SettingsWindowTest, ASecondOpeningOnlyBringsTheWindowForward) {
   Open();
-  view.checks[cbHideByRC] = true;
+  view.checks[HideByRC] = true;
   form.EditedSpecialSettings().Add("c.exe");
   trayer.DefaultSettings().ReplMinWithTray = false;
   tray.OpenSettings();
   EXPECT_EQ(Count("popup forward"), 1);
   EXPECT_EQ(view.showings, 1);
-  EXPECT_TRUE(view.checks[cbHideByRC]);
-  EXPECT_TRUE(view.checks[cbReplMinWithTray]);
+  EXPECT_TRUE(view.checks[HideByRC]);
+  EXPECT_TRUE(view.checks[ReplMinWithTray]);
   EXPECT_EQ(form.EditedSpecialSettings().Count(), 3u);
   EXPECT_TRUE(form.HasUnsavedChanges());
 }
@@ -373,13 +373,13 @@ TEST_F(SettingsWindowTest, ASecondOpeningOnlyBringsTheWindowForward) {
 TEST_F(SettingsWindowTest, TheHelpContextFollowsThePageAndOpeningKeepsThePage) {
   Open();
   view.page = 1;
-  form.PagesChange();
+  form.PageChanged();
   EXPECT_EQ(HelpButtonTopic(), 540);
-  form.TntBitBtnCancelClick();
+  form.Cancel();
   Open();
   EXPECT_EQ(view.page, 1);
   view.page = 0;
-  form.PagesChange();
+  form.PageChanged();
   EXPECT_EQ(HelpButtonTopic(), 530);
 }
 

@@ -142,7 +142,7 @@ TEST_F(ShortcutsTest, TheBalloonWaitsForTheMainIcon) {
 TEST_F(ShortcutsTest, EveryWayOutGivesTheShortcutsBack) {
   for (const auto& way : std::vector<std::function<void(OptionsRig&)>>{
            [](OptionsRig& t) {
-             t.tray.ExitClick();
+             t.tray.Exit();
              t.program.TearDown();
            },
            [](OptionsRig& t) {
@@ -174,7 +174,7 @@ TEST_F(ShortcutsTest, PutAwayActsAsARightClickOnMinimize) {
     std::string expected;  // where the window in front went
   };
   const auto programSettings = [](ShortcutsRig& t, bool use, TrayingDestination destination) {
-    TTraySettingsList list;
+    AppSettingsList list;
     auto& record = list.Add("WRITER.EXE");
     record.UseWrenfold = use;
     record.RClickMinDest = destination;
@@ -294,14 +294,14 @@ TEST_F(ShortcutsTest, EveryWayBackCountsAsTheUsersSoARuleLeavesTheWindowAloneAft
          t.program.ShortcutPressed(ShortcutId::HeldList);
        }},
       {"/restore", [](ShortcutsRig& t, WindowId w) { (void)t.program.RunCommand({Verb::Restore, {PatternKind::Handle, u"", w.value}}); }},
-      {"Restore all windows", [](ShortcutsRig& t, WindowId) { (void)t.tray.RestoreAllClick(); }},
+      {"Restore all windows", [](ShortcutsRig& t, WindowId) { (void)t.tray.RestoreAll(); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
     ShortcutsRig t;
     t.Start();
     const auto window = t.Window(u"Player");
-    ASSERT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\Apps\\editor.exe", TTrayer::Why::Rule), window);
+    ASSERT_EQ(t.trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\Apps\\editor.exe", HeldWindows::Why::Rule), window);
     way.bringBack(t, window);
     EXPECT_TRUE(t.desktop.IsVisible(window));
     EXPECT_EQ(t.Where(window), "not held");
@@ -314,7 +314,7 @@ TEST_F(ShortcutsTest, BringBackTakesTheLastRuleHeldWindowThatShowedByItselfAsSti
   const auto first = Window(u"First");
   const auto last = Window(u"Last");
   for (const auto window : {first, last}) {
-    ASSERT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\Apps\\editor.exe", TTrayer::Why::Rule), window);
+    ASSERT_EQ(trayer.TrayWindow(window, TrayingDestination::Tray, "C:\\Apps\\editor.exe", HeldWindows::Why::Rule), window);
   }
   desktop[last].visible = true;  // its program shows it; its rule keeps it away
   program.ShortcutPressed(ShortcutId::BringBack);
@@ -490,7 +490,7 @@ class ShortcutsPageTest : public ShortcutsTest {
     tray.OpenSettings();
   }
   std::map<ShortcutId, Hotkey>& Fields() { return view.shortcutsPage.fields; }
-  void Save() { form.TntBitBtnOkClick(); }
+  void Save() { form.Save(); }
 };
 
 TEST_F(ShortcutsPageTest, OpensOnTheShortcutsInEffectAndTakesPartInCancel) {
@@ -500,7 +500,7 @@ TEST_F(ShortcutsPageTest, OpensOnTheShortcutsInEffectAndTakesPartInCancel) {
   EXPECT_FALSE(form.HasUnsavedChanges());
   Fields()[ShortcutId::BringBack] = {modifier::Win, 'B'};
   EXPECT_TRUE(form.HasUnsavedChanges());
-  form.TntBitBtnCancelClick();
+  form.Cancel();
   EXPECT_EQ(dialog.showings, 1);  // "Changes were made..."
   EXPECT_FALSE(view.visible);
   EXPECT_EQ(Host().registered.count(ShortcutId::BringBack), 0u);
@@ -581,7 +581,7 @@ TEST_F(ShortcutsPageTest, ShortcutsAreSavedAsASetThatCanSwapKeysAndKeysSetTwiceA
     t.Start("HotkeyBringBack=\r\n");
     t.tray.OpenSettings();
     for (const auto& [id, keys] : c.fields) t.view.shortcutsPage.fields[id] = keys;
-    t.form.TntBitBtnOkClick();
+    t.form.Save();
     EXPECT_EQ(t.Host().registered, c.registered);
     EXPECT_EQ(t.view.shortcutsPage.messages, c.message.empty() ? std::vector<std::u16string>{}
                                                                : std::vector<std::u16string>{c.message});
@@ -607,7 +607,7 @@ TEST_F(ShortcutsTest, EveryShortcutOfTheTableIsReadTakenToldOfAndSaved) {
     t.Host().heldElsewhere.clear();
     t.tray.OpenSettings();
     t.view.shortcutsPage.fields[row.id] = {modifier::Ctrl | modifier::Alt, 'K'};
-    t.form.TntBitBtnOkClick();
+    t.form.Save();
     EXPECT_EQ(t.Host().registered.at(row.id), "Ctrl+Alt+K");
     EXPECT_NE(t.files.files.at(t.kSettings).find(std::string(row.key) + "=Ctrl+Alt+K\r\n"), std::string::npos);
   }

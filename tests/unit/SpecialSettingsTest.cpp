@@ -33,7 +33,7 @@ class SpecialSettingsTest : public ::testing::Test, public OptionsRig {
 
   fake::FakeSpecialSettingsList& list = view.specialList;
   FakeSpecialSettingsDialog& dialog = view.specialDialog;
-  TTraySettingsList& working = form.EditedSpecialSettings();
+  AppSettingsList& working = form.EditedSpecialSettings();
 
   Captions Names() const { return list.Captions(); }
   std::vector<std::string> RecordNames() const {
@@ -53,11 +53,11 @@ class SpecialSettingsTest : public ::testing::Test, public OptionsRig {
   void New(const std::u16string& path, std::function<bool(FakeSpecialSettingsDialog&)> user) {
     list.chosenFile = path;
     dialog.user = std::move(user);
-    form.TBBtnAddClick();
+    form.AddEntry();
   }
   void Rename(const std::u16string& from, std::u16string to) {
     const int entry = EntryOf(from);
-    form.lvSpecialSettingsEdited(entry, to);
+    form.EntryRenamed(entry, to);
     renamedText = to;
   }
   std::u16string renamedText;
@@ -90,12 +90,12 @@ TEST_F(SpecialSettingsTest, NewAddsTheProgramSwitchedOffWithItsDescriptionAndOkK
                fake::TypicalVersionBlock(u"Text editor", {{0x0409, 0x04E4}}));
   bool boxWhenShown = true;
   New(u"C:\\Program Files\\Editor\\edit.exe", [&](FakeSpecialSettingsDialog& d) {
-    boxWhenShown = d.checks[CBUseWrenfold];
+    boxWhenShown = d.checks[UseWrenfold];
     EXPECT_FALSE(d.hidingOptionsEnabled);
     EXPECT_EQ(d.caption, u"Settings for: edit.exe");
     EXPECT_EQ(d.description, u"Text editor");
-    d.checks[CBUseWrenfold] = true;
-    form.SpecialSettingsForm().CBUseWrenfoldClick();
+    d.checks[UseWrenfold] = true;
+    form.AppEditor().UseWrenfoldToggled();
     EXPECT_TRUE(d.hidingOptionsEnabled);
     d.destination = 1;
     return true;
@@ -125,7 +125,7 @@ TEST_F(SpecialSettingsTest, NewAddsTheProgramSwitchedOffWithItsDescriptionAndOkK
 }
 
 TEST_F(SpecialSettingsTest, CancelInTheDialogTakesTheAdditionBackAndSelectsTheEntryThatWasLast) {
-  form.lvSpecialSettingsColumnClick(0);  // sorted by name: Browser, Mail, tool
+  form.ColumnClicked(0);  // sorted by name: Browser, Mail, tool
   ASSERT_EQ(Names(), (Captions{u"Browser.exe", u"Mail.exe", u"tool.exe"}));
   New(u"C:\\x\\Alpha.exe", PressCancel);
   EXPECT_EQ(RecordNames(), (std::vector<std::string>{"Mail.exe", "tool.exe", "Browser.exe"}));
@@ -138,7 +138,7 @@ TEST_F(SpecialSettingsTest, CancelInTheDialogTakesTheAdditionBackAndSelectsTheEn
   // With an empty list, nothing is selected after the take-back.
   for (int i = 0; i < 3; ++i) {
     list.Select(0);
-    form.TBBtnDeleteClick();
+    form.DeleteSelected();
   }
   ASSERT_EQ(list.Count(), 0);
   New(u"C:\\x\\Alpha.exe", PressCancel);
@@ -151,7 +151,7 @@ TEST_F(SpecialSettingsTest, PickingAListedNameInAnyCaseOpensTheListedEntryAndAdd
   list.Select(0);
   New(u"E:\\Other Folder\\TOOL.EXE", [&](FakeSpecialSettingsDialog& d) {
     EXPECT_EQ(d.caption, u"Settings for: tool.exe");
-    EXPECT_TRUE(d.checks[CBUseWrenfold]);
+    EXPECT_TRUE(d.checks[UseWrenfold]);
     d.description = u"Tool";
     return true;
   });
@@ -171,20 +171,20 @@ TEST_F(SpecialSettingsTest, PickingAListedNameInAnyCaseOpensTheListedEntryAndAdd
 
   // Cancelling the file dialog does nothing at all.
   list.chosenFile.reset();
-  form.TBBtnAddClick();
+  form.AddEntry();
   EXPECT_EQ(dialog.showings, 2);
 }
 
 TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime) {
   list.Select(EntryOf(u"Mail.exe"));
   dialog.user = [](FakeSpecialSettingsDialog& d) {
-    d.checks[CBHideByRC] = false;
-    d.checks[CBReplMinWithTray] = true;
+    d.checks[HideByRC] = false;
+    d.checks[ReplMinWithTray] = true;
     d.destination = 1;
     d.description = u"";
     return false;
   };
-  form.lvSpecialSettingsDblClick();
+  form.EditSelected();
   EXPECT_TRUE(working[0].HideByRC);
   EXPECT_EQ(working[0].AppDescription, u"Mail client");
   EXPECT_EQ(list.entries[0].description, u"Mail client");
@@ -194,13 +194,13 @@ TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime
   working[0].ShowInAltTab = true;
   working[0].SkipAnimation = true;
   dialog.user = [](FakeSpecialSettingsDialog& d) {
-    d.checks[CBHideByRC] = false;
-    d.checks[CBShowOnFocusSteal] = false;
+    d.checks[HideByRC] = false;
+    d.checks[ShowOnFocusSteal] = false;
     d.destination = 1;
     d.description = u"";  // an emptied description is taken as it is
     return true;
   };
-  form.lvSpecialSettingsDblClick();  // Modify runs the same handler
+  form.EditSelected();  // Modify runs the same handler
   EXPECT_FALSE(working[0].HideByRC);
   EXPECT_FALSE(working[0].ShowOnFocusSteal);
   EXPECT_FALSE(working[0].ReplMinWithTray);
@@ -213,43 +213,43 @@ TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime
   EXPECT_EQ(working[0].AppFullName, "C:\\Mail\\Mail.exe");
 
   // The next opening shows the record, whatever the last one left in the controls.
-  dialog.checks[CBHideByRC] = true;
+  dialog.checks[HideByRC] = true;
   dialog.destination = 0;
   dialog.user = [](FakeSpecialSettingsDialog& d) {
-    EXPECT_FALSE(d.checks[CBHideByRC]);
+    EXPECT_FALSE(d.checks[HideByRC]);
     EXPECT_EQ(d.destination, 1);
     EXPECT_TRUE(d.hidingOptionsEnabled);
     return false;
   };
-  form.lvSpecialSettingsDblClick();
+  form.EditSelected();
   EXPECT_EQ(dialog.showings, 3);
 
   // A record switched off shows its options disabled, also when the box was unchecked already.
   working[2].UseWrenfold = false;
-  dialog.checks[CBUseWrenfold] = false;
+  dialog.checks[UseWrenfold] = false;
   dialog.hidingOptionsEnabled = true;
   list.Select(EntryOf(u"Browser.exe"));
   dialog.user = PressCancel;
-  form.lvSpecialSettingsDblClick();
+  form.EditSelected();
   EXPECT_FALSE(dialog.hidingOptionsEnabledWhenShown);
 
   // Without a selected entry nothing opens.
   list.Select(-1);
-  form.lvSpecialSettingsDblClick();
+  form.EditSelected();
   EXPECT_EQ(dialog.showings, 4);
 }
 
 TEST_F(SpecialSettingsTest, RulesAreSetInTheDialogShownInTheListSortedByAndSaved) {
   list.Select(EntryOf(u"Mail.exe"));
   dialog.user = [](FakeSpecialSettingsDialog& d) {
-    EXPECT_FALSE(d.checks[CBPutAwayOnOpen]);
+    EXPECT_FALSE(d.checks[PutAwayOnOpen]);
     EXPECT_EQ(d.patterns[SpecialPattern::WindowTitle], u"");
-    d.checks[CBPutAwayOnOpen] = true;
+    d.checks[PutAwayOnOpen] = true;
     d.patterns[SpecialPattern::WindowTitle] = u"*Inbox*";
     d.patterns[SpecialPattern::WindowClass] = u"MailFrame";
     return true;
   };
-  form.lvSpecialSettingsDblClick();
+  form.EditSelected();
   EXPECT_TRUE(working[0].PutAwayOnOpen);
   EXPECT_EQ(working[0].WindowTitle, u"*Inbox*");
   EXPECT_EQ(working[0].WindowClass, u"MailFrame");
@@ -259,46 +259,46 @@ TEST_F(SpecialSettingsTest, RulesAreSetInTheDialogShownInTheListSortedByAndSaved
 
   // The next opening shows the rule; a record without one shows none.
   dialog.user = [](FakeSpecialSettingsDialog& d) {
-    EXPECT_TRUE(d.checks[CBPutAwayOnOpen]);
+    EXPECT_TRUE(d.checks[PutAwayOnOpen]);
     EXPECT_EQ(d.patterns[SpecialPattern::WindowClass], u"MailFrame");
     return false;
   };
-  form.lvSpecialSettingsDblClick();
+  form.EditSelected();
   EXPECT_EQ(list.entries[static_cast<std::size_t>(EntryOf(u"Browser.exe"))].rule, u"");
 
   // The Rule column sorts like the others.
-  form.lvSpecialSettingsColumnClick(2);
-  form.lvSpecialSettingsColumnClick(2);
+  form.ColumnClicked(2);
+  form.ColumnClicked(2);
   EXPECT_EQ(list.Captions().front(), u"Mail.exe");
 
-  form.TntBitBtnOkClick();
+  form.Save();
   EXPECT_TRUE(trayer.Lookup().AnyPutAwayOnOpen());
   EXPECT_NE(files.files.at(kSettings).find("PutAwayOnOpen=1\r\nWindowTitle=*Inbox*\r\nWindowClass=MailFrame\r\n"),
             std::string::npos);
 }
 
 TEST_F(SpecialSettingsTest, DeleteAsksAndSelectsTheEntryAbove) {
-  form.lvSpecialSettingsColumnClick(0);
-  form.lvSpecialSettingsColumnClick(0);  // by name, descending: tool, Mail, Browser
+  form.ColumnClicked(0);
+  form.ColumnClicked(0);  // by name, descending: tool, Mail, Browser
   ASSERT_EQ(Names(), (Captions{u"tool.exe", u"Mail.exe", u"Browser.exe"}));
 
   list.Select(1);
   list.warningAnswer = false;
-  form.TBBtnDeleteClick();
+  form.DeleteSelected();
   ASSERT_EQ(list.warnings, (Captions{u"Are you sure that you want to delete special settings for \"Mail.exe\"?"}));
   EXPECT_EQ(working.Count(), 3u);
 
   list.warningAnswer = true;
-  form.TBBtnDeleteClick();
+  form.DeleteSelected();
   EXPECT_EQ(RecordNames(), (std::vector<std::string>{"tool.exe", "Browser.exe"}));
   EXPECT_EQ(Names(), (Captions{u"tool.exe", u"Browser.exe"}));
   EXPECT_EQ(list.Selected(), 0);
 
   // The first entry deleted: none is selected after.
-  form.TBBtnDeleteClick();
+  form.DeleteSelected();
   EXPECT_EQ(Names(), (Captions{u"Browser.exe"}));
   EXPECT_EQ(list.Selected(), -1);
-  form.TBBtnDeleteClick();  // nothing selected: no question
+  form.DeleteSelected();  // nothing selected: no question
   EXPECT_EQ(list.warnings.size(), 3u);
 }
 
@@ -328,7 +328,7 @@ TEST_F(SpecialSettingsTest, RenameRefusesInvalidNamesAndNamesThatExistInAnyCase)
   }
 
   // Sorted by name, a rename takes the record along and re-sorts the list.
-  form.lvSpecialSettingsColumnClick(0);
+  form.ColumnClicked(0);
   list.messages.clear();
   Rename(u"tool.exe", u"Atool*.exe");
   EXPECT_TRUE(list.messages.empty());
@@ -350,12 +350,12 @@ TEST_F(SpecialSettingsTest, HeaderClicksSortAscendingThenReverseAndSurviveHiding
       {1, {u"Mail.exe", u"Browser.exe", u"tool.exe"}},
   };
   for (const auto& click : clicks) {
-    form.lvSpecialSettingsColumnClick(click.column);
+    form.ColumnClicked(click.column);
     EXPECT_EQ(Names(), click.order) << "column " << click.column;
   }
 
   // Hidden and shown again: refilled in list order, then sorted as before.
-  form.TntBitBtnCancelClick();
+  form.Cancel();
   ASSERT_FALSE(view.visible);
   EXPECT_FALSE(list.SortType());
   tray.OpenSettings();
@@ -365,7 +365,7 @@ TEST_F(SpecialSettingsTest, HeaderClicksSortAscendingThenReverseAndSurviveHiding
   versions.Add("C:\\z\\zed.exe", fake::TypicalVersionBlock(u"Zed editor", {{0x0409, 0x04E4}}));
   New(u"C:\\z\\zed.exe", PressOk);
   EXPECT_EQ(Names(), (Captions{u"zed.exe", u"Mail.exe", u"Browser.exe", u"tool.exe"}));
-  form.lvSpecialSettingsColumnClick(0);
+  form.ColumnClicked(0);
   EXPECT_EQ(Names(), (Captions{u"Browser.exe", u"Mail.exe", u"tool.exe", u"zed.exe"}));
 }
 
@@ -374,8 +374,8 @@ TEST_F(SpecialSettingsTest, CompareEntriesLowersTheKeysAndPutsAPrefixFirst) {
   EXPECT_EQ(form.CompareEntries(a, b), -1);
   EXPECT_EQ(form.CompareEntries(b, a), 1);
   EXPECT_EQ(form.CompareEntries(a, c), 0);
-  form.lvSpecialSettingsColumnClick(1);
-  form.lvSpecialSettingsColumnClick(1);  // by description, descending
+  form.ColumnClicked(1);
+  form.ColumnClicked(1);  // by description, descending
   EXPECT_EQ(form.CompareEntries(a, b), 1);
   EXPECT_EQ(form.CompareEntries(b, c), 1);
   EXPECT_EQ(form.CompareEntries(c, b), -1);
@@ -383,10 +383,10 @@ TEST_F(SpecialSettingsTest, CompareEntriesLowersTheKeysAndPutsAPrefixFirst) {
 
 TEST_F(SpecialSettingsTest, TheButtonsFollowWhetherTheReportedEntryIsStillListed) {
   using enum SpecialButton;
-  form.lvSpecialSettingsSelectItem(7);
-  for (const auto button : {TBBtnAdd, bEdit, TBBtnDelete}) EXPECT_FALSE(list.buttons[button]);
+  form.EntrySelected(7);
+  for (const auto button : {Add, Edit, Delete}) EXPECT_FALSE(list.buttons[button]);
   list.Select(1);  // the notification enables them again
-  for (const auto button : {TBBtnAdd, bEdit, TBBtnDelete}) EXPECT_TRUE(list.buttons[button]);
+  for (const auto button : {Add, Edit, Delete}) EXPECT_TRUE(list.buttons[button]);
 }
 
 }  // namespace

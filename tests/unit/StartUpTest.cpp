@@ -20,8 +20,8 @@ class StartUpTest : public ::testing::Test, public Rig {};
 
 TEST_F(StartUpTest, FirstStartWritesTheSettingsCreatesTheShortcutAndBindsTheHooks) {
   // The settings window's controls have no say in the first run's file or shortcut.
-  view.checks[OptionsCheckBox::cbStartAtLogon] = false;
-  view.checks[OptionsCheckBox::cbHideByRC] = false;
+  view.checks[OptionsCheckBox::StartAtLogon] = false;
+  view.checks[OptionsCheckBox::HideByRC] = false;
   view.trayingDestination = 1;
   ASSERT_TRUE(program.StartUp());
   EXPECT_EQ(files.files.at(kSettings), kFirstRunFile);
@@ -222,8 +222,8 @@ TEST_F(StartUpTest, EveryWayOutReleasesTheHooksExactlyOnce) {
     std::function<void(Rig&)> end;
   };
   const Case cases[] = {
-      {"Exit", [](Rig& t) { t.tray.ExitClick(); }},
-      {"WM_CLOSE while hidden", [](Rig& t) { t.form.FormClose(); }},
+      {"Exit", [](Rig& t) { t.tray.Exit(); }},
+      {"WM_CLOSE while hidden", [](Rig& t) { t.form.CloseRequested(); }},
       {"session end", [](Rig& t) { EXPECT_TRUE(t.program.QueryEndSession()); }},
       {"session end called off", [](Rig& t) {
          EXPECT_TRUE(t.program.QueryEndSession());
@@ -379,7 +379,7 @@ TEST_F(StartUpTest, WhatIsSentWhileTheWatchOrATitleRefreshWaitsOnTheShellLeavesE
 TEST_F(StartUpTest, CloseOnAVisibleSettingsWindowOnlyHidesIt) {
   ASSERT_TRUE(program.StartUp());
   view.visible = true;
-  form.FormClose();
+  form.CloseRequested();
   EXPECT_FALSE(view.visible);
   EXPECT_EQ(trayHost.closeRequests, 0);
   EXPECT_EQ(hooks.unregisterCalls, 0);
@@ -434,7 +434,7 @@ TEST_F(StartUpTest, TheWatchTicksOnlyWhileItHasSomethingToDo) {
   const auto other = desktop.Add({.title = u"Other"});
   ASSERT_EQ(trayer.TrayWindow(other, TrayingDestination::Tray), other);
   desktop.Hang(window);
-  tray.RestoreAllClick();
+  tray.RestoreAll();
   program.TimerTicked(TimerId::Watch);
   EXPECT_TRUE(watching());
   desktop.PumpAll();

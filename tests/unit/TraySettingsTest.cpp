@@ -7,8 +7,8 @@
 namespace wrenfold {
 namespace {
 
-TEST(TTraySettings, NewRecordHasTheValuesAtCreation) {
-  const TTraySettings record;
+TEST(AppSettings, NewRecordHasTheValuesAtCreation) {
+  const AppSettings record;
   EXPECT_EQ(record.AppName, "");
   EXPECT_EQ(record.AppFullName, "");
   EXPECT_EQ(record.AppDescription, u"");
@@ -24,8 +24,8 @@ TEST(TTraySettings, NewRecordHasTheValuesAtCreation) {
   EXPECT_EQ(static_cast<int>(TrayingDestination::Hide), 1);
 }
 
-TTraySettings Sample() {
-  TTraySettings record;
+AppSettings Sample() {
+  AppSettings record;
   record.AppName = "Notepad.exe";
   record.AppFullName = "C:\\Windows\\Notepad.exe";
   record.AppDescription = u"Editor \u00e9";
@@ -40,7 +40,7 @@ TTraySettings Sample() {
   return record;
 }
 
-TEST(TTraySettings, CloneCopiesEveryFieldIndependently) {
+TEST(AppSettings, CloneCopiesEveryFieldIndependently) {
   auto original = Sample();
   const auto copy = original.Clone();
   original.AppName = "changed";
@@ -59,25 +59,25 @@ TEST(TTraySettings, CloneCopiesEveryFieldIndependently) {
   EXPECT_TRUE(copy->SkipAnimation);
 }
 
-TEST(TTraySettings, SameAsComparesWhatTheUserEdits) {
+TEST(AppSettings, SameAsComparesWhatTheUserEdits) {
   struct Case {
     const char* change;
-    std::function<void(TTraySettings&)> apply;
+    std::function<void(AppSettings&)> apply;
     bool same;
   };
   const Case cases[] = {
-      {"nothing", [](TTraySettings&) {}, true},
-      {"AppFullName", [](TTraySettings& r) { r.AppFullName = "D:\\other.exe"; }, true},
-      {"ImageIndex", [](TTraySettings& r) { r.ImageIndex = 9; }, true},
-      {"SkipAnimation", [](TTraySettings& r) { r.SkipAnimation = !r.SkipAnimation; }, true},
-      {"AppName letter case", [](TTraySettings& r) { r.AppName = "NOTEPAD.EXE"; }, false},
-      {"AppDescription letter case", [](TTraySettings& r) { r.AppDescription = u"EDITOR \u00c9"; }, false},
-      {"UseWrenfold", [](TTraySettings& r) { r.UseWrenfold = !r.UseWrenfold; }, false},
-      {"RClickMinDest", [](TTraySettings& r) { r.RClickMinDest = TrayingDestination::Tray; }, false},
-      {"ShowInAltTab", [](TTraySettings& r) { r.ShowInAltTab = !r.ShowInAltTab; }, false},
-      {"ReplMinWithTray", [](TTraySettings& r) { r.ReplMinWithTray = !r.ReplMinWithTray; }, false},
-      {"HideByRC", [](TTraySettings& r) { r.HideByRC = !r.HideByRC; }, false},
-      {"ShowOnFocusSteal", [](TTraySettings& r) { r.ShowOnFocusSteal = !r.ShowOnFocusSteal; }, false},
+      {"nothing", [](AppSettings&) {}, true},
+      {"AppFullName", [](AppSettings& r) { r.AppFullName = "D:\\other.exe"; }, true},
+      {"ImageIndex", [](AppSettings& r) { r.ImageIndex = 9; }, true},
+      {"SkipAnimation", [](AppSettings& r) { r.SkipAnimation = !r.SkipAnimation; }, true},
+      {"AppName letter case", [](AppSettings& r) { r.AppName = "NOTEPAD.EXE"; }, false},
+      {"AppDescription letter case", [](AppSettings& r) { r.AppDescription = u"EDITOR \u00c9"; }, false},
+      {"UseWrenfold", [](AppSettings& r) { r.UseWrenfold = !r.UseWrenfold; }, false},
+      {"RClickMinDest", [](AppSettings& r) { r.RClickMinDest = TrayingDestination::Tray; }, false},
+      {"ShowInAltTab", [](AppSettings& r) { r.ShowInAltTab = !r.ShowInAltTab; }, false},
+      {"ReplMinWithTray", [](AppSettings& r) { r.ReplMinWithTray = !r.ReplMinWithTray; }, false},
+      {"HideByRC", [](AppSettings& r) { r.HideByRC = !r.HideByRC; }, false},
+      {"ShowOnFocusSteal", [](AppSettings& r) { r.ShowOnFocusSteal = !r.ShowOnFocusSteal; }, false},
   };
   for (const auto& c : cases) {
     const auto original = Sample();
@@ -88,14 +88,14 @@ TEST(TTraySettings, SameAsComparesWhatTheUserEdits) {
   }
 }
 
-std::vector<std::string> Names(const TTraySettingsList& list) {
+std::vector<std::string> Names(const AppSettingsList& list) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < list.Count(); ++i) names.push_back(list[i].AppName);
   return names;
 }
 
-TEST(TTraySettingsList, AddAppendsFreshRecordsAndKeepsThemInPlace) {
-  TTraySettingsList list;
+TEST(AppSettingsList, AddAppendsFreshRecordsAndKeepsThemInPlace) {
+  AppSettingsList list;
   auto& first = list.Add("a.exe");
   first.HideByRC = false;
   for (int i = 0; i < 100; ++i) list.Add("more.exe");
@@ -107,8 +107,8 @@ TEST(TTraySettingsList, AddAppendsFreshRecordsAndKeepsThemInPlace) {
   EXPECT_EQ(list.Count(), 101u);
 }
 
-TEST(TTraySettingsList, DeleteAndClearKeepTheOrderOfTheRest) {
-  TTraySettingsList list;
+TEST(AppSettingsList, DeleteAndClearKeepTheOrderOfTheRest) {
+  AppSettingsList list;
   list.Add("one.exe");
   list.Add("two.exe");
   list.Add("three.exe");
@@ -120,8 +120,8 @@ TEST(TTraySettingsList, DeleteAndClearKeepTheOrderOfTheRest) {
   EXPECT_EQ(list.Count(), 0u);
 }
 
-TEST(TTraySettingsList, CloneIsADeepCopyInTheSameOrder) {
-  TTraySettingsList list;
+TEST(AppSettingsList, CloneIsADeepCopyInTheSameOrder) {
+  AppSettingsList list;
   list.Add("one.exe").AppDescription = u"first";
   list.Add("two.exe").UseWrenfold = false;
   auto copy = list.Clone();

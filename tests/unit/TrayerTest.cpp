@@ -22,7 +22,7 @@ class TrayerTest : public ::testing::Test {
   fake::FakeDesktop desktop;
   fake::FakeWaysBack ways;
   fake::FakeTextServices text;
-  TTrayer trayer{text, desktop, ways};
+  HeldWindows trayer{text, desktop, ways};
 };
 
 TEST_F(TrayerTest, TrayWindowHidesTheWindowThenItsOwnerBehindAnIcon) {

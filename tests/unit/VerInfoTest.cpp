@@ -38,12 +38,12 @@ TEST_F(VerInfoTest, ATypicalResourceGivesItsDescriptionVersionAndTranslations) {
   const auto block = fake::TypicalVersionBlock(u"Wrenfold tray tool", {{0x0409, 0x04E4}, {0x0407, 0x04B0}});
   EXPECT_EQ(Description(block), u"Wrenfold tray tool");
 
-  const TVerInfo info(resources, "C:\\app.exe");
+  const VersionInfo info(resources, "C:\\app.exe");
   EXPECT_TRUE(info.HasVersionInfo);
   EXPECT_EQ(info.FixedInfo.dwSignature, 0xFEEF04BDu);
   EXPECT_EQ(info.FixedInfo.dwFileVersionMS, 0x00020005u);
   EXPECT_EQ(info.FixedInfo.dwFileVersionLS, 0x00000011u);
-  EXPECT_EQ(info.Translations, (TTransRecArray{{0x0409, 0x04E4}, {0x0407, 0x04B0}}));
+  EXPECT_EQ(info.Translations, (TranslationList{{0x0409, 0x04E4}, {0x0407, 0x04B0}}));
   EXPECT_EQ(info.TranslationKey(0), u"040904E4");
   EXPECT_EQ(info.TranslationKey(1), u"040704B0");
   EXPECT_EQ(info.StringValue(u"040904E4", u"CompanyName"), u"Pellbrook");
@@ -125,7 +125,7 @@ TEST_F(VerInfoTest, OutcomesForResourcesOfEveryShape) {
 
 TEST_F(VerInfoTest, FilesWithoutAResourceOrWhoseResourceCannotBeRead) {
   EXPECT_THROW((void)GetFileDescription(resources, text, u"C:\\plain.exe"), Error);
-  const TVerInfo none(resources, "C:\\plain.exe");
+  const VersionInfo none(resources, "C:\\plain.exe");
   EXPECT_FALSE(none.HasVersionInfo);
   EXPECT_EQ(none.FixedInfo, FixedFileInfo{});
   EXPECT_TRUE(none.Translations.empty());
@@ -133,7 +133,7 @@ TEST_F(VerInfoTest, FilesWithoutAResourceOrWhoseResourceCannotBeRead) {
 
   resources.sizes["C:\\locked.exe"] = 1200;  // a size, then nothing to read
   try {
-    const TVerInfo locked(resources, "C:\\locked.exe");
+    const VersionInfo locked(resources, "C:\\locked.exe");
     ADD_FAILURE() << "no failure";
   } catch (const Error& error) {
     EXPECT_EQ(std::string(error.what()), kCantLoadVersionInfo);
@@ -146,9 +146,9 @@ TEST_F(VerInfoTest, TranslationTablesAndKeys) {
   const auto block = fake::BuildVersionBlock(
       {u"VS_VERSION_INFO", fake::Bytes(FixedFileInfo{}), false,
        {VersionNode{u"VarFileInfo", {}, false, {VersionNode{u"Translation", six}}}}});
-  EXPECT_EQ(ReadTranslations(block), (TTransRecArray{{0x0007, 0x0001}}));
+  EXPECT_EQ(ReadTranslations(block), (TranslationList{{0x0007, 0x0001}}));
   resources.Add("C:\\app.exe", block);
-  const TVerInfo info(resources, "C:\\app.exe");
+  const VersionInfo info(resources, "C:\\app.exe");
   EXPECT_EQ(info.TranslationKey(0), u"00070001");  // always eight digits
   EXPECT_THROW((void)info.TranslationKey(1), Error);
 }

@@ -62,7 +62,7 @@ std::vector<RealFile> RealFiles() {
           {WindowsFolder() + "\\system32\\kernel32.dll", true}};
 }
 
-std::string Key(const TTransRec& translation) {
+std::string Key(const TranslationEntry& translation) {
   char key[9];
   std::snprintf(key, sizeof key, "%04X%04X", translation.language, translation.codePage);
   return key;
@@ -82,7 +82,7 @@ std::optional<std::u16string> SystemDescription(const std::string& file) {
   if (!fixed || fixed->size() != kFixedFileInfoSize) return std::nullopt;
   const auto table = SystemQuery(block, u"\\VarFileInfo\\Translation", false);
   if (!table || table->size() < 4) return std::nullopt;
-  const TTransRec first{static_cast<std::uint16_t>(std::to_integer<unsigned>((*table)[0]) |
+  const TranslationEntry first{static_cast<std::uint16_t>(std::to_integer<unsigned>((*table)[0]) |
                                                    (std::to_integer<unsigned>((*table)[1]) << 8)),
                         static_cast<std::uint16_t>(std::to_integer<unsigned>((*table)[2]) |
                                                    (std::to_integer<unsigned>((*table)[3]) << 8))};
