@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws Wrenfold's application icon and writes src/win32/res/wrenfold.ico.
+"""Draws Wrenfold's application icon and writes src/views/res/wrenfold.ico.
 
 A folded-paper wing on a rounded teal square. Every size is drawn at its own resolution
 (no downscaling of a big bitmap), with edges anti-aliased from their exact distance to the
@@ -194,7 +194,7 @@ def sheet_png(renders, scale=4, pad=8):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "src/win32/res/wrenfold.ico")
+    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "src/views/res/wrenfold.ico")
     parser.add_argument("--preview", type=pathlib.Path, default=pathlib.Path("/tmp/wrenfold-icon-64.png"))
     parser.add_argument("--sheet", type=pathlib.Path, default=None,
                         help="also write every size enlarged on light and dark backgrounds")

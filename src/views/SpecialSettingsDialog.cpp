@@ -1,11 +1,11 @@
-#include "win32/SpecialSettingsDialog.h"
+#include "views/SpecialSettingsDialog.h"
 
 #include <commctrl.h>
 
 #include "platform/Trace.h"
-#include "win32/CaptionDrawing.h"
-#include "win32/Controls.h"
-#include "win32/Dpi.h"
+#include "views/CaptionDrawing.h"
+#include "views/Controls.h"
+#include "views/Dpi.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {

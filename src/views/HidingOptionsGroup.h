@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "win32/Controls.h"
+#include "views/Controls.h"
 
 namespace wrenfold::win32 {
 

@@ -1,11 +1,11 @@
-#include "win32/HidingOptionsGroup.h"
+#include "views/HidingOptionsGroup.h"
 
 #include <commctrl.h>
 
 #include <utility>
 
-#include "win32/CaptionDrawing.h"
-#include "win32/Dpi.h"
+#include "views/CaptionDrawing.h"
+#include "views/Dpi.h"
 
 namespace wrenfold::win32 {
 namespace {

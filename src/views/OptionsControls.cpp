@@ -1,4 +1,4 @@
-#include "win32/OptionsControls.h"
+#include "views/OptionsControls.h"
 
 #include <commctrl.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "win32/CaptionDrawing.h"
-#include "win32/Controls.h"
-#include "win32/Dpi.h"
+#include "views/CaptionDrawing.h"
+#include "views/Controls.h"
+#include "views/Dpi.h"
 
 namespace wrenfold::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "win32/Artwork.h"
+#include "views/Artwork.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ui/About.h"
-#include "win32/Dpi.h"
+#include "views/Dpi.h"
 #include "win32/UniqueHandle.h"
 
 namespace wrenfold::win32 {

@@ -1,18 +1,18 @@
-#include "win32/TrayHost.h"
+#include "views/TrayHost.h"
 
 #include <utility>
 #include <vector>
 
 #include "app/Program.h"
 #include "platform/Trace.h"
-#include "win32/Artwork.h"
-#include "win32/Dpi.h"
+#include "views/Artwork.h"
+#include "views/Dpi.h"
 #include "win32/Hotkeys.h"
 #include "win32/MenuCaption.h"
 #include "win32/MessageLoop.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Text.h"
-#include "win32/res/resource_ids.h"
+#include "views/res/resource_ids.h"
 
 namespace wrenfold::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "win32/SpecialSettingsPage.h"
+#include "views/SpecialSettingsPage.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -10,9 +10,9 @@
 
 #include "platform/Trace.h"
 #include "ui/Options.h"
-#include "win32/CaptionDrawing.h"
-#include "win32/Controls.h"
-#include "win32/Dpi.h"
+#include "views/CaptionDrawing.h"
+#include "views/Controls.h"
+#include "views/Dpi.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "win32/CaptionDrawing.h"
+#include "views/CaptionDrawing.h"
 #include "win32/UniqueHandle.h"
 
 namespace wrenfold::win32 {

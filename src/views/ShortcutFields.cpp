@@ -1,13 +1,13 @@
-#include "win32/ShortcutFields.h"
+#include "views/ShortcutFields.h"
 
 #include <commctrl.h>
 
 #include <string>
 
 #include "ui/Shortcuts.h"
-#include "win32/CaptionDrawing.h"
-#include "win32/Controls.h"
-#include "win32/Dpi.h"
+#include "views/CaptionDrawing.h"
+#include "views/Controls.h"
+#include "views/Dpi.h"
 #include "win32/Hotkeys.h"
 #include "win32/Win32Text.h"
 

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "ui/SpecialSettings.h"
-#include "win32/HidingOptionsGroup.h"
+#include "views/HidingOptionsGroup.h"
 #include "win32/UniqueHandle.h"
-#include "win32/Window.h"
+#include "views/Window.h"
 
 namespace wrenfold::win32 {
 

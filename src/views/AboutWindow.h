@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "ui/About.h"
-#include "win32/Window.h"
+#include "views/Window.h"
 
 namespace wrenfold::win32 {
 

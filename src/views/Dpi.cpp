@@ -1,4 +1,4 @@
-#include "win32/Dpi.h"
+#include "views/Dpi.h"
 
 #include "win32/UniqueHandle.h"
 

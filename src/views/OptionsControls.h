@@ -7,11 +7,11 @@
 #include <string>
 
 #include "ui/Options.h"
-#include "win32/HidingOptionsGroup.h"
-#include "win32/ShortcutFields.h"
-#include "win32/SpecialSettingsPage.h"
+#include "views/HidingOptionsGroup.h"
+#include "views/ShortcutFields.h"
+#include "views/SpecialSettingsPage.h"
 #include "win32/UniqueHandle.h"
-#include "win32/Window.h"
+#include "views/Window.h"
 
 namespace wrenfold::win32 {
 

@@ -1,9 +1,9 @@
-#include "win32/Window.h"
+#include "views/Window.h"
 
 #include <exception>
 
 #include "win32/Win32Text.h"
-#include "win32/res/resource_ids.h"
+#include "views/res/resource_ids.h"
 
 namespace wrenfold::win32 {
 

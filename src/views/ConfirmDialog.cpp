@@ -1,4 +1,4 @@
-#include "win32/ConfirmDialog.h"
+#include "views/ConfirmDialog.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/Trace.h"
-#include "win32/Controls.h"
-#include "win32/Dpi.h"
+#include "views/Controls.h"
+#include "views/Dpi.h"
 #include "win32/Win32Text.h"
 
 namespace wrenfold::win32 {

@@ -1,4 +1,4 @@
-#include "win32/MainWindows.h"
+#include "views/MainWindows.h"
 
 #include <commctrl.h>
 
@@ -8,7 +8,7 @@
 #include "shared/HookEvents.h"
 #include "platform/Error.h"
 #include "platform/Trace.h"
-#include "win32/Dpi.h"
+#include "views/Dpi.h"
 #include "win32/MessageLoop.h"
 #include "win32/CommandPipe.h"
 #include "win32/Win32Text.h"

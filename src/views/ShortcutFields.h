@@ -6,7 +6,7 @@
 
 #include "ui/ShortcutsPage.h"
 #include "win32/UniqueHandle.h"
-#include "win32/Window.h"
+#include "views/Window.h"
 
 namespace wrenfold::win32 {
 

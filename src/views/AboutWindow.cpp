@@ -1,4 +1,4 @@
-#include "win32/AboutWindow.h"
+#include "views/AboutWindow.h"
 
 #include <commctrl.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "platform/Trace.h"
-#include "win32/Artwork.h"
-#include "win32/Controls.h"
-#include "win32/Dpi.h"
+#include "views/Artwork.h"
+#include "views/Controls.h"
+#include "views/Dpi.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
 

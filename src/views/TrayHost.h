@@ -9,11 +9,11 @@
 #include "ui/RulesWatch.h"
 #include "ui/Splash.h"
 #include "ui/Timers.h"
-#include "win32/HeldListMenu.h"
+#include "views/HeldListMenu.h"
 #include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/WaysBack.h"
-#include "win32/Window.h"
+#include "views/Window.h"
 
 namespace wrenfold {
 class Program;

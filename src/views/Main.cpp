@@ -12,7 +12,7 @@
 #include "shared/HookEvents.h"
 #include "app/Program.h"
 #include "platform/Trace.h"
-#include "win32/ProgramWindows.h"
+#include "views/ProgramWindows.h"
 #include "win32/CommandClient.h"
 #include "win32/CommandPipe.h"
 #include "win32/MessageLoop.h"

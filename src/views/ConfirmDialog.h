@@ -7,7 +7,7 @@
 
 #include "ui/Confirm.h"
 #include "win32/UniqueHandle.h"
-#include "win32/Window.h"
+#include "views/Window.h"
 
 namespace wrenfold::win32 {
 

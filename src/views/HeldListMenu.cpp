@@ -1,4 +1,4 @@
-#include "win32/HeldListMenu.h"
+#include "views/HeldListMenu.h"
 
 #include <string>
 #include <utility>

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/Program.h"
-#include "win32/AboutWindow.h"
-#include "win32/ConfirmDialog.h"
-#include "win32/MainWindows.h"
-#include "win32/SpecialSettingsDialog.h"
-#include "win32/TrayHost.h"
+#include "views/AboutWindow.h"
+#include "views/ConfirmDialog.h"
+#include "views/MainWindows.h"
+#include "views/SpecialSettingsDialog.h"
+#include "views/TrayHost.h"
 
 namespace wrenfold::win32 {
 

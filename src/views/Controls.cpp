@@ -1,8 +1,8 @@
-#include "win32/Controls.h"
+#include "views/Controls.h"
 
 #include <commctrl.h>
 
-#include "win32/Dpi.h"
+#include "views/Dpi.h"
 #include "win32/MessageLoop.h"
 
 namespace wrenfold::win32 {

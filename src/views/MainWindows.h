@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "ui/Options.h"
-#include "win32/OptionsControls.h"
-#include "win32/SpecialSettingsDialog.h"
-#include "win32/TrayHost.h"
-#include "win32/Window.h"
+#include "views/OptionsControls.h"
+#include "views/SpecialSettingsDialog.h"
+#include "views/TrayHost.h"
+#include "views/Window.h"
 
 namespace wrenfold {
 class Program;

@@ -8,7 +8,7 @@
 
 #include "ui/SpecialSettings.h"
 #include "win32/UniqueHandle.h"
-#include "win32/Window.h"
+#include "views/Window.h"
 
 namespace wrenfold {
 class SettingsEditor;

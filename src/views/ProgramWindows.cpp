@@ -1,4 +1,4 @@
-#include "win32/ProgramWindows.h"
+#include "views/ProgramWindows.h"
 
 namespace wrenfold::win32 {
 

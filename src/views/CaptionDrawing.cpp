@@ -1,4 +1,4 @@
-#include "win32/CaptionDrawing.h"
+#include "views/CaptionDrawing.h"
 
 #include <commctrl.h>
 
