@@ -46,9 +46,12 @@ bool ConfirmDialog::Create(const wchar_t* className, HWND owner) {
   className_ = className;
   owner_ = owner;
   const auto& layout = size_ == Size::Small ? kSmall : kLarge;
-  if (!Window::Create(className, L"Confirmation", kStyle, kExStyle, layout.client.cx, layout.client.cy, owner)) {
-    return false;
-  }
+  return Window::Create(className, L"Confirmation", kStyle, kExStyle, layout.client.cx, layout.client.cy, owner);
+}
+
+void ConfirmDialog::MakeContents() {
+  // Made the first time a question is asked: most runs never ask one.
+  if (question_ != nullptr || Handle() == nullptr) return;
   const HINSTANCE instance = ::GetModuleHandleW(nullptr);
   const auto control = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id) {
     return ::CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, Handle(),
@@ -63,10 +66,10 @@ bool ConfirmDialog::Create(const wchar_t* className, HWND owner) {
   yes_ = control(L"BUTTON", L"Yes", BS_PUSHBUTTON | WS_TABSTOP, IDYES);
   no_ = control(L"BUTTON", L"No", BS_PUSHBUTTON | WS_TABSTOP, IDNO);
   Layout();
-  return true;
 }
 
 void ConfirmDialog::Layout() {
+  if (question_ == nullptr) return;
   dpi_ = DpiOf(Handle());
   const auto& layout = size_ == Size::Small ? kSmall : kLarge;
   font_ = CreateDialogFont(11, dpi_);
@@ -122,15 +125,17 @@ void ConfirmDialog::FitBoxCaption(int boxLeft, int yesLeft) {
 }
 
 void ConfirmDialog::SetQuestion(const std::u16string& question) {
+  MakeContents();
   ::SetWindowTextW(question_, AsWide(question));
   Layout();
 }
 
 void ConfirmDialog::SetDontShowAgain(bool checked) {
+  MakeContents();
   SetButtonChecked(box_, checked);
 }
 
-bool ConfirmDialog::DontShowAgain() const { return ButtonChecked(box_); }
+bool ConfirmDialog::DontShowAgain() const { return box_ != nullptr && ButtonChecked(box_); }
 
 std::unique_ptr<IConfirmDialog> ConfirmDialog::Another() {
   auto another = std::make_unique<ConfirmDialog>(size_);
@@ -141,6 +146,7 @@ std::unique_ptr<IConfirmDialog> ConfirmDialog::Another() {
 DialogResult ConfirmDialog::ShowModal() {
   answered_ = false;
   result_ = DialogResult::No;
+  MakeContents();
   Layout();
   const std::string window = std::to_string(reinterpret_cast<std::uintptr_t>(Handle()));
   Trace("confirm shown window=" + window);

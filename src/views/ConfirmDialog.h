@@ -33,6 +33,7 @@ class ConfirmDialog final : public Window, public IConfirmDialog {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  void MakeContents();
   void Layout();
   void FitBoxCaption(int boxLeft, int yesLeft);
   [[nodiscard]] int Scale(int pixels) const;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "platform/Error.h"
 #include "platform/Trace.h"
 #include "views/CaptionDrawing.h"
 #include "views/Controls.h"
@@ -87,9 +88,13 @@ SpecialSettingsDialog::SpecialSettingsDialog() : hidingOptions_(kHidingOptions) 
 
 bool SpecialSettingsDialog::Create(AppSettingsEditor& logic, HWND owner) {
   logic_ = &logic;
-  if (!Window::Create(L"TSpecialSettingsForm", L"Settings for:", kStyle, kExStyle, kClient.cx, kClient.cy, owner)) {
-    return false;
-  }
+  return Window::Create(L"TSpecialSettingsForm", L"Settings for:", kStyle, kExStyle, kClient.cx, kClient.cy, owner);
+}
+
+void SpecialSettingsDialog::MakeContents() {
+  // Made the first time the dialog is filled: most runs never open it.
+  if (contentsMade_ || Handle() == nullptr) return;
+  contentsMade_ = true;
   const HWND self = Handle();
   // What lies on top is made first; what lies beneath leaves it out of its painting. Tab order
   // is the order of the rest: description, the group's options, Ok, Cancel, Help.
@@ -122,13 +127,13 @@ bool SpecialSettingsDialog::Create(AppSettingsEditor& logic, HWND owner) {
   hidingOptions_.CreateFrame();
   group_ = CreateControl(self, WC_BUTTONW, L"Hiding options", BS_GROUPBOX | kUnder, kGroupId);
   rules_ = CreateControl(self, WC_BUTTONW, L"Rules", BS_GROUPBOX | kUnder, kRulesId);
-  if (!hidingOptions_.Created()) return false;
+  if (!hidingOptions_.Created()) throw Error("Unable to create the settings dialog");
   for (HWND control : {descriptionLabel_, description_, useWrenfold_, group_, rules_, putAwayOnOpen_, patternsHint_,
                        patternLabels_[0], patternLabels_[1], patterns_[0], patterns_[1]}) {
-    if (!control) return false;
+    if (!control) throw Error("Unable to create the settings dialog");
   }
   for (HWND control : buttons_) {
-    if (!control) return false;
+    if (!control) throw Error("Unable to create the settings dialog");
   }
 
   // As a new dialog is: the box unchecked, "Minimize to tray", the last two options ticked.
@@ -138,10 +143,10 @@ bool SpecialSettingsDialog::Create(AppSettingsEditor& logic, HWND owner) {
 
   hidingOptions_.AddHints(self);
   Layout(DpiOf(self));
-  return true;
 }
 
 void SpecialSettingsDialog::Layout(UINT dpi) {
+  if (!contentsMade_) return;
   font_ = CreateDialogFont(kFontHeight, dpi);
   const auto place = [&](HWND control, const Place& at) { PlaceControl(control, at, font_.Get(), dpi); };
   place(descriptionLabel_, kDescriptionLabel);
@@ -181,6 +186,7 @@ HWND SpecialSettingsDialog::Box(SpecialCheckBox box) const {
 }
 
 void SpecialSettingsDialog::SetChecked(SpecialCheckBox box, bool checked) {
+  MakeContents();
   SetButtonChecked(Box(box), checked);
 }
 
@@ -188,11 +194,15 @@ bool SpecialSettingsDialog::Checked(SpecialCheckBox box) const {
   return ButtonChecked(Box(box));
 }
 
-void SpecialSettingsDialog::SetMinimizeDestination(int itemIndex) { hidingOptions_.SetDestination(itemIndex); }
+void SpecialSettingsDialog::SetMinimizeDestination(int itemIndex) {
+  MakeContents();
+  hidingOptions_.SetDestination(itemIndex);
+}
 
 int SpecialSettingsDialog::MinimizeDestination() const { return hidingOptions_.Destination(0); }
 
 void SpecialSettingsDialog::SetDescription(const std::u16string& text) {
+  MakeContents();
   ::SetWindowTextW(description_, AsWide(text));
 }
 
@@ -203,11 +213,13 @@ std::u16string SpecialSettingsDialog::Description() const {
 }
 
 void SpecialSettingsDialog::SetHidingOptionsEnabled(bool enabled) {
+  MakeContents();
   hidingOptions_.SetEnabled(enabled);
   ::EnableWindow(putAwayOnOpen_, enabled);
 }
 
 void SpecialSettingsDialog::SetPattern(SpecialPattern field, const std::u16string& text) {
+  MakeContents();
   ::SetWindowTextW(patterns_[static_cast<std::size_t>(field)], AsWide(text));
 }
 
@@ -221,6 +233,7 @@ std::u16string SpecialSettingsDialog::Pattern(SpecialPattern field) const {
 bool SpecialSettingsDialog::ShowModal() {
   ended_ = false;
   ok_ = false;
+  MakeContents();
   Layout(DpiOf(Handle()));
   Trace("special settings shown");
   ShowModally(Handle(), description_, [this] { return ended_; },

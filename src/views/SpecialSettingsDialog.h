@@ -45,6 +45,8 @@ class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The controls, made on first use, as a new dialog has them.
+  void MakeContents();
   void Layout(UINT dpi);
   void End(bool ok);
   [[nodiscard]] HWND Box(SpecialCheckBox box) const;
@@ -63,6 +65,7 @@ class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
   std::array<HWND, 3> buttons_{};     // Ok, Cancel, Help
   std::array<UniqueIcon, 3> glyphs_;
   UniqueFont font_;
+  bool contentsMade_ = false;
   bool ended_ = false;
   bool ok_ = false;
 };
