@@ -197,7 +197,10 @@ def the_table(wine):
           start, spread=True)
     t.row("process made until WinMain (the loader, DLLs, the C++ runtime, static objects)", "phase_to_winmain_ms",
           fmt_ms, "the same", spread=True)
-    t.row("WinMain until the windows are made (the floor: COM, its icon and its one window)",
+    t.row("WinMain until COM is ready (CoInitializeEx; Wrenfold reads its command line and takes its "
+          "single-instance mutex first)",
+          "phase_to_com-ready_ms", fmt_ms, "the same", spread=True)
+    t.row("COM ready until the windows are made (the floor: its icon and its one window)",
           "phase_to_windows-made_ms", fmt_ms, "the same", spread=True)
     t.row("windows made until the settings are read (data folder, journal, version, settings file)",
           "phase_to_settings-read_ms", fmt_ms, "the same", spread=True)
@@ -366,8 +369,8 @@ def breakdown_section(wine):
 
 
 def polled_section(wine):
-    """Every sample of the times taken as another program sees them, sorted (they were seen to fall in
-    groups), and how far the tick count lagged the high-resolution clock."""
+    """Every sample of the times taken as another program sees them, sorted, to show how they spread,
+    and how far the tick count lagged the high-resolution clock."""
     keys = wine.get("programs", [FLOOR, WRENFOLD])
     samples = wine.get("samples", {})
     lines = []
@@ -381,10 +384,9 @@ def polled_section(wine):
     if lag:
         lines.append(f"The tick count (`GetTickCount64`, the clock of the trace's lines and of the test windows' "
                      f"\"at=\") lagged the high-resolution clock by {statistics.median(lag):.1f} ms in the median "
-                     f"and by {max(lag):.1f} ms at most, over {len(lag)} reads by wfvisible.exe after its clicks: "
-                     "under Wine it moves only when the wineserver wakes. The rows \"as another program sees them\" "
-                     "and the start-up phases are taken on the high-resolution clock; the other times of clicks "
-                     "and starts on the tick count.")
+                     f"and by {max(lag):.1f} ms at most, over {len(lag)} reads by wfvisible.exe right after its "
+                     "clicks. The rows \"as another program sees them\" and the start-up phases are taken on the "
+                     "high-resolution clock; the other times of clicks and starts on the tick count.")
     return [line + "\n" for line in lines]
 
 

@@ -60,11 +60,12 @@ WRENFOLD = "wrenfold"
 BEFORE = "before"
 FLOOR_CLASS = "WfFloorWindow"
 FLOOR_TIP = "wffloor"  # the floor's main icon
+SPLASH_CLASS = "TfSplash"  # Wrenfold's, for about a second after its start
 # What a double click on the main icon opens: Wrenfold's settings window, the floor's plain window.
 OPENED_CLASS = {FLOOR: "WfFloorOpened", WRENFOLD: "TfrmOptions", BEFORE: "TfrmOptions"}
 # Start-up marks ("phase NAME us=N at=M", microseconds since the process was made), in order, and
 # what each span ends with: the floor has no settings and no hooks library.
-PHASES = ("winmain", "windows-made", "settings-read", "main-icon", "hooks-bound", "started")
+PHASES = ("winmain", "com-ready", "windows-made", "settings-read", "main-icon", "hooks-bound", "started")
 FLOOR_PHASES = {"window-made": "windows-made", "started": "hooks-bound"}
 WM_CLOSE = 0x0010
 HELD_FEW = 5  # the windows held for the "few held" idle figure
@@ -423,7 +424,9 @@ class StartUp(CompareCase):
         """Where the start went, by the program's own marks (µs since the system made the process):
         from the launch until the process was made (under Wine the steady clock is the one
         `launched_ms` was read on), and each span up to a mark from the mark before it that the
-        program has ("phase_to_NAME_ms")."""
+        program has ("phase_to_NAME_ms"). An earlier build without marks has no such figures."""
+        if not program.trace_texts(r"^phase winmain "):
+            return
         program.wait_trace(r"^phase started ")  # its last mark, just after "started"
         marks = phases(key, program)
         us, at = marks["winmain"]
@@ -511,7 +514,7 @@ class IconClickPolled(CompareCase):
     """A click on a held window's icon until the window shows, as another program sees it: wfvisible.exe
     clicks through SendInput where the pointer waits over the icon and polls IsWindowVisible every
     millisecond. One window held; the floor and a Wrenfold in desktops of their own, click by click in
-    turn (twice the usual rounds: the times were seen to fall in two groups)."""
+    turn, twice the usual rounds for the spread."""
 
     def test_icon_click_polled(self):
         for key in program_keys()[1:]:
@@ -553,8 +556,8 @@ class FirstSettingsOpening(CompareCase):
                 desk.open()
                 program = make_program(key, self, desk, self.tmp / f"{key}-opening{round_ + WARM_UP}")
                 program.start()
-                if key != FLOOR:
-                    program.wait_trace("^splash gone$", timeout=30)
+                wait_for(lambda: not [w for w in desk.windows() if w["class"] == SPLASH_CLASS], 30, 0.2,
+                         f"{key}'s splash window stayed")
                 tip = FLOOR_TIP if key == FLOOR else MAIN_ICON_TIP
                 desk.move_to(*wait_for(lambda: desk.tray_icon_point(tip), 10, 0.1, f"no main icon for {key}"))
                 watcher = Watcher(desk)

@@ -16,7 +16,7 @@
 // harness reads them: "process start", "tray add id=N ok tip=...", "started", "put away window=N",
 // "brought back window=N", "tray delete id=N", "process end"; and start-up marks as the program
 // writes them, "phase NAME us=N at=M" (microseconds since the process was made, and the steady
-// clock's): winmain, window-made, main-icon, started. WM_CLOSE to its window (class
+// clock's): winmain, com-ready, window-made, main-icon, started. WM_CLOSE to its window (class
 // "WfFloorWindow", title "wffloor") ends it; the windows it holds are shown again first.
 #include <windows.h>
 #include <objbase.h>
@@ -251,6 +251,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   Trace("process start");
   TracePhase("winmain");
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  TracePhase("com-ready");
 
   const int size = ::GetSystemMetrics(SM_CXSMICON);
   g_appIcon = static_cast<HICON>(

@@ -24,14 +24,13 @@ void Trace(std::string_view line) {
 
 void SetPhaseOrigin(std::chrono::steady_clock::time_point processMade) { g_phaseOrigin = processMade; }
 
-void TracePhase(std::string_view name) {
+void TracePhase(std::string_view name, std::chrono::steady_clock::time_point at) {
   if (!TraceEnabled()) return;
   using std::chrono::duration_cast;
   using std::chrono::microseconds;
-  const auto now = std::chrono::steady_clock::now();
-  const auto sinceMade = duration_cast<microseconds>(now - g_phaseOrigin).count();
+  const auto sinceMade = duration_cast<microseconds>(at - g_phaseOrigin).count();
   Trace("phase " + std::string(name) + " us=" + std::to_string(sinceMade) +
-        " at=" + std::to_string(duration_cast<microseconds>(now.time_since_epoch()).count()));
+        " at=" + std::to_string(duration_cast<microseconds>(at.time_since_epoch()).count()));
 }
 
 }  // namespace wrenfold

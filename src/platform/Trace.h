@@ -30,7 +30,7 @@ void SetTimingEnabled(bool enabled);
 // origin set once, as the process learns when it was made), M the steady clock's own microseconds.
 // The performance scenarios read them to tell where start-up time goes.
 void SetPhaseOrigin(std::chrono::steady_clock::time_point processMade);
-void TracePhase(std::string_view name);
+void TracePhase(std::string_view name, std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now());
 
 // Times its own life; on its end writes "timing <what> us=<microseconds><details()>".
 template <typename Details>

@@ -162,7 +162,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);  // no DLL from beside us or the current folder
   StartTrace();
   Trace("process start");
-  TracePhase("winmain");
+  const auto entered = std::chrono::steady_clock::now();  // the "winmain" mark, once we are the one instance
   // A command for the running program (or /help): handed over, and the process ends with its outcome.
   if (const auto parsed = ParseCommandLine(reinterpret_cast<const char16_t*>(::GetCommandLineW()));
       !parsed.error.empty() || parsed.command.verb != Verb::None) {
@@ -176,7 +176,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Trace("another instance runs; process end");
     return 0;
   }
+  TracePhase("winmain", entered);
   const ComApartment com;
+  TracePhase("com-ready");
 
   Win32System system;
   Win32FileSystem files;
