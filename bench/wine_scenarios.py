@@ -49,7 +49,7 @@ import harness  # noqa: E402
 import process_figures  # noqa: E402
 from harness import E2ETestCase, wait_for, windows_path  # noqa: E402
 from neverlose_support import drive, now_ms  # noqa: E402
-from program import MAIN_ICON_TIP, Wrenfold, data_folder, startup_shortcut, write_settings  # noqa: E402
+from program import Wrenfold, data_folder, startup_shortcut, write_settings  # noqa: E402
 from test_bulk import HIDE_ALL, MINIMIZE_ALL, RESTORE_ALL, TEST_WINDOW, BulkCase  # noqa: E402
 
 RESULTS = {"samples": {}, "figures": {}, "click_series": {}, "memory_breakdown": {}, "download": {}}
@@ -59,7 +59,8 @@ FLOOR = "floor"
 WRENFOLD = "wrenfold"
 BEFORE = "before"
 FLOOR_CLASS = "WfFloorWindow"
-FLOOR_TIP = "wffloor"  # the floor's main icon
+# The main icon's tip: the floor's, and the start of Wrenfold's (its version follows, an earlier build's too).
+MAIN_TIPS = {FLOOR: "wffloor", WRENFOLD: "Wrenfold v.", BEFORE: "Wrenfold v."}
 SPLASH_CLASS = "TfSplash"  # Wrenfold's, for about a second after its start
 # What a double click on the main icon opens: Wrenfold's settings window, the floor's plain window.
 OPENED_CLASS = {FLOOR: "WfFloorOpened", WRENFOLD: "TfrmOptions", BEFORE: "TfrmOptions"}
@@ -195,6 +196,15 @@ def phases(key, program):
         fields = dict(word.split("=", 1) for word in words[2:] if "=" in word)
         found[names.get(words[1], words[1])] = (int(fields["us"]), int(fields["at"]))
     return found
+
+
+def main_icon_point(desk, key):
+    """The middle of the program's main icon, or None while there is none."""
+    icon = next((i for i in desk.tray_icons() if i["tip"].startswith(MAIN_TIPS[key])), None)
+    if icon is None:
+        return None
+    left, top, right, bottom = icon["rect"]
+    return (left + right) // 2, (top + bottom) // 2
 
 
 class Watcher:
@@ -558,8 +568,7 @@ class FirstSettingsOpening(CompareCase):
                 program.start()
                 wait_for(lambda: not [w for w in desk.windows() if w["class"] == SPLASH_CLASS], 30, 0.2,
                          f"{key}'s splash window stayed")
-                tip = FLOOR_TIP if key == FLOOR else MAIN_ICON_TIP
-                desk.move_to(*wait_for(lambda: desk.tray_icon_point(tip), 10, 0.1, f"no main icon for {key}"))
+                desk.move_to(*wait_for(lambda: main_icon_point(desk, key), 10, 0.1, f"no main icon for {key}"))
                 watcher = Watcher(desk)
                 try:
                     answer = watcher.ask("double-click", OPENED_CLASS[key], windows_pid(program), 20000)
