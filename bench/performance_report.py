@@ -192,6 +192,26 @@ def the_table(wine):
     t.row("of which inside the program (its first trace line to the icon)", "startup_inside_ms", fmt_ms, "the same",
           spread=True)
 
+    t.section("Start-up, phase by phase (the programs' own marks, from the moment the system made the process)")
+    t.row("launch until the process is made (Wine's launcher: explorer, start.exe)", "phase_launch_to_made_ms", fmt_ms,
+          start, spread=True)
+    t.row("process made until WinMain (the loader, DLLs, the C++ runtime, static objects)", "phase_to_winmain_ms",
+          fmt_ms, "the same", spread=True)
+    t.row("WinMain until COM is ready (CoInitializeEx; Wrenfold reads its command line and takes its "
+          "single-instance mutex first)",
+          "phase_to_com-ready_ms", fmt_ms, "the same", spread=True)
+    t.row("COM ready until the windows are made (the floor: its icon and its one window)",
+          "phase_to_windows-made_ms", fmt_ms, "the same", spread=True)
+    t.row("windows made until the settings are read (data folder, journal, version, settings file)",
+          "phase_to_settings-read_ms", fmt_ms, "the same", spread=True)
+    t.row("until the main icon is in (the floor: from its window)", "phase_to_main-icon_ms", fmt_ms, "the same",
+          spread=True)
+    t.row("main icon until the hooks library is bound (loaded, its threads, the mouse hook; the floor: its hook)",
+          "phase_to_hooks-bound_ms", fmt_ms, "the same", spread=True)
+    t.row("hooks bound until running (shortcuts, splash, timers)", "phase_to_started_ms", fmt_ms, "the same",
+          spread=True)
+    t.row("process made until running, in all", "phase_made_to_started_ms", fmt_ms, "the same", spread=True)
+
     t.section("Clicks, end to end")
     click_target = "≤ 1.1x floor + 1 ms"
     t.row("right click on Minimize until hidden, 1 held", "right_click_1_held_ms", fmt_ms, clicks, click_target,
@@ -207,6 +227,16 @@ def the_table(wine):
         t.rows.append(f"| right click until hidden, {many} held against 1 held | - |" + (" - |" if t.before else "")
                       + f" {ratio(e2e_n, e2e_1)} | - | ≤ 1.1x | {'yes' if e2e_n <= 1.1 * e2e_1 else '**no**'} "
                       "| the same |")
+
+    t.section("Clicks, as another program sees them (wfvisible: SendInput, then IsWindowVisible every millisecond)")
+    polled = f"`{SCENARIOS} --only IconClickPolled`"
+    t.row("click on its icon until shown, as another program polls it (1 held)", "icon_click_polled_ms", fmt_ms,
+          polled, spread=True)
+    t.row("of which until the window is told to show (WM_SHOWWINDOW in its thread)", "icon_click_polled_told_ms",
+          fmt_ms, "the same", spread=True)
+    t.row("the poll's gap before it saw the window (the resolution)", "icon_click_polled_gap_ms", fmt_ms, "the same")
+    t.row("double click on the main icon until the settings window shows, first opening (the floor: a plain window)",
+          "first_opening_ms", fmt_ms, f"`{SCENARIOS} --only FirstSettingsOpening`", spread=True)
 
     t.section("Clicks, inside Wrenfold (its trace)")
     t.row("hook report to hide request, 1 held", "right_click_1_held_hide_request_us", fmt_us, clicks, "< 2 ms",
@@ -338,6 +368,28 @@ def breakdown_section(wine):
     return lines
 
 
+def polled_section(wine):
+    """Every sample of the times taken as another program sees them, sorted, to show how they spread,
+    and how far the tick count lagged the high-resolution clock."""
+    keys = wine.get("programs", [FLOOR, WRENFOLD])
+    samples = wine.get("samples", {})
+    lines = []
+    for figure, what in (("icon_click_polled_ms", "Click on its icon until shown, as another program polls it"),
+                         ("first_opening_ms", "First opening of the settings window")):
+        per = [f"{NAMES[key]} " + ", ".join(f"{v:.1f}" for v in sorted(samples.get(key, {}).get(figure, [])))
+               for key in keys if samples.get(key, {}).get(figure)]
+        if per:
+            lines.append(f"{what}, every round in ms, sorted: " + "; ".join(per) + ".")
+    lag = wine.get("tick_lag_ms")
+    if lag:
+        lines.append(f"The tick count (`GetTickCount64`, the clock of the trace's lines and of the test windows' "
+                     f"\"at=\") lagged the high-resolution clock by {statistics.median(lag):.1f} ms in the median "
+                     f"and by {max(lag):.1f} ms at most, over {len(lag)} reads by wfvisible.exe right after its "
+                     "clicks. The rows \"as another program sees them\" and the start-up phases are taken on the "
+                     "high-resolution clock; the other times of clicks and starts on the tick count.")
+    return [line + "\n" for line in lines]
+
+
 def main(core_json, wine_json, docs):
     core = core_medians(core_json)
     wine = json.loads(Path(wine_json).read_text())
@@ -386,10 +438,19 @@ def main(core_json, wine_json, docs):
         "counts pages of files that no other process maps just then, so private memory moves a little with what else "
         "runs on the machine; `Private_Dirty` does not.",
         "",
+        "The rows \"as another program sees them\" are timed by `wfvisible.exe` (`bench/visible/Visible.cpp`), "
+        "which joins the program's desktop, clicks through `SendInput` where the pointer already waits over the icon, "
+        "and polls the window's `IsWindowVisible` every millisecond (`timeBeginPeriod(1)`, `Sleep(1)`), from just "
+        "before the input goes in until the first poll that sees the window, on the high-resolution clock "
+        "(`QueryPerformanceCounter`; under Wine the Linux monotonic raw clock); the test window notes on the same "
+        "clock when its thread is told to show. The start-up phases come from each program's own marks "
+        "(`phase NAME us=N`: microseconds since the system made the process, by `GetProcessTimes`).",
+        "",
         "## Wrenfold against the floor (Wine)",
         "",
         *the_table(wine),
         "",
+        *polled_section(wine),
     ]
     if series:
         sentences = []

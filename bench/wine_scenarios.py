@@ -18,9 +18,13 @@ bin folder (an earlier build's), that Wrenfold runs too, third in each turn.
 Every figure is a median. End-to-end times run from the start of xdotool's click, the pointer already
 in place, until the window itself logs that it hid or showed (the test windows log it from their
 window procedure by Wine's tick count, which runs on the harness's clock). Program times are
-Wrenfold's own, from its trace (WRENFOLD_TIMING=1: microseconds by the high-resolution clock). CPU is
-the scheduler's own accounting (/proc/PID/task/*/schedstat, nanoseconds); memory is /proc/PID/
-smaps_rollup (private: Private_Clean + Private_Dirty; resident: Rss)."""
+Wrenfold's own, from its trace (WRENFOLD_TIMING=1: microseconds by the high-resolution clock). Clicks
+as another program sees them (IconClickPolled, FirstSettingsOpening) run from wfvisible.exe's SendInput
+until its poll of IsWindowVisible, every millisecond, sees the window, and start-up phases from each
+program's own marks (microseconds since the system made the process), both on the high-resolution
+clock, which under Wine is the harness's clock too. CPU is the scheduler's own accounting
+(/proc/PID/task/*/schedstat, nanoseconds); memory is /proc/PID/smaps_rollup (private: Private_Clean +
+Private_Dirty; resident: Rss)."""
 
 import argparse
 import itertools
@@ -55,6 +59,15 @@ FLOOR = "floor"
 WRENFOLD = "wrenfold"
 BEFORE = "before"
 FLOOR_CLASS = "WfFloorWindow"
+# The main icon's tip: the floor's, and the start of Wrenfold's (its version follows, an earlier build's too).
+MAIN_TIPS = {FLOOR: "wffloor", WRENFOLD: "Wrenfold v.", BEFORE: "Wrenfold v."}
+SPLASH_CLASS = "TfSplash"  # Wrenfold's, for about a second after its start
+# What a double click on the main icon opens: Wrenfold's settings window, the floor's plain window.
+OPENED_CLASS = {FLOOR: "WfFloorOpened", WRENFOLD: "TfrmOptions", BEFORE: "TfrmOptions"}
+# Start-up marks ("phase NAME us=N at=M", microseconds since the process was made), in order, and
+# what each span ends with: the floor has no settings and no hooks library.
+PHASES = ("winmain", "com-ready", "windows-made", "settings-read", "main-icon", "hooks-bound", "started")
+FLOOR_PHASES = {"window-made": "windows-made", "started": "hooks-bound"}
 WM_CLOSE = 0x0010
 HELD_FEW = 5  # the windows held for the "few held" idle figure
 # Rounds run first and not counted: the first start of a program, or its first click in a desktop,
@@ -157,8 +170,9 @@ def wineserver_pids():
     return pids
 
 
-def window_event(log, event, hwnd, since, timeout=30):
-    """When the test window logged `event` ("hidden", "shown") at `since` or later, by its clock."""
+def window_event(log, event, hwnd, since, timeout=30, field="at"):
+    """When the test window logged `event` ("hidden", "shown") at `since` or later, by its clock: its
+    tick count ("at", ms), or with field="us" its high-resolution clock (µs)."""
     def seen():
         if not log.exists():
             return None
@@ -166,10 +180,67 @@ def window_event(log, event, hwnd, since, timeout=30):
             if not line.startswith(event + " "):
                 continue
             words = dict(w.split("=", 1) for w in line.split(" ")[1:] if "=" in w)
-            if int(words["window"]) == hwnd and int(words["at"]) >= since:
-                return int(words["at"])
+            if int(words["window"]) == hwnd and int(words[field]) >= since:
+                return int(words[field])
         return None
     return wait_for(seen, timeout, 0.01, f"window {hwnd} never logged {event!r}")
+
+
+def phases(key, program):
+    """The start-up marks of the program's trace: {name: (µs since the process was made, µs on the
+    steady clock)}, the floor's under Wrenfold's names."""
+    names = FLOOR_PHASES if key == FLOOR else {}
+    found = {}
+    for text in program.trace_texts(r"^phase "):
+        words = text.split(" ")
+        fields = dict(word.split("=", 1) for word in words[2:] if "=" in word)
+        found[names.get(words[1], words[1])] = (int(fields["us"]), int(fields["at"]))
+    return found
+
+
+def main_icon_point(desk, key):
+    """The middle of the program's main icon, or None while there is none."""
+    icon = next((i for i in desk.tray_icons() if i["tip"].startswith(MAIN_TIPS[key])), None)
+    if icon is None:
+        return None
+    left, top, right, bottom = icon["rect"]
+    return (left + right) // 2, (top + bottom) // 2
+
+
+class Watcher:
+    """wfvisible.exe in a desktop: a click through SendInput where the pointer is, and then the
+    window's visibility polled every millisecond, as another program sees it."""
+
+    def __init__(self, desk):
+        command = [str(harness.WINE_RUN), str(harness.bin_dir() / "wfvisible.exe"), "--desktop", desk.name]
+        self.process = subprocess.Popen(command, env=harness.wine_env(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        ready = self.process.stdout.readline()
+        if '"ready":true' not in ready:
+            self.close()
+            raise AssertionError(f"wfvisible did not start: {ready!r}")
+
+    def ask(self, *words):
+        self.process.stdin.write(" ".join(map(str, words)) + "\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline()
+        if not answer:
+            raise AssertionError(f"wfvisible ended without answering {words}")
+        return json.loads(answer)
+
+    def close(self):
+        if self.process.stdin.closed:
+            return
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.write("quit\n")
+                self.process.stdin.flush()
+                self.process.wait(30)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait(30)
+        for stream in (self.process.stdin, self.process.stdout):
+            stream.close()
 
 
 def timings(program, what, after=0):
@@ -275,6 +346,24 @@ class Side:
         self.program.wait_trace(f"^brought back window={hwnd}$", after=before, timeout=30, interval=0.01)
         return window_event(self.log, "shown", hwnd, int(start)) - start
 
+    def polled_icon_click(self, hwnd):
+        """Clicks the icon of a held window through wfvisible, which polls the window's visibility;
+        returns its answer ("us": from the click to the first poll that saw the window, "gap_us":
+        since the poll before), with "told_us": from the click until the window's own thread was told
+        to show (WM_SHOWWINDOW, by its high-resolution clock)."""
+        if not hasattr(self, "watcher"):
+            self.watcher = Watcher(self.desk)
+            self.case.addCleanup(self.watcher.close)
+        title = self.desk.window(hwnd)["title"]
+        point = wait_for(lambda: self.desk.tray_icon_point(title), 10, 0.1, f"no icon for {title!r}")
+        before = len(self.program.trace())
+        self.desk.move_to(*point)
+        answer = self.watcher.ask("click", hwnd, 10000)
+        self.case.assertTrue(answer.get("ok"), f"{self.key}: {answer}")
+        self.program.wait_trace(f"^brought back window={hwnd}$", after=before, timeout=30, interval=0.01)
+        told = window_event(self.log, "shown", hwnd, answer["click_qpc_us"], field="us")
+        return {**answer, "told_us": told - answer["click_qpc_us"]}
+
     def hold(self, count, series=None):
         """Puts away `count` windows one after another with the pointer kept in place; each click's
         figures go to `series` when given."""
@@ -311,6 +400,8 @@ class Side:
         """Ends the program and its desktop. Killed, not asked: with many windows held an orderly end
         gives each back and waits on the shell for each icon. What Wrenfold noted of them goes too,
         so that its next start has nothing to bring back."""
+        if hasattr(self, "watcher"):
+            self.watcher.close()
         self.desk.stop()
         shutil.rmtree(data_folder(), ignore_errors=True)
         write_settings()
@@ -336,7 +427,27 @@ class StartUp(CompareCase):
                     record(key, "startup_to_icon_ms", icon - start)
                     record(key, "startup_to_started_ms", started - start)
                     record(key, "startup_inside_ms", icon - began)
+                    self.record_phases(key, program, start)
                 program.exit_by_message()
+
+    def record_phases(self, key, program, launched_ms):
+        """Where the start went, by the program's own marks (µs since the system made the process):
+        from the launch until the process was made (under Wine the steady clock is the one
+        `launched_ms` was read on), and each span up to a mark from the mark before it that the
+        program has ("phase_to_NAME_ms"). An earlier build without marks has no such figures."""
+        if not program.trace_texts(r"^phase winmain "):
+            return
+        program.wait_trace(r"^phase started ")  # its last mark, just after "started"
+        marks = phases(key, program)
+        us, at = marks["winmain"]
+        record(key, "phase_launch_to_made_ms", (at - us) / 1000 - launched_ms)
+        record(key, "phase_to_winmain_ms", us / 1000)
+        previous = "winmain"
+        for name in PHASES[1:]:
+            if name in marks:
+                record(key, f"phase_to_{name}_ms", (marks[name][0] - marks[previous][0]) / 1000)
+                previous = name
+        record(key, "phase_made_to_started_ms", marks[previous][0] / 1000)
 
 
 class Clicks(CompareCase):
@@ -407,6 +518,68 @@ class Clicks(CompareCase):
                 record(side.key, "watch_pass_us_many_held", [us for us, _ in timings(side.program, "watch", before)])
         for side in sides:
             side.end()
+
+
+class IconClickPolled(CompareCase):
+    """A click on a held window's icon until the window shows, as another program sees it: wfvisible.exe
+    clicks through SendInput where the pointer waits over the icon and polls IsWindowVisible every
+    millisecond. One window held; the floor and a Wrenfold in desktops of their own, click by click in
+    turn, twice the usual rounds for the spread."""
+
+    def test_icon_click_polled(self):
+        for key in program_keys()[1:]:
+            self.pair(FLOOR, key)
+
+    def pair(self, *keys):
+        sides = [Side(self, key) for key in keys]
+        for side in sides:
+            side.start_windows(1)
+        for round_ in range(-WARM_UP, 2 * OPTIONS.rounds):
+            for side in sides:
+                _, _, hwnd = side.right_click()
+                self.assertTrue(side.desk.wait_visible(hwnd, False, 10))
+                answer = side.polled_icon_click(hwnd)
+                if round_ < 0:
+                    continue
+                record(side.key, "icon_click_polled_ms", answer["us"] / 1000)
+                record(side.key, "icon_click_polled_gap_ms", answer["gap_us"] / 1000)
+                record(side.key, "icon_click_polled_told_ms", answer["told_us"] / 1000)
+                # How far the tick count (the trace's and the test windows' "at=") lags the
+                # high-resolution clock, read by the same process at once.
+                clock = side.watcher.ask("clock")
+                RESULTS.setdefault("tick_lag_ms", []).append(clock["qpc_us"] / 1000 - clock["tick"])
+        for side in sides:
+            side.end()
+
+
+class FirstSettingsOpening(CompareCase):
+    """A double click on the main icon until the window it opens shows, the first time in the
+    program's life: Wrenfold's settings window, the floor's plain window. wfvisible.exe double-clicks
+    through SendInput where the pointer waits over the icon and polls every millisecond. A fresh start
+    of each program in each round, once its splash has gone."""
+
+    def test_first_opening(self):
+        desks = {key: open_desktop(self) for key in program_keys()}
+        for round_ in rounds():
+            for key in program_keys():
+                desk = desks[key]
+                desk.open()
+                program = make_program(key, self, desk, self.tmp / f"{key}-opening{round_ + WARM_UP}")
+                program.start()
+                wait_for(lambda: not [w for w in desk.windows() if w["class"] == SPLASH_CLASS], 30, 0.2,
+                         f"{key}'s splash window stayed")
+                desk.move_to(*wait_for(lambda: main_icon_point(desk, key), 10, 0.1, f"no main icon for {key}"))
+                watcher = Watcher(desk)
+                try:
+                    answer = watcher.ask("double-click", OPENED_CLASS[key], windows_pid(program), 20000)
+                finally:
+                    watcher.close()
+                self.assertTrue(answer.get("ok"), f"{key}: {answer}")
+                if round_ >= 0:
+                    record(key, "first_opening_ms", answer["us"] / 1000)
+                desk.stop()
+                shutil.rmtree(data_folder(), ignore_errors=True)
+                write_settings()
 
 
 class Idle(CompareCase):
@@ -580,7 +753,7 @@ def download():
         print(f"  {key} download: {RESULTS['download'][key]}", file=sys.stderr, flush=True)
 
 
-SCENARIOS = (StartUp, Clicks, Idle, IdleWithRule, Bulk)
+SCENARIOS = (StartUp, Clicks, IconClickPolled, FirstSettingsOpening, Idle, IdleWithRule, Bulk)
 
 
 def main():

@@ -4,8 +4,9 @@
 // It starts as Wrenfold does (the same manifest and icon, COM for its thread, one hidden top-level
 // window, a main tray icon) and does one thing: a right click on another program's Minimize button
 // hides that window behind a tray icon of its own (the program's icon, the window's title as tip),
-// and a left click on that icon shows the window again. One thread, no timers, nothing read or
-// written but the trace.
+// and a left click on that icon shows the window again; a double click on its main icon opens a
+// plain window, made when first opened, as a settings window would be. One thread, no timers,
+// nothing read or written but the trace.
 //
 // The click is recognised as Wrenfold's hooks library does: a low-level mouse hook asks the
 // top-level window under the press for its hit-test code, within 100 ms; a right press on
@@ -13,7 +14,9 @@
 //
 // WRENFOLD_TRACE=path appends lines in the program's format ("PID TICK text") where the benchmark
 // harness reads them: "process start", "tray add id=N ok tip=...", "started", "put away window=N",
-// "brought back window=N", "tray delete id=N", "process end". WM_CLOSE to its window (class
+// "brought back window=N", "tray delete id=N", "process end"; and start-up marks as the program
+// writes them, "phase NAME us=N at=M" (microseconds since the process was made, and the steady
+// clock's): winmain, com-ready, window-made, main-icon, started. WM_CLOSE to its window (class
 // "WfFloorWindow", title "wffloor") ends it; the windows it holds are shown again first.
 #include <windows.h>
 #include <objbase.h>
@@ -31,6 +34,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"WfFloorWindow";
 constexpr wchar_t kTitle[] = L"wffloor";
+constexpr wchar_t kOpenedClassName[] = L"WfFloorOpened";
 constexpr UINT kMainIconId = 1;
 constexpr UINT kFirstWindowIconId = 100;
 constexpr UINT kTrayCallback = WM_APP + 1;
@@ -40,15 +44,40 @@ constexpr UINT kHitTestTimeoutMs = 100;
 HWND g_window = nullptr;
 HHOOK g_hook = nullptr;
 HICON g_appIcon = nullptr;
+HWND g_opened = nullptr;  // the window a double click on the main icon opens
 HWND g_pressed = nullptr;  // the window whose Minimize got the right press we swallowed
 std::map<UINT, HWND> g_held;  // icon id -> window
 std::FILE* g_trace = nullptr;
+long long g_madeUs = 0;  // when the process was made, on the steady clock
 
 void Trace(const std::string& text) {
   if (!g_trace) return;
   std::fprintf(g_trace, "%lu %llu %s\n", ::GetCurrentProcessId(), static_cast<unsigned long long>(::GetTickCount64()),
                text.c_str());
   std::fflush(g_trace);
+}
+
+long long SteadyUs() {
+  LARGE_INTEGER counter, frequency;
+  ::QueryPerformanceCounter(&counter);
+  ::QueryPerformanceFrequency(&frequency);
+  const long long ticks = counter.QuadPart, perSecond = frequency.QuadPart;
+  return ticks / perSecond * 1000000 + ticks % perSecond * 1000000 / perSecond;
+}
+
+void SetPhaseOrigin() {
+  FILETIME made{}, ended{}, kernel{}, user{}, now{};
+  if (!::GetProcessTimes(::GetCurrentProcess(), &made, &ended, &kernel, &user)) return;
+  ::GetSystemTimeAsFileTime(&now);
+  const auto units = [](const FILETIME& t) {
+    return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  g_madeUs = SteadyUs() - (units(now) - units(made)) / 10;
+}
+
+void TracePhase(const char* name) {
+  const long long now = SteadyUs();
+  Trace(std::string("phase ") + name + " us=" + std::to_string(now - g_madeUs) + " at=" + std::to_string(now));
 }
 
 std::string Narrow(const std::wstring& text) {
@@ -123,6 +152,23 @@ void BringBack(UINT id) {
   Trace("brought back window=" + std::to_string(reinterpret_cast<UINT_PTR>(window)));
 }
 
+void OpenWindow() {
+  if (!g_opened) {
+    WNDCLASSEXW windowClass{sizeof windowClass};
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kOpenedClassName;
+    ::RegisterClassExW(&windowClass);
+    g_opened = ::CreateWindowExW(0, kOpenedClassName, kTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 480,
+                                 360, nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!g_opened) return;
+  }
+  ::ShowWindow(g_opened, SW_SHOW);
+  ::SetForegroundWindow(g_opened);
+}
+
 // A right press on another program's Minimize button, as the top-level window there answers the
 // hit test; nullptr for anything else.
 HWND MinimizeButtonAt(POINT point) {
@@ -179,6 +225,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case kTrayCallback:
       if (wParam != kMainIconId && lParam == WM_LBUTTONUP) BringBack(static_cast<UINT>(wParam));
+      if (wParam == kMainIconId && lParam == WM_LBUTTONDBLCLK) OpenWindow();
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(window);
@@ -200,8 +247,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   char tracePath[MAX_PATH] = {};
   if (::GetEnvironmentVariableA("WRENFOLD_TRACE", tracePath, MAX_PATH)) g_trace = std::fopen(tracePath, "ab");
+  SetPhaseOrigin();
   Trace("process start");
+  TracePhase("winmain");
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  TracePhase("com-ready");
 
   const int size = ::GetSystemMetrics(SM_CXSMICON);
   g_appIcon = static_cast<HICON>(
@@ -213,15 +263,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!::RegisterClassExW(&windowClass)) return 1;
   g_window = ::CreateWindowExW(0, kClassName, kTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
   if (!g_window) return 1;
+  TracePhase("window-made");
 
   const bool shown = NotifyIcon(NIM_ADD, kMainIconId, g_appIcon, kTitle);
   Trace(std::string("tray add id=1 ") + (shown ? "ok" : "refused") + " tip=" + Narrow(kTitle));
+  TracePhase("main-icon");
   g_hook = ::SetWindowsHookExW(WH_MOUSE_LL, MouseHook, instance, 0);
   if (!g_hook) {
     Trace("hook not registered");
     ::DestroyWindow(g_window);
   } else {
     Trace("started");
+    TracePhase("started");
   }
 
   MSG message;

@@ -86,14 +86,17 @@ bool Program::StartUp() {
   const ShortcutSettings shortcuts = settings.Shortcuts;
   options_.TakeDontShow(settings.DontShow);
   trayer_.TakeSettings(std::move(settings));
+  TracePhase("settings-read");
 
   tray_.ShowIcon(options_.VersionCaption());
+  TracePhase("main-icon");
 
   if (const auto failure = hooks_.Bind(state_.ProgramFolder); !failure.empty()) {
     services_.ui.ShowMessage(failure);
     return false;
   }
   state_.HooksActive = true;
+  TracePhase("hooks-bound");
   outOfService_.reset();
   // Once the hooks are bound: a start that fails there leaves no shortcut taken. A refused one
   // does not stop the program; the user is told once.
@@ -102,6 +105,7 @@ bool Program::StartUp() {
   splash_.Show();
   watch_.Start();
   Trace("started");
+  TracePhase("started");
   rulesWatch_.Start();
   return true;
 }

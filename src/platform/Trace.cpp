@@ -7,6 +7,7 @@ std::function<void(std::string_view)>& Sink() {
   return sink;
 }
 bool g_timing = false;
+std::chrono::steady_clock::time_point g_phaseOrigin{};
 }  // namespace
 
 void SetTimingEnabled(bool enabled) { g_timing = enabled; }
@@ -19,6 +20,17 @@ bool TraceEnabled() { return static_cast<bool>(Sink()); }
 
 void Trace(std::string_view line) {
   if (Sink()) Sink()(line);
+}
+
+void SetPhaseOrigin(std::chrono::steady_clock::time_point processMade) { g_phaseOrigin = processMade; }
+
+void TracePhase(std::string_view name, std::chrono::steady_clock::time_point at) {
+  if (!TraceEnabled()) return;
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  const auto sinceMade = duration_cast<microseconds>(at - g_phaseOrigin).count();
+  Trace("phase " + std::string(name) + " us=" + std::to_string(sinceMade) +
+        " at=" + std::to_string(duration_cast<microseconds>(at.time_since_epoch()).count()));
 }
 
 }  // namespace wrenfold

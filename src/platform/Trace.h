@@ -26,6 +26,12 @@ void Trace(MakeLine&& makeLine) {
 void SetTimingEnabled(bool enabled);
 [[nodiscard]] bool TimingEnabled();
 
+// Start-up marks, "phase NAME us=N at=M": N the microseconds since the process was made (from the
+// origin set once, as the process learns when it was made), M the steady clock's own microseconds.
+// The performance scenarios read them to tell where start-up time goes.
+void SetPhaseOrigin(std::chrono::steady_clock::time_point processMade);
+void TracePhase(std::string_view name, std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now());
+
 // Times its own life; on its end writes "timing <what> us=<microseconds><details()>".
 template <typename Details>
   requires std::invocable<Details>

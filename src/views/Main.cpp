@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,15 @@ void StartTrace() {
                  static_cast<unsigned long long>(::GetTickCount64()), static_cast<int>(line.size()), line.data());
     std::fflush(file);
   });
+  // Start-up phases count from the moment the system made the process (to its clock's precision).
+  FILETIME made{}, ended{}, kernel{}, user{}, now{};
+  if (::GetProcessTimes(::GetCurrentProcess(), &made, &ended, &kernel, &user)) {
+    ::GetSystemTimeAsFileTime(&now);
+    const auto units = [](const FILETIME& t) {
+      return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    SetPhaseOrigin(std::chrono::steady_clock::now() - std::chrono::microseconds((units(now) - units(made)) / 10));
+  }
 }
 
 // COM for this thread (the shell link objects need it), for the scope.
@@ -121,6 +131,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);  // no DLL from beside us or the current folder
   StartTrace();
   Trace("process start");
+  const auto entered = std::chrono::steady_clock::now();  // the "winmain" mark, once we are the one instance
   // A command for the running program (or /help): handed over, and the process ends with its outcome.
   if (const auto parsed = ParseCommandLine(reinterpret_cast<const char16_t*>(::GetCommandLineW()));
       !parsed.error.empty() || parsed.command.verb != Verb::None) {
@@ -134,7 +145,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Trace("another instance runs; process end");
     return 0;
   }
+  TracePhase("winmain", entered);
   const ComApartment com;
+  TracePhase("com-ready");
 
   Win32System system;
   Win32FileSystem files;
@@ -152,6 +165,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Trace("window creation failed; process end");
     return 1;
   }
+  TracePhase("windows-made");
   shell.SetOwner(windows->ApplicationWindow());
   Program& program = windows->Logic();
   SetMessageFilter([&program](const MSG& message) {

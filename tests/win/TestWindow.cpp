@@ -14,8 +14,10 @@
 //                    each spell (T in GetTickCount64), and "lbuttondown window=HWND time=T
 //                    latency=MS" for each left press in a client area, T being the press's time
 //                    stamp (GetMessageTime, the low 32 bits of the same clock) and MS how long the
-//                    press took from that stamp to the window; "hidden window=HWND at=T" and
-//                    "shown window=HWND at=T" as a window is hidden or shown, and "hotkey
+//                    press took from that stamp to the window; "hidden window=HWND at=T us=U" and
+//                    "shown window=HWND at=T us=U" as a window is told it hides or shows (U the
+//                    high-resolution clock in microseconds: the tick count may lag by a scheduler
+//                    tick, under Wine by up to the wineserver's tick), and "hotkey
 //                    registered=0|1" and "hotkey pressed" for --hotkey
 //   --hotkey M:V     holds the key combination (RegisterHotKey's modifiers M and virtual key V,
 //                    in decimal) for its thread before any window shows, as another program may
@@ -124,10 +126,15 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_SHOWWINDOW: {
       // When the window went or came, by its own clock: what the user sees, for the timings.
-      char line[96];
-      std::snprintf(line, sizeof line, "%s window=%llu at=%llu", wParam ? "shown" : "hidden",
+      LARGE_INTEGER counter, frequency;
+      ::QueryPerformanceCounter(&counter);
+      ::QueryPerformanceFrequency(&frequency);
+      const long long us = counter.QuadPart / frequency.QuadPart * 1000000 +
+                           counter.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+      char line[128];
+      std::snprintf(line, sizeof line, "%s window=%llu at=%llu us=%lld", wParam ? "shown" : "hidden",
                     static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)),
-                    static_cast<unsigned long long>(::GetTickCount64()));
+                    static_cast<unsigned long long>(::GetTickCount64()), us);
       Log(line);
       if (!wParam && reshowAfter > 0) ::SetTimer(window, kReshowTimer, static_cast<UINT>(reshowAfter), nullptr);
       break;
