@@ -127,8 +127,6 @@ class SettingsEditor {
   // Shortcuts page's keys. Save hands them to the program and writes them.
   [[nodiscard]] Settings EditedSettings() const;
   [[nodiscard]] std::u16string VersionCaption() const;
-  // The per-application settings as the window edits them.
-  [[nodiscard]] AppSettingsList& EditedSpecialSettings() { return Working.Special; }
 
   // Help for the program's windows; the per-application dialog and the tray menu ask it too.
   [[nodiscard]] HelpViewer& Help() { return help_; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "support/FakeDesktop.h"
@@ -34,6 +35,32 @@ struct OptionsRig {
         std::find_if(log.begin(), log.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
     return found == log.end() ? -1 : static_cast<int>(found - log.begin());
   }
+  // What the user does on the Special settings page, in the open settings window. The list shows
+  // the records in their order while it is not sorted.
+  // The record at `index` edited in its dialog, and Ok.
+  void EditRecord(int index, const std::function<void(FakeSpecialSettingsDialog&)>& change) {
+    view.specialList.Select(index);
+    view.specialDialog.user = [change](FakeSpecialSettingsDialog& dialog) {
+      change(dialog);
+      return true;
+    };
+    form.EditSelected();
+  }
+  // The program at `path` added with New, and Ok in its dialog.
+  void AddRecord(const std::u16string& path) {
+    view.specialList.chosenFile = path;
+    view.specialDialog.user = [](FakeSpecialSettingsDialog&) { return true; };
+    form.AddEntry();
+  }
+  // The record at `index` deleted, the question answered yes.
+  void DeleteRecord(int index) {
+    view.specialList.Select(index);
+    view.specialList.warningAnswer = true;
+    form.DeleteSelected();
+  }
+  // The records as the window holds them now: what Save would hand over.
+  [[nodiscard]] AppSettingsList EditedRecords() const { return form.EditedSettings().Special.Clone(); }
+
   int Count(const std::string& prefix) const {
     return static_cast<int>(
         std::count_if(log.begin(), log.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));

@@ -29,6 +29,10 @@ class SettingsWindowTest : public ::testing::Test, public OptionsRig {
     view.checks[ShowOnFocusSteal] = checked;
     form.PopupsBoxClicked();
   }
+  // The user flips one of the per-application dialog's boxes.
+  static std::function<void(fake::FakeSpecialSettingsDialog&)> Toggle(SpecialCheckBox box) {
+    return [box](fake::FakeSpecialSettingsDialog& d) { d.checks[box] = !d.checks[box]; };
+  }
   // The topic the Help button opens, with the help file there; 0 for none.
   int HelpButtonTopic() {
     files.files[program.State().HelpFile] = "chm";
@@ -55,11 +59,11 @@ TEST_F(SettingsWindowTest, OpeningFillsTheControlsFromTheTrayerAndShowsTheWindow
   EXPECT_EQ(largeDialog.showings, 0);
   EXPECT_FALSE(form.HasUnsavedChanges());
 
-  // The working list is a copy: the trayer's records are not touched by edits.
-  auto& working = form.EditedSpecialSettings();
-  ASSERT_EQ(working.Count(), 2u);
-  EXPECT_EQ(working[1].AppName, "b.exe");
-  working[0].HideByRC = false;
+  // The window edits a copy: the trayer's records are not touched by edits.
+  ASSERT_EQ(EditedRecords().Count(), 2u);
+  EXPECT_EQ(EditedRecords()[1].AppName, "b.exe");
+  EditRecord(0, [](fake::FakeSpecialSettingsDialog& d) { d.checks[SpecialCheckBox::HideByRC] = false; });
+  EXPECT_FALSE(EditedRecords()[0].HideByRC);
   EXPECT_TRUE(trayer.SpecialSettings()[0].HideByRC);
 }
 
@@ -87,13 +91,11 @@ TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings)
       {"cbShowOnFocusSteal", [](OptionsRig& t) { t.view.checks[ShowOnFocusSteal] = false; }, true},
       {"cbSkipAnimation", [](OptionsRig& t) { t.view.checks[SkipAnimation] = false; }, true},
       {"start at logon alone", [](OptionsRig& t) { t.view.checks[StartAtLogon] = true; }, false},
-      {"a record added", [](OptionsRig& t) { t.form.EditedSpecialSettings().Add("c.exe"); }, true},
-      {"a record deleted", [](OptionsRig& t) { t.form.EditedSpecialSettings().Delete(0); }, true},
-      {"a record edited", [](OptionsRig& t) { t.form.EditedSpecialSettings()[1].ShowOnFocusSteal = true; }, true},
-      {"a description edited", [](OptionsRig& t) { t.form.EditedSpecialSettings()[0].AppDescription = u"A"; },
-       true},
-      // Not shown per application, so no change a user could have made.
-      {"an icon index", [](OptionsRig& t) { t.form.EditedSpecialSettings()[0].ImageIndex = 4; }, false},
+      {"a record added", [](OptionsRig& t) { t.AddRecord(u"C:\\x\\c.exe"); }, true},
+      {"a record deleted", [](OptionsRig& t) { t.DeleteRecord(0); }, true},
+      {"a record edited", [](OptionsRig& t) { t.EditRecord(1, Toggle(SpecialCheckBox::ShowOnFocusSteal)); }, true},
+      {"a description edited",
+       [](OptionsRig& t) { t.EditRecord(0, [](fake::FakeSpecialSettingsDialog& d) { d.description = u"A"; }); }, true},
       {"a box unchecked and checked again",
        [](OptionsRig& t) {
          t.view.checks[HideByRC] = true;
@@ -102,9 +104,8 @@ TEST_F(SettingsWindowTest, HasUnsavedChangesForEachControlAndTheSpecialSettings)
        false},
       {"a record edited back",
        [](OptionsRig& t) {
-         auto& record = t.form.EditedSpecialSettings()[0];
-         record.UseWrenfold = !record.UseWrenfold;
-         record.UseWrenfold = !record.UseWrenfold;
+         t.EditRecord(0, Toggle(SpecialCheckBox::UseWrenfold));
+         t.EditRecord(0, Toggle(SpecialCheckBox::UseWrenfold));
        },
        false},
   };
@@ -127,8 +128,8 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
   view.checks[HideByRC] = true;
   view.checks[SkipAnimation] = false;
   view.checks[StartAtLogon] = false;
-  form.EditedSpecialSettings().Delete(0);
-  form.EditedSpecialSettings()[0].ShowOnFocusSteal = true;
+  DeleteRecord(0);
+  EditRecord(0, [](fake::FakeSpecialSettingsDialog& d) { d.checks[SpecialCheckBox::ShowOnFocusSteal] = true; });
   form.Save();
 
   const auto& defaults = trayer.DefaultSettings();
@@ -140,9 +141,6 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
   EXPECT_TRUE(defaults.UseWrenfold);
   ASSERT_EQ(trayer.SpecialSettings().Count(), 1u);
   EXPECT_EQ(trayer.FindSettings("C:\\x\\B.EXE"), &trayer.SpecialSettings()[0]);
-  EXPECT_TRUE(trayer.SpecialSettings()[0].ShowOnFocusSteal);
-  // The trayer has its own copy.
-  form.EditedSpecialSettings()[0].ShowOnFocusSteal = false;
   EXPECT_TRUE(trayer.SpecialSettings()[0].ShowOnFocusSteal);
 
   // The file as a whole: deleted records and sections that are not ours are gone.
@@ -158,11 +156,14 @@ TEST_F(SettingsWindowTest, SaveHandsEverythingToTheTrayerAndReplacesTheFile) {
   EXPECT_FALSE(view.visible);
   EXPECT_TRUE(SettingsItemEnabled());
 
-  // The next opening shows what was saved.
+  // The next opening shows what was saved; the trayer has its own copy, which edits leave alone.
   Open();
   EXPECT_EQ(view.trayingDestination, 0);
   EXPECT_TRUE(view.checks[HideByRC]);
   EXPECT_FALSE(view.checks[StartAtLogon]);
+  EditRecord(0, [](fake::FakeSpecialSettingsDialog& d) { d.checks[SpecialCheckBox::ShowOnFocusSteal] = false; });
+  EXPECT_FALSE(EditedRecords()[0].ShowOnFocusSteal);
+  EXPECT_TRUE(trayer.SpecialSettings()[0].ShowOnFocusSteal);
 }
 
 TEST_F(SettingsWindowTest, SaveTouchesTheShortcutOnlyWhenItDiffersFromTheBox) {
@@ -258,7 +259,7 @@ TEST_F(SettingsWindowTest, AfterCancelTheNextOpeningShowsTheTrayersSettings) {
   Open();
   view.checks[HideByRC] = true;
   view.checks[StartAtLogon] = true;
-  form.EditedSpecialSettings().Add("c.exe");
+  AddRecord(u"C:\\x\\c.exe");
   form.Cancel();
   EXPECT_FALSE(view.visible);
   EXPECT_TRUE(system.links.empty());  // the box alone is no change, and Cancel applies nothing
@@ -266,7 +267,7 @@ TEST_F(SettingsWindowTest, AfterCancelTheNextOpeningShowsTheTrayersSettings) {
   Open();
   EXPECT_FALSE(view.checks[HideByRC]);
   EXPECT_FALSE(view.checks[StartAtLogon]);
-  EXPECT_EQ(form.EditedSpecialSettings().Count(), 2u);
+  EXPECT_EQ(EditedRecords().Count(), 2u);
 }
 
 TEST_F(SettingsWindowTest, AFailedWriteOfTheCancelAnswerKeepsTheWindowOpenAndTheAnswer) {
@@ -359,14 +360,14 @@ TEST_F(SettingsWindowTest, ThePopupAnswerWaitsForSave) {
 TEST_F(SettingsWindowTest, ASecondOpeningOnlyBringsTheWindowForward) {
   Open();
   view.checks[HideByRC] = true;
-  form.EditedSpecialSettings().Add("c.exe");
+  AddRecord(u"C:\\x\\c.exe");
   trayer.DefaultSettings().ReplMinWithTray = false;
   tray.OpenSettings();
   EXPECT_EQ(Count("popup forward"), 1);
   EXPECT_EQ(view.showings, 1);
   EXPECT_TRUE(view.checks[HideByRC]);
   EXPECT_TRUE(view.checks[ReplMinWithTray]);
-  EXPECT_EQ(form.EditedSpecialSettings().Count(), 3u);
+  EXPECT_EQ(EditedRecords().Count(), 3u);
   EXPECT_TRUE(form.HasUnsavedChanges());
 }
 

@@ -33,12 +33,20 @@ class SpecialSettingsTest : public ::testing::Test, public OptionsRig {
 
   fake::FakeSpecialSettingsList& list = view.specialList;
   FakeSpecialSettingsDialog& dialog = view.specialDialog;
-  AppSettingsList& working = form.EditedSpecialSettings();
+  // The trayer's records changed, as another opening's Save would leave them, and the window
+  // opened again on them.
+  void ReopenWith(const std::function<void(AppSettingsList&)>& change) {
+    auto records = trayer.SpecialSettings().Clone();
+    change(records);
+    trayer.SetSpecialSettings(std::move(records));
+    form.Cancel();
+    tray.OpenSettings();
+  }
 
   Captions Names() const { return list.Captions(); }
   std::vector<std::string> RecordNames() const {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < working.Count(); ++i) names.push_back(working[i].AppName);
+    for (std::size_t i = 0; i < EditedRecords().Count(); ++i) names.push_back(EditedRecords()[i].AppName);
     return names;
   }
   int EntryOf(const std::u16string& caption) const {
@@ -75,14 +83,12 @@ TEST_F(SpecialSettingsTest, ShowingListsTheRecordsInListOrderWithAFreshIconForEv
 
   // The records keep -1, so the next showing appends their icons again; a record with an image
   // index keeps its picture.
-  working[1].ImageIndex = 1;
-  view.Hide();
-  view.ShowNormal();
+  ReopenWith([](AppSettingsList& records) { records[1].ImageIndex = 1; });
   EXPECT_EQ(list.icons.size(), 5u);
   EXPECT_EQ(list.entries[0].image, 3);
   EXPECT_EQ(list.entries[1].image, 1);
   EXPECT_EQ(list.entries[2].image, 4);
-  EXPECT_EQ(working[0].ImageIndex, -1);
+  EXPECT_EQ(EditedRecords()[0].ImageIndex, -1);
 }
 
 TEST_F(SpecialSettingsTest, NewAddsTheProgramSwitchedOffWithItsDescriptionAndOkKeepsItSelected) {
@@ -101,8 +107,9 @@ TEST_F(SpecialSettingsTest, NewAddsTheProgramSwitchedOffWithItsDescriptionAndOkK
     return true;
   });
   EXPECT_FALSE(boxWhenShown);
-  ASSERT_EQ(working.Count(), 4u);
-  const auto& record = working[3];
+  ASSERT_EQ(EditedRecords().Count(), 4u);
+  const auto records = EditedRecords();
+  const auto& record = records[3];
   EXPECT_EQ(record.AppName, "edit.exe");
   EXPECT_EQ(record.AppFullName, "C:\\Program Files\\Editor\\edit.exe");
   EXPECT_EQ(record.AppDescription, u"Text editor");
@@ -118,9 +125,9 @@ TEST_F(SpecialSettingsTest, NewAddsTheProgramSwitchedOffWithItsDescriptionAndOkK
   // Ok without touching the box leaves a new entry switched off; without readable version
   // information the description is empty.
   New(u"D:\\bare.exe", PressOk);
-  ASSERT_EQ(working.Count(), 5u);
-  EXPECT_FALSE(working[4].UseWrenfold);
-  EXPECT_EQ(working[4].AppDescription, u"");
+  ASSERT_EQ(EditedRecords().Count(), 5u);
+  EXPECT_FALSE(EditedRecords()[4].UseWrenfold);
+  EXPECT_EQ(EditedRecords()[4].AppDescription, u"");
   EXPECT_EQ(list.entries[4].description, u"");
 }
 
@@ -143,7 +150,7 @@ TEST_F(SpecialSettingsTest, CancelInTheDialogTakesTheAdditionBackAndSelectsTheEn
   ASSERT_EQ(list.Count(), 0);
   New(u"C:\\x\\Alpha.exe", PressCancel);
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(working.Count(), 0u);
+  EXPECT_EQ(EditedRecords().Count(), 0u);
   EXPECT_EQ(list.Selected(), -1);
 }
 
@@ -158,15 +165,15 @@ TEST_F(SpecialSettingsTest, PickingAListedNameInAnyCaseOpensTheListedEntryAndAdd
   ASSERT_EQ(list.messages.size(), 1u);
   EXPECT_EQ(list.messages[0].first, MessageKind::Information);
   EXPECT_EQ(list.messages[0].second, u"Item TOOL.EXE already exists!");
-  EXPECT_EQ(working.Count(), 3u);
-  EXPECT_EQ(working[1].AppFullName, "C:\\Tools\\tool.exe");
-  EXPECT_EQ(working[1].AppDescription, u"Tool");
+  EXPECT_EQ(EditedRecords().Count(), 3u);
+  EXPECT_EQ(EditedRecords()[1].AppFullName, "C:\\Tools\\tool.exe");
+  EXPECT_EQ(EditedRecords()[1].AppDescription, u"Tool");
   EXPECT_EQ(list.entries[1].description, u"Tool");
   EXPECT_EQ(list.Selected(), 1);
 
   // Cancel on a listed entry takes nothing away.
   New(u"E:\\tool.exe", PressCancel);
-  EXPECT_EQ(working.Count(), 3u);
+  EXPECT_EQ(EditedRecords().Count(), 3u);
   EXPECT_EQ(list.Count(), 3);
 
   // Cancelling the file dialog does nothing at all.
@@ -185,14 +192,17 @@ TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime
     return false;
   };
   form.EditSelected();
-  EXPECT_TRUE(working[0].HideByRC);
-  EXPECT_EQ(working[0].AppDescription, u"Mail client");
+  EXPECT_TRUE(EditedRecords()[0].HideByRC);
+  EXPECT_EQ(EditedRecords()[0].AppDescription, u"Mail client");
   EXPECT_EQ(list.entries[0].description, u"Mail client");
   EXPECT_FALSE(form.HasUnsavedChanges());
 
   // Fields without a control stay as they are.
-  working[0].ShowInAltTab = true;
-  working[0].SkipAnimation = true;
+  ReopenWith([](AppSettingsList& records) {
+    records[0].ShowInAltTab = true;
+    records[0].SkipAnimation = true;
+  });
+  list.Select(EntryOf(u"Mail.exe"));
   dialog.user = [](FakeSpecialSettingsDialog& d) {
     d.checks[HideByRC] = false;
     d.checks[ShowOnFocusSteal] = false;
@@ -201,16 +211,16 @@ TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime
     return true;
   };
   form.EditSelected();  // Modify runs the same handler
-  EXPECT_FALSE(working[0].HideByRC);
-  EXPECT_FALSE(working[0].ShowOnFocusSteal);
-  EXPECT_FALSE(working[0].ReplMinWithTray);
-  EXPECT_EQ(working[0].RClickMinDest, TrayingDestination::Hide);
-  EXPECT_EQ(working[0].AppDescription, u"");
+  EXPECT_FALSE(EditedRecords()[0].HideByRC);
+  EXPECT_FALSE(EditedRecords()[0].ShowOnFocusSteal);
+  EXPECT_FALSE(EditedRecords()[0].ReplMinWithTray);
+  EXPECT_EQ(EditedRecords()[0].RClickMinDest, TrayingDestination::Hide);
+  EXPECT_EQ(EditedRecords()[0].AppDescription, u"");
   EXPECT_EQ(list.entries[0].description, u"");
-  EXPECT_TRUE(working[0].ShowInAltTab);
-  EXPECT_TRUE(working[0].SkipAnimation);
-  EXPECT_EQ(working[0].AppName, "Mail.exe");
-  EXPECT_EQ(working[0].AppFullName, "C:\\Mail\\Mail.exe");
+  EXPECT_TRUE(EditedRecords()[0].ShowInAltTab);
+  EXPECT_TRUE(EditedRecords()[0].SkipAnimation);
+  EXPECT_EQ(EditedRecords()[0].AppName, "Mail.exe");
+  EXPECT_EQ(EditedRecords()[0].AppFullName, "C:\\Mail\\Mail.exe");
 
   // The next opening shows the record, whatever the last one left in the controls.
   dialog.checks[HideByRC] = true;
@@ -225,7 +235,12 @@ TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime
   EXPECT_EQ(dialog.showings, 3);
 
   // A record switched off shows its options disabled, also when the box was unchecked already.
-  working[2].UseWrenfold = false;
+  list.Select(EntryOf(u"Browser.exe"));
+  dialog.user = [](FakeSpecialSettingsDialog& d) {
+    d.checks[UseWrenfold] = false;
+    return true;
+  };
+  form.EditSelected();
   dialog.checks[UseWrenfold] = false;
   dialog.hidingOptionsEnabled = true;
   list.Select(EntryOf(u"Browser.exe"));
@@ -236,7 +251,7 @@ TEST_F(SpecialSettingsTest, TheDialogWritesBackOnOkOnlyAndShowsTheRecordNextTime
   // Without a selected entry nothing opens.
   list.Select(-1);
   form.EditSelected();
-  EXPECT_EQ(dialog.showings, 4);
+  EXPECT_EQ(dialog.showings, 5);
 }
 
 TEST_F(SpecialSettingsTest, RulesAreSetInTheDialogShownInTheListSortedByAndSaved) {
@@ -250,9 +265,9 @@ TEST_F(SpecialSettingsTest, RulesAreSetInTheDialogShownInTheListSortedByAndSaved
     return true;
   };
   form.EditSelected();
-  EXPECT_TRUE(working[0].PutAwayOnOpen);
-  EXPECT_EQ(working[0].WindowTitle, u"*Inbox*");
-  EXPECT_EQ(working[0].WindowClass, u"MailFrame");
+  EXPECT_TRUE(EditedRecords()[0].PutAwayOnOpen);
+  EXPECT_EQ(EditedRecords()[0].WindowTitle, u"*Inbox*");
+  EXPECT_EQ(EditedRecords()[0].WindowClass, u"MailFrame");
   EXPECT_EQ(list.entries[static_cast<std::size_t>(EntryOf(u"Mail.exe"))].rule,
             u"Away as they open; title *Inbox*; class MailFrame");
   EXPECT_TRUE(form.HasUnsavedChanges());
@@ -286,7 +301,7 @@ TEST_F(SpecialSettingsTest, DeleteAsksAndSelectsTheEntryAbove) {
   list.warningAnswer = false;
   form.DeleteSelected();
   ASSERT_EQ(list.warnings, (Captions{u"Are you sure that you want to delete special settings for \"Mail.exe\"?"}));
-  EXPECT_EQ(working.Count(), 3u);
+  EXPECT_EQ(EditedRecords().Count(), 3u);
 
   list.warningAnswer = true;
   form.DeleteSelected();
@@ -324,7 +339,7 @@ TEST_F(SpecialSettingsTest, RenameRefusesInvalidNamesAndNamesThatExistInAnyCase)
     EXPECT_EQ(list.messages[0].second, c.message);
     EXPECT_EQ(renamedText, u"tool.exe");
     EXPECT_EQ(Names()[1], u"tool.exe");
-    EXPECT_EQ(working[1].AppName, "tool.exe");
+    EXPECT_EQ(EditedRecords()[1].AppName, "tool.exe");
   }
 
   // Sorted by name, a rename takes the record along and re-sorts the list.
@@ -332,8 +347,8 @@ TEST_F(SpecialSettingsTest, RenameRefusesInvalidNamesAndNamesThatExistInAnyCase)
   list.messages.clear();
   Rename(u"tool.exe", u"Atool*.exe");
   EXPECT_TRUE(list.messages.empty());
-  EXPECT_EQ(working[1].AppName, "Atool*.exe");
-  EXPECT_EQ(working[1].AppFullName, "C:\\Tools\\tool.exe");
+  EXPECT_EQ(EditedRecords()[1].AppName, "Atool*.exe");
+  EXPECT_EQ(EditedRecords()[1].AppFullName, "C:\\Tools\\tool.exe");
   EXPECT_EQ(Names(), (Captions{u"Atool*.exe", u"Browser.exe", u"Mail.exe"}));
 }
 
