@@ -2,6 +2,7 @@
 shell, a window put away is visible again or still has its way back (its tray icon or its menu
 entry). With the real program under Wine, windows of another process, and real input."""
 
+import re
 import shutil
 import time
 import unittest
@@ -170,7 +171,8 @@ class ShowsItselfAgainHiddenAgain(ShowsItselfAgain):
         hwnd = window["hwnd"]
 
         def events():
-            return [(line.split(" ")[0], int(line.rsplit("=", 1)[1]))
+            # The window's own tick count in milliseconds ("at="), not its other clock's figure.
+            return [(line.split(" ")[0], int(re.search(r" at=(\d+)", line).group(1)))
                     for line in test.log_lines(rf"^(hidden|shown) window={hwnd} ")]
         rounds = 6
         wait_for(lambda: len([e for e in events() if e[0] == "hidden"]) > rounds, 30, 0.3,
