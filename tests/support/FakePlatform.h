@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/HooksLibrary.h"
+#include "platform/LogonTask.h"
 #include "platform/System.h"
 #include "platform/UserInterface.h"
 #include "support/FakeFileSystem.h"
@@ -61,6 +62,35 @@ class FakeSystem final : public ISystem {
 
  private:
   FakeFileSystem& files_;
+  CallLog& log_;
+};
+
+// The task scheduler's logon task, and the consent prompt in front of it: `answer` is what the
+// next step comes to (a refused prompt or a failure changes nothing).
+class FakeLogonTask final : public ILogonTask {
+ public:
+  explicit FakeLogonTask(CallLog& log) : log_(log) {}
+
+  [[nodiscard]] bool Exists() const override { return exists; }
+  [[nodiscard]] ElevatedStep Register(const std::string& exePath) override {
+    log_.push_back("task register " + exePath);
+    if (answer == ElevatedStep::Done) {
+      exists = true;
+      target = exePath;
+    }
+    return answer;
+  }
+  [[nodiscard]] ElevatedStep Remove() override {
+    log_.push_back("task remove");
+    if (answer == ElevatedStep::Done) exists = false;
+    return answer;
+  }
+
+  bool exists = false;
+  std::string target;
+  ElevatedStep answer = ElevatedStep::Done;
+
+ private:
   CallLog& log_;
 };
 
