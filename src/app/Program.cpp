@@ -20,7 +20,9 @@ Program::Program(ProgramServices services, ProgramViews views)
                // Entries in the main tray menu are a way back only while its icon is there to open it.
                .menuReachable = [this] { return tray_.Host().IconShown(); }}),
       shortcuts_(views.tray.Shortcuts()),
-      options_({services.system, services.files, services.text, services.shell, services.versions}, views.options,
+      options_({services.system, services.files, services.text, services.shell, services.versions, services.logonTask,
+                &services.ui},
+               views.options,
                {views.dialog, views.largeDialog, [this] {
                  tray_.SettingsClosed();
                  rulesWatch_.Follow();
@@ -135,7 +137,8 @@ bool Program::HandleHookMessage(unsigned message, std::uintptr_t wParam, std::in
   const WindowId window{wParam};
   const auto code = static_cast<HookEvent>(static_cast<std::uint32_t>(lParam));
   const bool known = code == HookEvent::Hide || code == HookEvent::Tray || code == HookEvent::CloseRightClick ||
-                     code == HookEvent::MinimizeLeftClick || code == HookEvent::TrayAlt;
+                     code == HookEvent::MinimizeLeftClick || code == HookEvent::CloseLeftClick ||
+                     code == HookEvent::TrayAlt;
   if (!known || static_cast<std::uintptr_t>(lParam) > 0xFFFFFFFFu) return true;
   HandleHookEvent(window, code);
   return true;
@@ -175,6 +178,16 @@ void Program::HandleHookEvent(WindowId window, hooks::HookEvent code) {
       } else {
         // The hooks library kept the click from the window; the usual minimize comes from here.
         services_.desktop.PostSysCommand(window, syscommand::Minimize);
+      }
+      break;
+    case HookEvent::CloseLeftClick:
+      // Where a right click on Minimize would send it; the library reports the click only where the
+      // settings it read send Close to the tray, and it kept the click from the window: should ours
+      // say otherwise now (changed since), the window gets the close the click would have made.
+      if (use && facts.settings->CloseToTray) {
+        trayer_.TrayWindow(window, facts.settings->RClickMinDest, exe);
+      } else {
+        services_.desktop.PostSysCommand(window, syscommand::Close);
       }
       break;
   }

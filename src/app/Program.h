@@ -39,6 +39,8 @@ struct ProgramServices {
   IDesktop& desktop;
   IShell& shell;
   const IVersionResources* versions = nullptr;
+  // The logon task with administrator rights; none where the system has no task scheduler.
+  ILogonTask* logonTask = nullptr;
 };
 
 // The program's windows, as its logic sees them.

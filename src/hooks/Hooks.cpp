@@ -68,7 +68,7 @@ constexpr DWORD kStopWaitMs = 5000;
 
 // Thread messages.
 constexpr UINT kResolveRequest = WM_APP + 1;  // to the settings thread; wParam: the window, lParam: Ticket
-constexpr UINT kResolveAnswer = WM_APP + 2;   // to the hook thread; wParam: Ticket, lParam: TrayingDestination
+constexpr UINT kResolveAnswer = WM_APP + 2;   // to the hook thread; wParam: Ticket, lParam: Resolved
 #if defined(WF_HOOKS_TEST_SEAM)
 constexpr UINT kDropMessage = WM_APP + 3;     // the tests' stand-in for the system dropping the hook
 constexpr UINT kRefreshMessage = WM_APP + 4;  // the tests' stand-in for a change of the settings file
@@ -85,6 +85,20 @@ struct Ticket {
   [[nodiscard]] UINT_PTR Pack() const { return (UINT_PTR{serial} << 2) | static_cast<UINT_PTR>(button); }
   [[nodiscard]] static Ticket Unpack(UINT_PTR packed) {
     return {static_cast<MouseButton>(packed & 3), static_cast<unsigned>(packed >> 2) & kSerialMask};
+  }
+};
+
+// What the settings say of a click, as the settings thread tells it in one message parameter: the
+// right-click destination in the low byte, and whether a left click on Close is ours.
+struct Resolved {
+  static constexpr LPARAM kCloseIsOurs = 0x100;
+
+  TrayingDestination destination = TrayingDestination::Tray;
+  bool closeIsOurs = false;
+
+  [[nodiscard]] LPARAM Pack() const { return static_cast<LPARAM>(destination) | (closeIsOurs ? kCloseIsOurs : 0); }
+  [[nodiscard]] static Resolved Unpack(LPARAM packed) {
+    return {static_cast<TrayingDestination>(packed & 0xFF), (packed & kCloseIsOurs) != 0};
   }
 };
 
@@ -185,16 +199,21 @@ class SettingsCache {
   Stamp stamp_;
 };
 
-// The right-click destination of `window`: its application's record, unless that is narrowed to
-// other windows by title or class; else the default.
-TrayingDestination RightClickDestination(const SettingsLookup& settings, HWND window) {
+// The settings of `window`: its application's record, unless that is narrowed to other windows by
+// title or class; else the default. Borrowed from `settings`.
+const AppSettings& SettingsOf(const SettingsLookup& settings, HWND window) {
   const auto names = [&] {
     const win32::Win32Desktop desktop;
     const win32::Win32TextServices text;
     const WindowId id = win32::ToWindowId(window);
     return SettingsLookup::WindowNames{desktop.Title(id), text.AnsiToWide(desktop.ClassName(id))};
   };
-  return settings.EffectiveFor(win32::ProcessImagePath(window), names).RClickMinDest;
+  return settings.EffectiveFor(win32::ProcessImagePath(window), names);
+}
+
+Resolved Resolve(const SettingsLookup& settings, HWND window) {
+  const auto& effective = SettingsOf(settings, window);
+  return {effective.RClickMinDest, hooks::ClickOnCloseIsOurs(effective)};
 }
 
 // ---- What the two threads share while they run.
@@ -354,17 +373,17 @@ class SettingsThread {
     launch_.settingsChanges = changes_.Handle();
   }
 
-  // The destination of a right click on Minimize of `window`, told to the hook thread.
+  // What the settings say of a click on `window`, told to the hook thread.
   void Answer(HWND window, UINT_PTR ticket) {
-    TrayingDestination destination = TrayingDestination::Tray;
+    Resolved resolved;
     try {
       Refresh();
-      destination = RightClickDestination(*settings_.Settings(), window);
+      resolved = Resolve(*settings_.Settings(), window);
     } catch (...) {
-      // the default destination, as with no settings file
+      // the defaults, as with no settings file
     }
     // Fails only once the hook thread has ended, and we end with it.
-    ::PostThreadMessageW(hookThread_.load(), kResolveAnswer, ticket, static_cast<LPARAM>(destination));
+    ::PostThreadMessageW(hookThread_.load(), kResolveAnswer, ticket, resolved.Pack());
   }
 
   Launch& launch_;
@@ -400,6 +419,7 @@ struct PendingClick {
   bool active = false;
   bool released = false;  // the release came (swallowed, or gone on while we asked the window)
   bool resolved = false;  // `event` is known
+  bool windowsOwn = false;  // a left click on Close that proved not ours: the window gets its close
   unsigned serial = 0;
   HWND window = nullptr;
   Gesture gesture = Gesture::None;
@@ -431,7 +451,7 @@ class HookThread {
           if (message.message == WM_TIMER && message.wParam == checks_) {
             OnCheck();
           } else if (message.message == kResolveAnswer) {
-            OnAnswer(Ticket::Unpack(message.wParam), static_cast<TrayingDestination>(message.lParam));
+            OnAnswer(Ticket::Unpack(message.wParam), Resolved::Unpack(message.lParam));
 #if defined(WF_HOOKS_TEST_SEAM)
           } else if (message.message == kDropMessage) {
             ::UnhookWindowsHookEx(hook_.Get());  // the handle stays, stale, as after the system's drop
@@ -481,8 +501,21 @@ class HookThread {
     return {point.x, point.y};
   }
 
-  void Post(HWND window, HookEvent event) const {
-    ::PostMessageW(appWindow_, message_, reinterpret_cast<WPARAM>(window), static_cast<LPARAM>(event));
+  // A whole click: its report to the program, or, for a left click on Close that proved not ours
+  // after we took it, the close the click would have made (the Close button sends just this).
+  void Deliver(const PendingClick& click) const {
+    if (click.windowsOwn) {
+      ::PostMessageW(click.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else {
+      ::PostMessageW(appWindow_, message_, reinterpret_cast<WPARAM>(click.window), static_cast<LPARAM>(click.event));
+    }
+  }
+
+  // A window whose class or style offers no Close: its button does nothing, and so do we. (A Close
+  // its program greys in the window menu at run time is not seen here.)
+  static bool CloseButtonOffered(HWND window) {
+    return (::GetWindowLongPtrW(window, GWL_STYLE) & WS_SYSMENU) != 0 &&
+           (::GetClassLongPtrW(window, GCL_STYLE) & CS_NOCLOSE) == 0;
   }
 
   bool OnPress(MouseButton button, POINT point) {
@@ -512,23 +545,33 @@ class HookThread {
 
     const Gesture gesture = hooks::ClassifyPress(button, held, static_cast<int>(static_cast<LRESULT>(answer)));
     if (gesture == Gesture::None) return false;
-    serials_ = (serials_ + 1) & Ticket::kSerialMask;
-    PendingClick click{true, releasedWhileDeciding_, false, serials_, window, gesture};
-    // The destination needs the settings file: as the settings thread last read it, while nothing
-    // changed in its folder since; else the settings thread works it out. When it cannot be
-    // asked, the default destination, as with no settings file.
+    // The destination of a right click on Minimize, and whether a left click on Close is ours, need
+    // the settings file: as the settings thread last read it, while nothing changed in its folder
+    // since; else the settings thread works it out. When it cannot be asked: the defaults, as with
+    // no settings file.
+    if (gesture == Gesture::CloseLeftClick && !CloseButtonOffered(window)) return false;
+    const bool needsSettings = gesture == Gesture::MinimizeRightClick || gesture == Gesture::CloseLeftClick;
     std::shared_ptr<const SettingsLookup> known;
-    if (gesture == Gesture::MinimizeRightClick) known = launch_.CurrentSettings();
-    const bool asked =
-        gesture == Gesture::MinimizeRightClick && !known &&
-        ::PostThreadMessageW(settingsThread_, kResolveRequest, reinterpret_cast<WPARAM>(window),
-                             static_cast<LPARAM>(Ticket{button, click.serial}.Pack()));
+    if (needsSettings) known = launch_.CurrentSettings();
+    if (gesture == Gesture::CloseLeftClick && known && !hooks::ClickOnCloseIsOurs(SettingsOf(*known, window))) {
+      return false;  // closes as usual
+    }
+    const unsigned serial = (serials_ + 1) & Ticket::kSerialMask;
+    const bool asked = needsSettings && !known &&
+                       ::PostThreadMessageW(settingsThread_, kResolveRequest, reinterpret_cast<WPARAM>(window),
+                                            static_cast<LPARAM>(Ticket{button, serial}.Pack()));
+    // Without the settings the defaults hold, and by default Close closes.
+    if (gesture == Gesture::CloseLeftClick && !known && !asked) return false;
+    serials_ = serial;
+    PendingClick click{true, releasedWhileDeciding_, false, false, serial, window, gesture};
     if (!asked) {
       click.resolved = true;
-      click.event = hooks::EventFor(gesture, known ? RightClickDestination(*known, window) : TrayingDestination::Tray);
+      const bool destinationWanted = gesture == Gesture::MinimizeRightClick && known;
+      click.event = hooks::EventFor(gesture, destinationWanted ? SettingsOf(*known, window).RClickMinDest
+                                                               : TrayingDestination::Tray);
     }
     if (click.released && click.resolved) {
-      Post(window, click.event);  // the release has already gone on to the window
+      Deliver(click);  // the release has already gone on to the window
     } else {
       pending = click;
     }
@@ -543,7 +586,7 @@ class HookThread {
     auto& pending = pending_[static_cast<int>(button)];
     if (!pending.active || pending.released) return false;
     if (pending.resolved) {
-      Post(pending.window, pending.event);
+      Deliver(pending);
       pending = {};
     } else {
       pending.released = true;  // OnAnswer reports it
@@ -551,17 +594,18 @@ class HookThread {
     return true;
   }
 
-  // From the loop: the settings thread's answer for a right click on Minimize.
-  void OnAnswer(Ticket ticket, TrayingDestination destination) {
+  // From the loop: the settings thread's answer for a right click on Minimize or a left click on Close.
+  void OnAnswer(Ticket ticket, Resolved resolved) {
     const auto button = static_cast<std::size_t>(ticket.button);
     if (button >= std::size(pending_)) return;
     auto& pending = pending_[button];
     // Not for a click since: its press started afresh.
     if (!pending.active || pending.resolved || pending.serial != ticket.serial) return;
-    pending.event = hooks::EventFor(pending.gesture, destination);
+    pending.event = hooks::EventFor(pending.gesture, resolved.destination);
+    pending.windowsOwn = pending.gesture == Gesture::CloseLeftClick && !resolved.closeIsOurs;
     pending.resolved = true;
     if (pending.released) {
-      Post(pending.window, pending.event);
+      Deliver(pending);
       pending = {};
     }
   }

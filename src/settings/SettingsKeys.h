@@ -78,6 +78,7 @@ inline constexpr SettingsKey kDefaultKeys[] = {
     {Default, "DontShowPopupsConf", Flag, "0", &D::DontShowPopupsConf, Always},
     {Default, "DontShowCloseAllConf", Flag, "0", &D::DontShowCloseAllConf, Always},
     {Default, "ShowInAltTab", Flag, "0", &R::ShowInAltTab, Never},
+    {Default, "CloseToTray", Flag, "0", &R::CloseToTray, WhenSet},
     // The shortcuts follow, one key each, from their own table.
 };
 
@@ -92,7 +93,8 @@ inline constexpr SettingsKey kApplicationKeys[] = {
     {Application, "ReplMinWithTray", Flag, "0", &R::ReplMinWithTray, Always},
     {Application, "HideByRC", Flag, "1", &R::HideByRC, Always},
     {Application, "ShowOnFocusSteal", Flag, "0", &R::ShowOnFocusSteal, Always},
-    // Rules of our own.
+    // Keys of our own.
+    {Application, "CloseToTray", Flag, "0", &R::CloseToTray, WhenSet},
     {Application, "PutAwayOnOpen", Flag, "0", &R::PutAwayOnOpen, WhenSet},
     {Application, "WindowTitle", Utf8Text, "", &R::WindowTitle, WhenSet},
     {Application, "WindowClass", Utf8Text, "", &R::WindowClass, WhenSet},

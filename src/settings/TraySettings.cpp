@@ -10,7 +10,8 @@ bool AppSettings::SameAs(const AppSettings& other) const {
   return AppName == other.AppName && AppDescription == other.AppDescription && UseWrenfold == other.UseWrenfold &&
          RClickMinDest == other.RClickMinDest && ShowInAltTab == other.ShowInAltTab &&
          ReplMinWithTray == other.ReplMinWithTray && HideByRC == other.HideByRC &&
-         ShowOnFocusSteal == other.ShowOnFocusSteal && PutAwayOnOpen == other.PutAwayOnOpen &&
+         ShowOnFocusSteal == other.ShowOnFocusSteal && CloseToTray == other.CloseToTray &&
+         PutAwayOnOpen == other.PutAwayOnOpen &&
          WindowTitle == other.WindowTitle && WindowClass == other.WindowClass;
 }
 

@@ -31,6 +31,9 @@ class AppSettings {
   bool HideByRC = true;
   bool ShowOnFocusSteal = true;
   bool SkipAnimation = false;
+  // A plain left click on the Close button puts the window away as a right click on Minimize
+  // would, instead of closing it.
+  bool CloseToTray = false;
   // Rules, per application: its windows put away as they open; and the record narrowed to the
   // windows whose title and class match these patterns ('*' and '?', letter case aside; empty
   // for any). The application's other windows take the defaults.

@@ -24,6 +24,7 @@ enum class HookEvent : std::uint32_t {
   Tray = 0xD001,               // right click on Minimize, destination Tray
   CloseRightClick = 0xD002,    // right click on Close
   MinimizeLeftClick = 0xD003,  // plain left click on Minimize
+  CloseLeftClick = 0xD004,     // plain left click on Close, of an application whose Close goes to the tray
   TrayAlt = 0xD010,            // Shift + right click anywhere on the caption, buttons included
 };
 
@@ -49,6 +50,7 @@ enum class Gesture : std::uint8_t {
   MinimizeRightClick,      // reported as Hide or Tray, after the application's settings
   CloseRightClick,
   MinimizeLeftClick,
+  CloseLeftClick,          // ours only for an application whose Close goes to the tray (ClickOnCloseIsOurs)
   CaptionShiftRightClick,  // reported as TrayAlt
 };
 
@@ -57,8 +59,9 @@ enum class Gesture : std::uint8_t {
          hitCode == hit::MaxButton || hitCode == hit::Close || hitCode == hit::Help;
 }
 
-// Shift + right click wins anywhere on the caption. A left click on Minimize counts only when plain:
-// with Shift, Ctrl or Alt held it is left alone, so the user can still minimize the usual way.
+// Shift + right click wins anywhere on the caption. A left click on Minimize or Close counts only
+// when plain: with Shift, Ctrl or Alt held it is left alone, so the user can still minimize or
+// close the usual way.
 [[nodiscard]] constexpr Gesture ClassifyPress(MouseButton button, Modifiers held, int hitCode) {
   if (button == MouseButton::Right) {
     if (held.shift) return IsCaptionPart(hitCode) ? Gesture::CaptionShiftRightClick : Gesture::None;
@@ -67,7 +70,16 @@ enum class Gesture : std::uint8_t {
     return Gesture::None;
   }
   const bool plain = !held.shift && !held.control && !held.alt;
-  return plain && hitCode == hit::MinButton ? Gesture::MinimizeLeftClick : Gesture::None;
+  if (!plain) return Gesture::None;
+  if (hitCode == hit::MinButton) return Gesture::MinimizeLeftClick;
+  if (hitCode == hit::Close) return Gesture::CloseLeftClick;
+  return Gesture::None;
+}
+
+// A plain left click on Close is taken from the window only when its application's settings send
+// it to the tray; any other goes on and closes the window as usual.
+[[nodiscard]] inline bool ClickOnCloseIsOurs(const AppSettings& settings) {
+  return settings.UseWrenfold && settings.CloseToTray;
 }
 
 // The event of a gesture other than None; `destination` counts for MinimizeRightClick only.
@@ -79,6 +91,8 @@ enum class Gesture : std::uint8_t {
       return HookEvent::CloseRightClick;
     case Gesture::MinimizeLeftClick:
       return HookEvent::MinimizeLeftClick;
+    case Gesture::CloseLeftClick:
+      return HookEvent::CloseLeftClick;
     case Gesture::CaptionShiftRightClick:
     case Gesture::None:
       break;

@@ -38,4 +38,26 @@ void ApplyStartAtLogon(ISystem& system, const std::string& startupFolder, const 
   }
 }
 
+LogonStart CurrentLogonStart(const ISystem& system, const ILogonTask* task, const std::string& startupFolder) {
+  const bool byTask = task != nullptr && task->Exists();
+  return {byTask || StartAtLogonShortcutExists(system, startupFolder), byTask};
+}
+
+ElevatedStep ApplyLogonStart(ISystem& system, ILogonTask* task, const std::string& startupFolder,
+                             const std::string& exePath, LogonStart wanted) {
+  if (task == nullptr) {
+    ApplyStartAtLogon(system, startupFolder, exePath, wanted.atLogon);
+    return ElevatedStep::Done;
+  }
+  const bool byTask = wanted.atLogon && wanted.withAdminRights;
+  // An existing task is left as it is, wherever it points, as the shortcut is.
+  if (byTask != task->Exists()) {
+    const auto step = byTask ? task->Register(exePath) : task->Remove();
+    if (step != ElevatedStep::Done) return step;
+  }
+  // Two ways to start would start it twice: the shortcut only where there is no task.
+  ApplyStartAtLogon(system, startupFolder, exePath, wanted.atLogon && !byTask);
+  return ElevatedStep::Done;
+}
+
 }  // namespace wrenfold

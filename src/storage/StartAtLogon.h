@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LogonTask.h"
 #include "platform/System.h"
 
 namespace wrenfold {
@@ -27,5 +28,23 @@ inline constexpr bool kNewUserStartsAtLogon = true;
 // points); deletes it when clear and present. Nothing is reported, and nothing is done without a
 // Startup folder. Neither outcome is reported: the box shows the file system as it stands.
 void ApplyStartAtLogon(ISystem& system, const std::string& startupFolder, const std::string& exePath, bool ticked);
+
+// How the program starts at logon: by the shortcut, or with administrator rights by the user's
+// logon task, which then stands in the shortcut's place.
+struct LogonStart {
+  bool atLogon = false;
+  bool withAdminRights = false;
+  friend bool operator==(const LogonStart&, const LogonStart&) = default;
+};
+
+// As the Startup folder and the task scheduler stand; without a task port, by the shortcut alone.
+[[nodiscard]] LogonStart CurrentLogonStart(const ISystem& system, const ILogonTask* task,
+                                           const std::string& startupFolder);
+
+// Makes the logon start what is wanted. The task is registered or removed first, which may ask for
+// administrator rights; when that step is refused or fails, nothing else changes and its outcome
+// is the answer. The shortcut goes where the task stands, and comes back where it goes.
+[[nodiscard]] ElevatedStep ApplyLogonStart(ISystem& system, ILogonTask* task, const std::string& startupFolder,
+                                           const std::string& exePath, LogonStart wanted);
 
 }  // namespace wrenfold

@@ -6,7 +6,7 @@
 namespace wrenfold {
 namespace {
 
-// The Common page's check boxes and the defaults' fields they show.
+// The check boxes of the defaults' fields, on the Common and Advanced pages.
 struct CommonBox {
   OptionsCheckBox box;
   bool AppSettings::*field;
@@ -16,6 +16,7 @@ constexpr CommonBox kCommonBoxes[] = {
     {OptionsCheckBox::HideByRC, &AppSettings::HideByRC},
     {OptionsCheckBox::ShowOnFocusSteal, &AppSettings::ShowOnFocusSteal},
     {OptionsCheckBox::SkipAnimation, &AppSettings::SkipAnimation},
+    {OptionsCheckBox::CloseToTray, &AppSettings::CloseToTray},
 };
 
 }  // namespace
@@ -72,7 +73,10 @@ Settings SettingsEditor::EditedSettings() const {
 }
 
 void SettingsEditor::ShowSettings() {
-  view_.SetChecked(OptionsCheckBox::StartAtLogon, StartAtLogonShortcutExists(services_.system, state_.StartupFolder));
+  const auto logon = CurrentLogonStart(services_.system, services_.logonTask, state_.StartupFolder);
+  view_.SetChecked(OptionsCheckBox::StartAtLogon, logon.atLogon);
+  view_.SetChecked(OptionsCheckBox::StartElevated, logon.withAdminRights);
+  view_.SetEnabled(OptionsCheckBox::StartElevated, logon.atLogon);
   Working.Defaults = trayer_.DefaultSettings();
   Working.Special = trayer_.SpecialSettings().Clone();
   Working.Shortcuts = peers_.shortcuts ? peers_.shortcuts->Settings() : ShortcutSettings{};
@@ -118,12 +122,22 @@ void SettingsEditor::Save() {
   // start. The user is told which ones are not active.
   const auto refused =
       peers_.shortcuts ? peers_.shortcuts->Apply(saved.Shortcuts) : std::vector<ShortcutRefusal>{};
-  ApplyStartAtLogon(services_.system, state_.StartupFolder, state_.ExePath,
-                    view_.Checked(OptionsCheckBox::StartAtLogon));
+  // The logon start first: its consent prompt may be refused, which leaves it as it was and is
+  // told once the rest is saved.
+  const LogonStart logon{view_.Checked(OptionsCheckBox::StartAtLogon), view_.Checked(OptionsCheckBox::StartElevated)};
+  const auto logonStep =
+      ApplyLogonStart(services_.system, services_.logonTask, state_.StartupFolder, state_.ExePath, logon);
+  if (logonStep != ElevatedStep::Done) {
+    Trace(logonStep == ElevatedStep::Refused ? "logon start kept: administrator rights refused"
+                                             : "logon start kept: the task could not change");
+  }
   // A new file renamed over the old one: a write that fails leaves the previous file whole, and
   // the error ends Save here with the window open.
   StoreSettingsFile(services_.files, state_.SettingsFilePath(), saved, WithShortcuts::Yes);
   shortcutsPage_.TellNotActive(saved.Shortcuts, refused);
+  if (logonStep != ElevatedStep::Done && services_.ui) {
+    services_.ui->ShowMessage(std::string(logonStep == ElevatedStep::Refused ? kElevationRefused : kElevationFailed));
+  }
   view_.Hide();
   if (peers_.closed) peers_.closed();
 }
@@ -145,6 +159,10 @@ void SettingsEditor::CloseRequested() {
     return;
   }
   if (peers_.endProgram) peers_.endProgram();
+}
+
+void SettingsEditor::StartAtLogonToggled() {
+  view_.SetEnabled(OptionsCheckBox::StartElevated, view_.Checked(OptionsCheckBox::StartAtLogon));
 }
 
 void SettingsEditor::PageChanged() {

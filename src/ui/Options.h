@@ -8,6 +8,8 @@
 
 #include "shared/ProgramState.h"
 #include "platform/FileSystem.h"
+#include "platform/LogonTask.h"
+#include "platform/UserInterface.h"
 #include "platform/VersionResources.h"
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -29,10 +31,24 @@ enum class OptionsCheckBox {
   ShowOnFocusSteal,
   SkipAnimation,
   StartAtLogon,  // "Start Wrenfold at logon"
+  // The Advanced page's.
+  CloseToTray,    // kCloseToTrayCaption, the default
+  StartElevated,  // kStartElevatedCaption; only while StartAtLogon is ticked
 };
 
 // The pages of the page control, in their order.
-enum class OptionsPage { Common = 0, SpecialSettings = 1, Shortcuts = 2 };
+enum class OptionsPage { Common = 0, SpecialSettings = 1, Shortcuts = 2, Advanced = 3 };
+
+inline constexpr std::u16string_view kAdvancedPageName = u"Advanced";
+inline constexpr std::u16string_view kStartElevatedCaption = u"Start with administrator rights";
+inline constexpr std::u16string_view kStartElevatedNote =
+    u"At logon, a scheduled task starts Wrenfold with your administrator rights, without asking each time, so "
+    u"that it can put away the windows of programs that run as administrator. Saving this asks for the rights once.";
+// Told after Save when the logon start could not change.
+inline constexpr std::string_view kElevationRefused =
+    "Wrenfold was not given administrator rights, so it starts at logon as it did before.";
+inline constexpr std::string_view kElevationFailed =
+    "Wrenfold could not change the scheduled task that starts it at logon, so it starts at logon as it did before.";
 
 // Help topics of the pages; the window's help context follows the active page. The help file has
 // no topic of the Shortcuts page: it opens at the window's.
@@ -54,6 +70,7 @@ class IOptionsView {
   // Check boxes and the radio group set from here run no handler.
   virtual void SetChecked(OptionsCheckBox box, bool checked) = 0;
   [[nodiscard]] virtual bool Checked(OptionsCheckBox box) const = 0;
+  virtual void SetEnabled(OptionsCheckBox box, bool enabled) = 0;
   // The destination chosen: 0 "Minimize to tray" or 1 "Hide"; -1 for none.
   virtual void SetTrayingDestination(int itemIndex) = 0;
   [[nodiscard]] virtual int TrayingDestination() const = 0;
@@ -76,6 +93,10 @@ struct OptionsServices {
   IShell& shell;
   // The descriptions of new entries come from here; without it they stay empty.
   const IVersionResources* versions = nullptr;
+  // The logon task with administrator rights; without it, the logon start is the shortcut alone.
+  ILogonTask* logonTask = nullptr;
+  // Tells what Save could not do; without it, only the trace does.
+  IUserInterface* ui = nullptr;
 };
 
 // The confirmations the settings window asks, and what it tells the program.
@@ -117,6 +138,8 @@ class SettingsEditor {
   void CloseRequested();
   void PageChanged();  // the user picked another page
   void PopupsBoxClicked() { ConfirmPopupsOption(); }
+  // The user ticked or cleared "Start Wrenfold at logon": administrator rights go with it.
+  void StartAtLogonToggled();
   void PopupsBoxKeyTyped() { ConfirmPopupsOption(); }
 
   [[nodiscard]] bool HasUnsavedChanges() const;
@@ -177,7 +200,7 @@ class SettingsEditor {
   int helpContext_ = kCommonHelpContext;
   HelpViewer help_;
 
-  // The defaults as the Common page shows them, over the copy's; nothing else.
+  // The defaults as the Common and Advanced pages show them, over the copy's; nothing else.
   [[nodiscard]] Settings CommonPage() const;
   // Rebuilds the Special settings page's list from the working list.
   void RefillSpecialSettings();

@@ -18,6 +18,7 @@ bool AppSettingsEditor::EditSettings(AppSettings& record, std::u16string& descri
   view_.SetChecked(ReplMinWithTray, record.ReplMinWithTray);
   view_.SetChecked(HideByRC, record.HideByRC);
   view_.SetChecked(ShowOnFocusSteal, record.ShowOnFocusSteal);
+  view_.SetChecked(CloseToTray, record.CloseToTray);
   view_.SetChecked(PutAwayOnOpen, record.PutAwayOnOpen);
   view_.SetPattern(SpecialPattern::WindowTitle, record.WindowTitle);
   view_.SetPattern(SpecialPattern::WindowClass, record.WindowClass);
@@ -32,6 +33,7 @@ bool AppSettingsEditor::EditSettings(AppSettings& record, std::u16string& descri
   record.ReplMinWithTray = view_.Checked(ReplMinWithTray);
   record.HideByRC = view_.Checked(HideByRC);
   record.ShowOnFocusSteal = view_.Checked(ShowOnFocusSteal);
+  record.CloseToTray = view_.Checked(CloseToTray);
   record.PutAwayOnOpen = view_.Checked(PutAwayOnOpen);
   record.WindowTitle = view_.Pattern(SpecialPattern::WindowTitle);
   record.WindowClass = view_.Pattern(SpecialPattern::WindowClass);

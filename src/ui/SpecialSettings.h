@@ -22,11 +22,14 @@ enum class SpecialCheckBox {
   HideByRC,
   ShowOnFocusSteal,
   PutAwayOnOpen,  // "Put this application's windows away as soon as they open"
+  CloseToTray,    // kCloseToTrayCaption
 };
 
 // The dialog's fields of the patterns a record may be narrowed to.
 enum class SpecialPattern { WindowTitle, WindowClass };
 
+// The default's box on the Advanced page and the per-application dialog's.
+inline constexpr std::u16string_view kCloseToTrayCaption = u"Left click on Close sends the window to the tray";
 inline constexpr std::u16string_view kPutAwayOnOpenCaption = u"Put this application's windows away as soon as they open";
 inline constexpr std::u16string_view kPatternsHint =
     u"Only the windows whose title and class match take these settings (* and ? may be used; empty: any).";
@@ -46,8 +49,8 @@ class ISpecialSettingsView {
   [[nodiscard]] virtual int MinimizeDestination() const = 0;
   virtual void SetDescription(const std::u16string& text) = 0;
   [[nodiscard]] virtual std::u16string Description() const = 0;
-  // Every control of the hiding-options group but "Use Wrenfold for this application" itself, and
-  // the box that puts windows away as they open.
+  // Every control of the hiding-options group but "Use Wrenfold for this application" itself (Close
+  // to the tray among them), and the box that puts windows away as they open.
   virtual void SetHidingOptionsEnabled(bool enabled) = 0;
   virtual void SetPattern(SpecialPattern field, const std::u16string& text) = 0;
   [[nodiscard]] virtual std::u16string Pattern(SpecialPattern field) const = 0;

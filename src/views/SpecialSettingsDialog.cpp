@@ -39,23 +39,27 @@ enum ControlId : int {
   kWindowClassLabelId,
   kWindowClassId,
   kPatternsHintId,
+  kCloseToTrayId,
 };
 
-// The dialog at 96 DPI. Places in the group box are relative to the box. The rules' group lies
-// between the hiding options and the buttons.
-constexpr SIZE kClient{386, 366};
+// The dialog at 96 DPI. Places in the group box are relative to the box. The hiding options end
+// with Close to the tray; the rules' group lies between them and the buttons.
+constexpr int kCloseRow = 23;  // what the Close box adds to the group and below
+constexpr SIZE kClient{386, 366 + kCloseRow};
 constexpr Place kDescriptionLabel{8, 8, 111, 13};
 constexpr Place kDescription{125, 5, 252, 21};
-constexpr Place kGroup{8, 27, 370, 178};
+constexpr Place kGroup{8, 27, 370, 178 + kCloseRow};
 constexpr POINT kInGroup{kGroup.x, kGroup.y};
 constexpr Place kUseWrenfold = Within(kInGroup, {16, 17, 313, 17});
-constexpr Place kRules{8, 208, 370, 119};
+constexpr Place kCloseToTray = Within(kInGroup, {16, 171, 346, 17});
+constexpr Place kRules{8, 208 + kCloseRow, 370, 119};
 constexpr POINT kInRules{kRules.x, kRules.y};
 constexpr Place kPutAwayOnOpen = Within(kInRules, {16, 17, 346, 17});
 constexpr std::array<Place, 2> kPatternLabels{{Within(kInRules, {16, 45, 80, 13}), Within(kInRules, {16, 70, 80, 13})}};
 constexpr std::array<Place, 2> kPatterns{{Within(kInRules, {98, 41, 262, 21}), Within(kInRules, {98, 66, 262, 21})}};
 constexpr Place kPatternsHintPlace = Within(kInRules, {16, 91, 346, 26});
-constexpr std::array<Place, 3> kButtons{{{219, 333, 75, 25}, {300, 333, 75, 25}, {8, 333, 75, 25}}};
+constexpr int kButtonsY = 333 + kCloseRow;
+constexpr std::array<Place, 3> kButtons{{{219, kButtonsY, 75, 25}, {300, kButtonsY, 75, 25}, {8, kButtonsY, 75, 25}}};
 constexpr int kFontHeight = 11;
 
 constexpr HidingOptionsGroup::Form kHidingOptions{
@@ -106,6 +110,8 @@ void SpecialSettingsDialog::MakeContents() {
   useWrenfold_ = CreateControl(self, WC_BUTTONW, L"Use Wrenfold for this application",
                                BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | kUnder, kUseWrenfoldId);
   hidingOptions_.CreateOptions();
+  closeToTray_ = CreateControl(self, WC_BUTTONW, std::wstring(kCloseToTrayCaption.begin(), kCloseToTrayCaption.end()),
+                               BS_AUTOCHECKBOX | WS_TABSTOP | kUnder, kCloseToTrayId);
   putAwayOnOpen_ = CreateControl(self, WC_BUTTONW, std::wstring(kPutAwayOnOpenCaption.begin(), kPutAwayOnOpenCaption.end()),
                                  BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP | kUnder, kPutAwayOnOpenId);
   constexpr const wchar_t* kPatternCaptions[] = {L"Window title:", L"Window class:"};
@@ -128,7 +134,8 @@ void SpecialSettingsDialog::MakeContents() {
   group_ = CreateControl(self, WC_BUTTONW, L"Hiding options", BS_GROUPBOX | kUnder, kGroupId);
   rules_ = CreateControl(self, WC_BUTTONW, L"Rules", BS_GROUPBOX | kUnder, kRulesId);
   if (!hidingOptions_.Created()) throw Error("Unable to create the settings dialog");
-  for (HWND control : {descriptionLabel_, description_, useWrenfold_, group_, rules_, putAwayOnOpen_, patternsHint_,
+  for (HWND control : {descriptionLabel_, description_, useWrenfold_, group_, rules_, closeToTray_, putAwayOnOpen_,
+                       patternsHint_,
                        patternLabels_[0], patternLabels_[1], patterns_[0], patterns_[1]}) {
     if (!control) throw Error("Unable to create the settings dialog");
   }
@@ -154,6 +161,7 @@ void SpecialSettingsDialog::Layout(UINT dpi) {
   place(group_, kGroup);
   place(useWrenfold_, kUseWrenfold);
   hidingOptions_.Layout(dpi, font_.Get());
+  place(closeToTray_, kCloseToTray);
   place(rules_, kRules);
   place(putAwayOnOpen_, kPutAwayOnOpen);
   for (std::size_t i = 0; i < patterns_.size(); ++i) {
@@ -181,6 +189,7 @@ HWND SpecialSettingsDialog::Box(SpecialCheckBox box) const {
     case SpecialCheckBox::HideByRC: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::HideByRC);
     case SpecialCheckBox::ShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
     case SpecialCheckBox::PutAwayOnOpen: return putAwayOnOpen_;
+    case SpecialCheckBox::CloseToTray: return closeToTray_;
   }
   return nullptr;
 }
@@ -215,6 +224,7 @@ std::u16string SpecialSettingsDialog::Description() const {
 void SpecialSettingsDialog::SetHidingOptionsEnabled(bool enabled) {
   MakeContents();
   hidingOptions_.SetEnabled(enabled);
+  ::EnableWindow(closeToTray_, enabled);
   ::EnableWindow(putAwayOnOpen_, enabled);
 }
 

@@ -57,6 +57,7 @@ class SpecialSettingsDialog final : public Window, public ISpecialSettingsView {
   HWND group_ = nullptr;  // "Hiding options"
   HWND useWrenfold_ = nullptr;       // UseWrenfold
   HidingOptionsGroup hidingOptions_;  // its radio group is the destination
+  HWND closeToTray_ = nullptr;        // last of the hiding options
   HWND rules_ = nullptr;              // the group of the application's rules
   HWND putAwayOnOpen_ = nullptr;
   std::array<HWND, 2> patternLabels_{};  // by SpecialPattern

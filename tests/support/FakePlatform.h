@@ -179,6 +179,7 @@ class FakeOptionsView final : public IOptionsView {
   [[nodiscard]] int ActivePage() const override { return page; }
   void SetChecked(OptionsCheckBox box, bool checked) override { checks[box] = checked; }
   [[nodiscard]] bool Checked(OptionsCheckBox box) const override { return checks.at(box); }
+  void SetEnabled(OptionsCheckBox box, bool on) override { enabled[box] = on; }
   void SetTrayingDestination(int itemIndex) override { trayingDestination = itemIndex; }
   [[nodiscard]] int TrayingDestination() const override { return trayingDestination; }
   [[nodiscard]] bool IsVisible() const override { return visible; }
@@ -193,7 +194,9 @@ class FakeOptionsView final : public IOptionsView {
   std::map<OptionsCheckBox, bool> checks = {
       {OptionsCheckBox::ReplMinWithTray, false}, {OptionsCheckBox::HideByRC, true},
       {OptionsCheckBox::ShowOnFocusSteal, true}, {OptionsCheckBox::SkipAnimation, false},
-      {OptionsCheckBox::StartAtLogon, true}};
+      {OptionsCheckBox::StartAtLogon, true},     {OptionsCheckBox::CloseToTray, false},
+      {OptionsCheckBox::StartElevated, false}};
+  std::map<OptionsCheckBox, bool> enabled;  // as set; a box never set is enabled
   int trayingDestination = -1;
   // Runs as the window becomes visible, as the real window's show does.
   std::function<void()> onShow;

@@ -86,7 +86,8 @@ struct OptionsRig {
   fake::FakeAboutView aboutView{log};
   fake::FakeShell shell{log};
   fake::FakeVersionResources versions;
-  Program program{{system, files, text, hooks, ui, desktop, shell, &versions},
+  fake::FakeLogonTask logonTask{log};
+  Program program{{system, files, text, hooks, ui, desktop, shell, &versions, &logonTask},
                   {trayHost, trayHost, trayHost, trayHost, view, dialog, largeDialog, aboutView}};
   SettingsEditor& form = program.Options();
   MainTray& tray = program.Tray();

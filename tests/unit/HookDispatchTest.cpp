@@ -7,7 +7,8 @@ namespace {
 
 using fake::Hex;
 
-constexpr std::intptr_t kHide = 0xD000, kTray = 0xD001, kClose = 0xD002, kMinimize = 0xD003, kTrayAlt = 0xD010;
+constexpr std::intptr_t kHide = 0xD000, kTray = 0xD001, kClose = 0xD002, kMinimize = 0xD003, kCloseLeft = 0xD004,
+                         kTrayAlt = 0xD010;
 
 class HookDispatchTest : public ::testing::Test, public fake::OptionsRig {
  protected:
@@ -44,6 +45,7 @@ TEST_F(HookDispatchTest, EachCodeByTheApplicationsSettings) {
   };
   const auto none = std::function<void(AppSettings&)>{};
   const auto useOff = [](AppSettings& s) { s.UseWrenfold = false; };
+  const auto closeToTray = [](AppSettings& s) { s.CloseToTray = true; };
   const Case cases[] = {
       {"hide", none, kHide, "hide"},
       {"tray", none, kTray, "tray"},
@@ -62,7 +64,23 @@ TEST_F(HookDispatchTest, EachCodeByTheApplicationsSettings) {
          s.ReplMinWithTray = true;
        },
        kMinimize, "minimize"},
-      {"unknown code", none, 0xD004, "nothing"},
+      // A left click on Close is reported where the library read CloseToTray; where ours says
+      // otherwise (changed since), the window gets its close.
+      {"close click, CloseToTray", closeToTray, kCloseLeft, "tray"},
+      {"close click, CloseToTray, destination hide",
+       [](AppSettings& s) {
+         s.CloseToTray = true;
+         s.RClickMinDest = TrayingDestination::Hide;
+       },
+       kCloseLeft, "hide"},
+      {"close click without CloseToTray", none, kCloseLeft, "close"},
+      {"close click, UseWrenfold off",
+       [](AppSettings& s) {
+         s.UseWrenfold = false;
+         s.CloseToTray = true;
+       },
+       kCloseLeft, "close"},
+      {"unknown code", none, 0xD005, "nothing"},
       {"code beyond 32 bits", none, (std::intptr_t{1} << 40) | kTray, "nothing"},
   };
   for (const auto& c : cases) {
@@ -72,6 +90,7 @@ TEST_F(HookDispatchTest, EachCodeByTheApplicationsSettings) {
     if (c.settings) GiveSettings(c.settings);
     auto result = Dispatch(c.code);
     if (result.rfind("minimize", 0) == 0) result = "minimize";
+    if (result.rfind("close", 0) == 0) result = "close";
     EXPECT_EQ(result, c.expected) << c.what;
   }
 }
@@ -79,7 +98,7 @@ TEST_F(HookDispatchTest, EachCodeByTheApplicationsSettings) {
 TEST_F(HookDispatchTest, AHeldWindowIsOnlyHiddenAgain) {
   ASSERT_EQ(Dispatch(kTray), "tray");
   desktop[window].visible = true;
-  for (const auto code : {kHide, kTray, kClose, kMinimize, kTrayAlt}) {
+  for (const auto code : {kHide, kTray, kClose, kMinimize, kCloseLeft, kTrayAlt}) {
     desktop[window].visible = true;
     EXPECT_EQ(Dispatch(code), "tray") << code;
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"hide " + Hex(window)}) << code;
@@ -91,6 +110,8 @@ TEST_F(HookDispatchTest, OurOwnWindowsAreNeverPutAway) {
   desktop[window].processId = desktop.ownProcessId;
   for (const auto code : {kHide, kTray, kClose, kTrayAlt}) EXPECT_EQ(Dispatch(code), "nothing") << code;
   EXPECT_EQ(Dispatch(kMinimize), "minimize " + Hex(window));
+  trayer.DefaultSettings().CloseToTray = true;
+  EXPECT_EQ(Dispatch(kCloseLeft), "close " + Hex(window));
 }
 
 TEST_F(HookDispatchTest, AnotherCopyOfTheProgramIsAnotherProgram) {

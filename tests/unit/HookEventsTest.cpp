@@ -36,7 +36,11 @@ TEST(PressClassification, ButtonModifiersAndPartOfTheFrame) {
       {MouseButton::Left, shift, hit::MinButton, Gesture::None},
       {MouseButton::Left, control, hit::MinButton, Gesture::None},
       {MouseButton::Left, alt, hit::MinButton, Gesture::None},
-      {MouseButton::Left, none, hit::Close, Gesture::None},
+      {MouseButton::Left, none, hit::Close, Gesture::CloseLeftClick},
+      {MouseButton::Left, shift, hit::Close, Gesture::None},
+      {MouseButton::Left, control, hit::Close, Gesture::None},
+      {MouseButton::Left, alt, hit::Close, Gesture::None},
+      {MouseButton::Left, none, hit::MaxButton, Gesture::None},
       {MouseButton::Left, none, hit::Caption, Gesture::None},
       {MouseButton::Left, shift, hit::Caption, Gesture::None},
       {MouseButton::Right, shift, hit::Caption, Gesture::CaptionShiftRightClick},
@@ -70,12 +74,26 @@ TEST(PressClassification, EventCodesOfTheGestures) {
       {Gesture::CloseRightClick, TrayingDestination::Tray, 0xD002},
       {Gesture::MinimizeLeftClick, TrayingDestination::Hide, 0xD003},
       {Gesture::MinimizeLeftClick, TrayingDestination::Tray, 0xD003},
+      {Gesture::CloseLeftClick, TrayingDestination::Hide, 0xD004},
+      {Gesture::CloseLeftClick, TrayingDestination::Tray, 0xD004},
       {Gesture::CaptionShiftRightClick, TrayingDestination::Hide, 0xD010},
       {Gesture::CaptionShiftRightClick, TrayingDestination::Tray, 0xD010},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(static_cast<std::uint32_t>(EventFor(c.gesture, c.destination)), c.code)
         << "gesture " << static_cast<int>(c.gesture) << " destination " << static_cast<int>(c.destination);
+  }
+}
+
+TEST(PressClassification, ALeftClickOnCloseIsOursOnlyWhereCloseGoesToTheTray) {
+  const struct {
+    bool useWrenfold, closeToTray, ours;
+  } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& c : cases) {
+    AppSettings settings;
+    settings.UseWrenfold = c.useWrenfold;
+    settings.CloseToTray = c.closeToTray;
+    EXPECT_EQ(ClickOnCloseIsOurs(settings), c.ours) << "use=" << c.useWrenfold << " closeToTray=" << c.closeToTray;
   }
 }
 

@@ -359,6 +359,29 @@ TEST_F(SettingsFileTest, RuleKeysAreWrittenOnlyWhereSetAndReadBack) {
   EXPECT_TRUE(settings.AnyPutAwayOnOpen());
 }
 
+TEST_F(SettingsFileTest, CloseToTheTrayIsWrittenOnlyWhereSetAndReadBack) {
+  Settings written;
+  written.Defaults.CloseToTray = true;
+  written.Special.Add("editor.exe").CloseToTray = true;
+  written.Special.Add("plain.exe");
+  StoreSettingsFile(files, kPath, written, WithShortcuts::No);
+  const auto text = files.files.at(kPath);
+  EXPECT_NE(text.find("DontShowCloseAllConf=0\r\nCloseToTray=1\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ShowOnFocusSteal=1\r\nCloseToTray=1\r\n[SpecApp1]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("CloseToTray", text.find("[SpecApp1]")), std::string::npos) << text;
+  Read();
+  EXPECT_TRUE(Defaults().CloseToTray);
+  ASSERT_EQ(Special().Count(), 2u);
+  EXPECT_TRUE(Special()[0].CloseToTray);
+  EXPECT_FALSE(Special()[1].CloseToTray);
+
+  // A file from before the key reads as Close closing.
+  Write(AppSettingsList{});
+  EXPECT_EQ(files.files.at(kPath).find("CloseToTray"), std::string::npos);
+  Read();
+  EXPECT_FALSE(Defaults().CloseToTray);
+}
+
 TEST_F(SettingsFileTest, WritingMakesTheFileExactlyWhatIsWritten) {
   AppSettingsList two;
   two.Add("a.exe");

@@ -185,6 +185,91 @@ TEST_F(SettingsWindowTest, SaveTouchesTheShortcutOnlyWhenItDiffersFromTheBox) {
   EXPECT_EQ(Count("delete"), 0);
 }
 
+TEST_F(SettingsWindowTest, CloseToTheTrayIsSetForTheDefaultsAndEachApplication) {
+  Open();
+  EXPECT_FALSE(view.checks[CloseToTray]);
+  view.checks[CloseToTray] = true;
+  EXPECT_TRUE(form.HasUnsavedChanges());
+  EditRecord(0, Toggle(SpecialCheckBox::CloseToTray));
+  form.Save();
+  EXPECT_TRUE(trayer.DefaultSettings().CloseToTray);
+  EXPECT_TRUE(trayer.SpecialSettings()[0].CloseToTray);
+  EXPECT_FALSE(trayer.SpecialSettings()[1].CloseToTray);
+  const auto& text = files.files.at(kSettings);
+  // Once in [Default], once for a.exe, not for b.exe.
+  const auto first = text.find("CloseToTray=1"), last = text.rfind("CloseToTray=1");
+  EXPECT_LT(first, text.find("[SpecApp0]")) << text;
+  EXPECT_LT(text.find("[SpecApp0]"), last) << text;
+  EXPECT_LT(last, text.find("[SpecApp1]")) << text;
+
+  Open();
+  EXPECT_TRUE(view.checks[CloseToTray]);
+  view.specialDialog.checks[SpecialCheckBox::CloseToTray] = false;
+  bool shown = false;
+  EditRecord(0, [&](fake::FakeSpecialSettingsDialog& d) { shown = d.checks[SpecialCheckBox::CloseToTray]; });
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(SettingsWindowTest, AdministratorRightsAtLogonGoWithStartingAtLogon) {
+  logonTask.exists = true;  // no shortcut: the task starts it
+  Open();
+  EXPECT_TRUE(view.checks[StartAtLogon]);
+  EXPECT_TRUE(view.checks[StartElevated]);
+  EXPECT_TRUE(view.enabled.at(StartElevated));
+  view.checks[StartAtLogon] = false;
+  form.StartAtLogonToggled();
+  EXPECT_FALSE(view.enabled.at(StartElevated));
+  form.Cancel();
+
+  logonTask.exists = false;
+  Open();
+  EXPECT_FALSE(view.checks[StartAtLogon] || view.checks[StartElevated]);
+  EXPECT_FALSE(view.enabled.at(StartElevated));
+}
+
+TEST_F(SettingsWindowTest, SaveSwapsTheShortcutAndTheTaskAndARefusedPromptChangesNeither) {
+  struct Case {
+    const char* what;
+    bool shortcutBefore, taskBefore;
+    ElevatedStep answer;
+    bool atLogon, elevated;
+    bool shortcutAfter, taskAfter;
+    const char* message;  // told after Save; empty: nothing
+  };
+  const std::string refused(kElevationRefused), failed(kElevationFailed);
+  const Case cases[] = {
+      {"ticked, the task replaces the shortcut", true, false, ElevatedStep::Done, true, true, false, true, ""},
+      {"ticked without a shortcut", false, false, ElevatedStep::Done, true, true, false, true, ""},
+      {"ticked, prompt refused", true, false, ElevatedStep::Refused, true, true, true, false, refused.c_str()},
+      {"ticked, the scheduler fails", true, false, ElevatedStep::Failed, true, true, true, false, failed.c_str()},
+      {"unticked, the shortcut comes back", false, true, ElevatedStep::Done, true, false, true, false, ""},
+      {"unticked, prompt refused", false, true, ElevatedStep::Refused, true, false, false, true, refused.c_str()},
+      {"no start at logon at all", false, true, ElevatedStep::Done, false, true, false, false, ""},
+      {"task already there: nothing asked", false, true, ElevatedStep::Refused, true, true, false, true, ""},
+  };
+  for (const auto& c : cases) {
+    OptionsRig t;
+    t.files.files[t.kSettings] = files.files.at(kSettings);
+    if (c.shortcutBefore) t.system.links[t.kShortcut] = {};
+    t.logonTask.exists = c.taskBefore;
+    t.logonTask.answer = c.answer;
+    ASSERT_TRUE(t.program.StartUp());
+    t.tray.OpenSettings();
+    t.view.checks[StartAtLogon] = c.atLogon;
+    t.view.checks[StartElevated] = c.elevated;
+    t.view.checks[SkipAnimation] = false;
+    t.form.Save();
+    EXPECT_EQ(t.system.links.count(t.kShortcut) == 1, c.shortcutAfter) << c.what;
+    EXPECT_EQ(t.logonTask.exists, c.taskAfter) << c.what;
+    if (c.taskAfter && !c.taskBefore) EXPECT_EQ(t.logonTask.target, t.system.exePath) << c.what;
+    EXPECT_EQ(t.ui.messages, c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+        << c.what;
+    // The rest of the settings is saved either way, and the window goes.
+    EXPECT_NE(t.files.files.at(t.kSettings).find("SkipAnimation=0"), std::string::npos) << c.what;
+    EXPECT_FALSE(t.view.visible) << c.what;
+  }
+}
+
 TEST_F(SettingsWindowTest, AFailedSaveKeepsTheFileAndTheWindowOpenWithTheSettingsInEffect) {
   const auto before = files.files.at(kSettings);
   Open();
