@@ -71,6 +71,7 @@ OptionsControls& OptionsWindow::Contents() {
   if (!controls_.Create(Handle(), *logic_)) throw Error("Unable to create the settings window");
   controls_.onPopupsMouseUp = [this] { logic_->PopupsBoxClicked(); };
   controls_.onPopupsKeyPress = [this] { logic_->PopupsBoxKeyTyped(); };
+  controls_.onStartAtLogonToggled = [this] { logic_->StartAtLogonToggled(); };
   controls_.SelectPage(page_);
   controls_.SetStatusText(statusText_);
   Layout(DpiOf(Handle()), nullptr);

@@ -56,6 +56,7 @@ class OptionsWindow final : public Window, public IOptionsView {
   [[nodiscard]] int ActivePage() const override;
   void SetChecked(OptionsCheckBox box, bool checked) override { Contents().SetChecked(box, checked); }
   [[nodiscard]] bool Checked(OptionsCheckBox box) const override;
+  void SetEnabled(OptionsCheckBox box, bool enabled) override { Contents().SetEnabled(box, enabled); }
   void SetTrayingDestination(int itemIndex) override { Contents().SetTrayingDestination(itemIndex); }
   [[nodiscard]] int TrayingDestination() const override;
   [[nodiscard]] bool IsVisible() const override;

@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 #include <string_view>
+#include <string>
 #include <utility>
 
 #include "views/CaptionDrawing.h"
@@ -20,6 +21,7 @@ enum ControlId : int {
   kSpecialPageId,
   kStatusBarId,
   kShortcutsPageId,
+  kAdvancedPageId,
   kDestinationTrayId = 210,
   kDestinationHideId,
   kReplMinWithTrayId,
@@ -35,6 +37,11 @@ enum ControlId : int {
   kDestinationPictureId = 240,
   kReplMinWithTrayPictureId,
   kHideByRCPictureId,
+  kCloseGroupId = 250,
+  kCloseToTrayId,
+  kLogonGroupId,
+  kStartElevatedId,
+  kStartElevatedNoteId,
 };
 
 // The window at 96 DPI. Places on a page are relative to the page; those in a group box to the box.
@@ -46,6 +53,13 @@ constexpr Place kMiscellaneous{9, 175, 421, 74};
 constexpr POINT kInMiscellaneous{kMiscellaneous.x, kMiscellaneous.y};
 constexpr Place kStartAtLogon = Within(kInMiscellaneous, {16, 24, 386, 17});
 constexpr Place kSkipAnimation = Within(kInMiscellaneous, {16, 47, 382, 18});
+// The Advanced page.
+constexpr Place kCloseGroup{9, 3, 421, 50};
+constexpr Place kCloseToTray = Within({kCloseGroup.x, kCloseGroup.y}, {16, 22, 386, 17});
+constexpr Place kLogonGroup{9, 59, 421, 134};
+constexpr POINT kInLogonGroup{kLogonGroup.x, kLogonGroup.y};
+constexpr Place kStartElevated = Within(kInLogonGroup, {16, 22, 386, 17});
+constexpr Place kStartElevatedNotePlace = Within(kInLogonGroup, {33, 44, 376, 82});  // room for five lines
 constexpr std::array<Place, 3> kButtons{{{8, 295, 75, 25}, {282, 295, 75, 25}, {363, 295, 75, 25}}};
 constexpr Place kStatusBar{0, 323, 449, 19};
 constexpr int kFontHeight = 13;
@@ -74,6 +88,8 @@ constexpr HidingOptionsGroup::Form kHidingOptions{
             .hideByRCPicture = kHideByRCPictureId},
 };
 
+std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
+
 }  // namespace
 
 bool OptionsPageWindow::Create(HWND parent, const wchar_t* caption, const HidingOptionsGroup* hidingOptions) {
@@ -85,6 +101,10 @@ bool OptionsPageWindow::Create(HWND parent, const wchar_t* caption, const Hiding
 }
 
 LRESULT OptionsPageWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && onCommand) {
+    onCommand(LOWORD(wParam), HIWORD(wParam));
+    return 0;
+  }
   if (message == WM_DRAWITEM && hidingOptions_ &&
       hidingOptions_->DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
     return TRUE;
@@ -111,19 +131,23 @@ bool OptionsControls::Create(HWND window, SettingsEditor& logic) {
 
   pageControl_ = CreateControl(window, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, kPageControlId);
   if (!pageControl_ || !common_.Create(window, L"Common", &hidingOptions_) ||
-      !special_.Create(window, L"Special settings") || !shortcuts_.Create(window, L"Shortcuts")) {
+      !special_.Create(window, L"Special settings") || !shortcuts_.Create(window, L"Shortcuts") ||
+      !advanced_.Create(window, Wide(kAdvancedPageName).c_str())) {
     return false;
   }
   ::SetWindowLongPtrW(common_.Handle(), GWLP_ID, kCommonPageId);
   ::SetWindowLongPtrW(special_.Handle(), GWLP_ID, kSpecialPageId);
   ::SetWindowLongPtrW(shortcuts_.Handle(), GWLP_ID, kShortcutsPageId);
+  ::SetWindowLongPtrW(advanced_.Handle(), GWLP_ID, kAdvancedPageId);
   // Help topics for F1: the page control's own, and each page's.
   ::SetWindowContextHelpId(pageControl_, kCommonHelpContext);
   ::SetWindowContextHelpId(common_.Handle(), kCommonHelpContext);
   ::SetWindowContextHelpId(special_.Handle(), kSpecialSettingsHelpContext);
   ::SetWindowContextHelpId(shortcuts_.Handle(), kCommonHelpContext);
+  ::SetWindowContextHelpId(advanced_.Handle(), kCommonHelpContext);
   if (!specialPage_.Create(logic, special_.Handle()) || !shortcutFields_.Create(shortcuts_.Handle())) return false;
-  for (const wchar_t* name : {L"Common", L"Special settings", L"Shortcuts"}) {
+  const std::wstring advancedName = Wide(kAdvancedPageName);
+  for (const wchar_t* name : {L"Common", L"Special settings", L"Shortcuts", advancedName.c_str()}) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<wchar_t*>(name);
@@ -153,7 +177,23 @@ bool OptionsControls::Create(HWND window, SettingsEditor& logic) {
   hideOptions_ = CreateControl(page, WC_BUTTONW, L"Hide Window Options", BS_GROUPBOX | kUnder, kHideOptionsId);
   miscellaneous_ = CreateControl(page, WC_BUTTONW, L"Miscellaneous", BS_GROUPBOX | kUnder, kMiscellaneousId);
   if (!hidingOptions_.Created()) return false;
-  for (HWND control : {startAtLogon_, skipAnimation_, hideOptions_, miscellaneous_}) {
+  common_.onCommand = [this](int id, int code) {
+    if (id == kStartAtLogonId && code == BN_CLICKED && onStartAtLogonToggled) onStartAtLogonToggled();
+  };
+
+  // The Advanced page.
+  const HWND advanced = advanced_.Handle();
+  const auto advancedBox = [&](std::u16string_view caption, int id) {
+    return CreateControl(advanced, WC_BUTTONW, Wide(caption), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP | kUnder, id);
+  };
+  closeToTray_ = advancedBox(kCloseToTrayCaption, kCloseToTrayId);
+  startElevated_ = advancedBox(kStartElevatedCaption, kStartElevatedId);
+  startElevatedNote_ = CreateControl(advanced, WC_STATICW, Wide(kStartElevatedNote), SS_LEFT | kUnder, kStartElevatedNoteId);
+  closeGroup_ = CreateControl(advanced, WC_BUTTONW, L"Caption buttons", BS_GROUPBOX | kUnder, kCloseGroupId);
+  logonGroup_ = CreateControl(advanced, WC_BUTTONW, L"At logon", BS_GROUPBOX | kUnder, kLogonGroupId);
+
+  for (HWND control : {startAtLogon_, skipAnimation_, hideOptions_, miscellaneous_, closeToTray_, startElevated_,
+                       startElevatedNote_, closeGroup_, logonGroup_}) {
     if (!control) return false;
   }
   for (HWND control : buttons_) {
@@ -164,7 +204,8 @@ bool OptionsControls::Create(HWND window, SettingsEditor& logic) {
   // Tab order is z-order: the pages, the page control's tabs, Help, Save, Cancel. The pages lie on
   // the page control, which leaves them out of its painting.
   HWND after = HWND_TOP;
-  for (HWND control : {common_.Handle(), special_.Handle(), shortcuts_.Handle(), pageControl_, buttons_[0],
+  for (HWND control : {common_.Handle(), special_.Handle(), shortcuts_.Handle(), advanced_.Handle(), pageControl_,
+                       buttons_[0],
                        buttons_[1], buttons_[2], statusBar_}) {
     ::SetWindowPos(control, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = control;
@@ -192,7 +233,7 @@ void OptionsControls::Layout(UINT dpi) {
   place(pageControl_, kPageControl);
   RECT display{0, 0, ScaleToDpi(kPageControl.width, dpi), ScaleToDpi(kPageControl.height, dpi)};
   ::SendMessageW(pageControl_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-  for (HWND page : {common_.Handle(), special_.Handle(), shortcuts_.Handle()}) {
+  for (HWND page : {common_.Handle(), special_.Handle(), shortcuts_.Handle(), advanced_.Handle()}) {
     ::MoveWindow(page, display.left, display.top, display.right - display.left, display.bottom - display.top, TRUE);
   }
   specialPage_.Layout(dpi, {display.right - display.left, display.bottom - display.top});
@@ -202,6 +243,11 @@ void OptionsControls::Layout(UINT dpi) {
   hidingOptions_.Layout(dpi, font_.Get());
   place(startAtLogon_, kStartAtLogon);
   place(skipAnimation_, kSkipAnimation);
+  place(closeGroup_, kCloseGroup);
+  place(closeToTray_, kCloseToTray);
+  place(logonGroup_, kLogonGroup);
+  place(startElevated_, kStartElevated);
+  place(startElevatedNote_, kStartElevatedNotePlace);
   for (std::size_t i = 0; i < buttons_.size(); ++i) place(buttons_[i], kButtons[i]);
   place(statusBar_, kStatusBar);
   ::SendMessageW(statusBar_, SB_SETMINHEIGHT, static_cast<WPARAM>(ScaleToDpi(kStatusBar.height, dpi)), 0);
@@ -224,9 +270,11 @@ void OptionsControls::ShowActivePage() {
   };
   show(special_, OptionsPage::SpecialSettings);
   show(shortcuts_, OptionsPage::Shortcuts);
+  show(advanced_, OptionsPage::Advanced);
   // Any other answer (none selected) shows the first page.
   const bool common = active != static_cast<int>(OptionsPage::SpecialSettings) &&
-                      active != static_cast<int>(OptionsPage::Shortcuts);
+                      active != static_cast<int>(OptionsPage::Shortcuts) &&
+                      active != static_cast<int>(OptionsPage::Advanced);
   ::ShowWindow(common_.Handle(), common ? SW_SHOWNA : SW_HIDE);
 }
 
@@ -237,9 +285,13 @@ HWND OptionsControls::Box(OptionsCheckBox box) const {
     case OptionsCheckBox::ShowOnFocusSteal: return hidingOptions_.Box(HidingOptionsGroup::CheckBox::ShowOnFocusSteal);
     case OptionsCheckBox::SkipAnimation: return skipAnimation_;
     case OptionsCheckBox::StartAtLogon: return startAtLogon_;
+    case OptionsCheckBox::CloseToTray: return closeToTray_;
+    case OptionsCheckBox::StartElevated: return startElevated_;
   }
   return nullptr;
 }
+
+void OptionsControls::SetEnabled(OptionsCheckBox box, bool enabled) { ::EnableWindow(Box(box), enabled ? TRUE : FALSE); }
 
 void OptionsControls::SetChecked(OptionsCheckBox box, bool checked) {
   SetButtonChecked(Box(box), checked);

@@ -28,6 +28,9 @@ class OptionsPageWindow final : public Window {
  public:
   [[nodiscard]] bool Create(HWND parent, const wchar_t* caption, const HidingOptionsGroup* hidingOptions = nullptr);
 
+  // The commands of the page's controls (control id, notification code).
+  std::function<void(int, int)> onCommand;
+
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -35,8 +38,9 @@ class OptionsPageWindow final : public Window {
   const HidingOptionsGroup* hidingOptions_ = nullptr;
 };
 
-// The settings window's controls: the page control with its pages "Common", "Special settings"
-// and "Shortcuts", the Common page's options, the buttons Help, Save and Cancel, and the status bar.
+// The settings window's controls: the page control with its pages "Common", "Special settings",
+// "Shortcuts" and "Advanced", the Common and Advanced pages' options, the buttons Help, Save and
+// Cancel, and the status bar.
 // Places and sizes are those of a window at 96 DPI, scaled to the window's DPI; the pictures of
 // the caption buttons are put where the captions leave room for them, as the font draws them.
 class OptionsControls {
@@ -59,6 +63,7 @@ class OptionsControls {
   void ShowActivePage();
   void SetChecked(OptionsCheckBox box, bool checked);
   [[nodiscard]] bool Checked(OptionsCheckBox box) const;
+  void SetEnabled(OptionsCheckBox box, bool enabled);
   void SetTrayingDestination(int itemIndex);
   [[nodiscard]] int TrayingDestination() const;
   void SetStatusText(const std::u16string& text);
@@ -70,6 +75,8 @@ class OptionsControls {
   // it; Space is reported once the box has taken it, so that the box is seen as the key left it.
   std::function<void()> onPopupsMouseUp;
   std::function<void()> onPopupsKeyPress;
+  // The user ticked or cleared "Start Wrenfold at logon".
+  std::function<void()> onStartAtLogonToggled;
 
  private:
   static LRESULT CALLBACK PopupsBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
@@ -82,11 +89,18 @@ class OptionsControls {
   OptionsPageWindow common_;
   OptionsPageWindow special_;
   OptionsPageWindow shortcuts_;
+  OptionsPageWindow advanced_;
   HWND statusBar_ = nullptr;
   HWND startAtLogon_ = nullptr;
   HWND skipAnimation_ = nullptr;
   HWND hideOptions_ = nullptr;     // the group of hiding options
   HWND miscellaneous_ = nullptr;   // the group of the other options
+  // The Advanced page.
+  HWND closeGroup_ = nullptr;
+  HWND closeToTray_ = nullptr;
+  HWND logonGroup_ = nullptr;
+  HWND startElevated_ = nullptr;
+  HWND startElevatedNote_ = nullptr;
   std::array<HWND, 3> buttons_{};  // Help, Ok, Cancel
   std::array<UniqueIcon, 3> glyphs_;
   UniqueFont font_;

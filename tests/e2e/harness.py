@@ -536,7 +536,7 @@ class WineDesktop:
         return self.probe("foreground") or {}
 
     def children(self, hwnd):
-        """The child windows of a window: hwnd, class, text, id, visible."""
+        """The child windows of a window: hwnd, class, text, id, visible, enabled."""
         return self.probe("children", hwnd)
 
     def items(self, hwnd):

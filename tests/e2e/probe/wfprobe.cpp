@@ -270,6 +270,7 @@ int ListChildren(HWND parent) {
         .Text("text", text)
         .Int("id", ::GetDlgCtrlID(child))
         .Bool("visible", ::IsWindowVisible(child) != FALSE)
+        .Bool("enabled", ::IsWindowEnabled(child) != FALSE)
         .Raw("rect", RectJson(rect))
         .Print();
   }
