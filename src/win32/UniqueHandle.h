@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oleauto.h>
 
 #include <utility>
 
@@ -138,5 +139,26 @@ struct LocalMemoryTraits {
   static void Close(HLOCAL memory) { ::LocalFree(memory); }
 };
 using UniqueLocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;
+
+// Strings COM hands over or takes (BSTR).
+struct BstrTraits {
+  static bool IsValid(BSTR text) { return text != nullptr; }
+  static void Close(BSTR text) { ::SysFreeString(text); }
+};
+using UniqueBstr = UniqueHandle<BSTR, BstrTraits>;
+
+// One reference to a COM object, released with the scope; `p` is filled by the call that makes it.
+template <typename T>
+struct ComPtr {
+  T* p = nullptr;
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+  T* operator->() const { return p; }
+  [[nodiscard]] explicit operator bool() const { return p != nullptr; }
+};
 
 }  // namespace wrenfold::win32
