@@ -3,7 +3,10 @@
 // (tests/win), so the whole definition is read here.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/LogonTaskDefinition.h"
@@ -15,15 +18,27 @@ namespace {
 
 constexpr std::u16string_view kSid = u"S-1-5-21-1111-2222-3333-1001";
 
+// XML's own entities and the characters they stand for.
+constexpr std::pair<std::u16string_view, char16_t> kEntities[] = {
+    {u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+
+// The character the entity at `xml[at]` stands for; nothing for none of XML's own.
+std::optional<char16_t> EntityAt(const std::u16string& xml, std::size_t at) {
+  for (const auto& [entity, character] : kEntities) {
+    if (xml.compare(at, entity.size(), entity) == 0) return character;
+  }
+  return std::nullopt;
+}
+
 // The text of the element at `path` ("Principals/Principal/RunLevel"), entities read back; nothing
 // when there is no such element.
 std::optional<std::u16string> ElementText(const std::u16string& xml, const std::u16string& path) {
   std::size_t from = 0;
   std::size_t to = xml.size();
   std::size_t start = 0;
-  while (start <= path.size()) {
+  for (;;) {
     const auto slash = path.find(u'/', start);
-    const std::u16string name = path.substr(start, slash == std::u16string::npos ? std::u16string::npos : slash - start);
+    const std::u16string name = path.substr(start, slash - start);  // to the end when there is no slash
     std::size_t open = from;
     for (;;) {
       open = xml.find(u"<" + name, open);
@@ -44,10 +59,10 @@ std::optional<std::u16string> ElementText(const std::u16string& xml, const std::
       text += xml[i];
       continue;
     }
-    const auto semicolon = xml.find(u';', i);
-    const auto entity = xml.substr(i, semicolon - i + 1);
-    text += entity == u"&amp;" ? u'&' : entity == u"&lt;" ? u'<' : entity == u"&gt;" ? u'>' : entity == u"&quot;" ? u'"' : u'\'';
-    i = semicolon;
+    const auto character = EntityAt(xml, i);
+    if (!character) return std::nullopt;
+    text += *character;
+    i = xml.find(u';', i);
   }
   return text;
 }
@@ -56,14 +71,7 @@ std::optional<std::u16string> ElementText(const std::u16string& xml, const std::
 bool WellFormed(const std::u16string& xml) {
   std::vector<std::u16string> open;
   for (std::size_t i = 0; i < xml.size(); ++i) {
-    if (xml[i] == u'&') {
-      const auto semicolon = xml.find(u';', i);
-      if (semicolon == std::u16string::npos) return false;
-      const auto entity = xml.substr(i, semicolon - i + 1);
-      if (entity != u"&amp;" && entity != u"&lt;" && entity != u"&gt;" && entity != u"&quot;" && entity != u"&apos;") {
-        return false;
-      }
-    }
+    if (xml[i] == u'&' && !EntityAt(xml, i)) return false;
     if (xml[i] != u'<') continue;
     const auto end = xml.find(u'>', i);
     if (end == std::u16string::npos) return false;
