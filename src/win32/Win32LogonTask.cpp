@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <taskschd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -171,6 +172,16 @@ ElevatedStep RemoveLogonTaskHere(const std::wstring& userSid) {
 }
 
 ElevatedStep RunElevatedCopy(const std::wstring& programPath, const std::wstring& arguments) {
+  // One copy at a time: the messages that go on while we wait may ask again (Save pressed twice),
+  // and a second consent prompt must not follow the first.
+  static std::atomic<bool> running = false;
+  if (running.exchange(true)) {
+    Trace("elevated copy asked while another runs");
+    return ElevatedStep::Failed;
+  }
+  struct Done {
+    ~Done() { running = false; }
+  } done;
   CopyRun run{&programPath, &arguments, ::GetActiveWindow()};
   const UniqueKernelHandle thread(::CreateThread(nullptr, 0, &RunCopy, &run, 0, nullptr));
   if (!thread) return ElevatedStep::Failed;

@@ -25,7 +25,8 @@ namespace wrenfold::win32 {
 // Runs `programPath` with `arguments` and administrator rights (the system's consent prompt comes
 // up over our active window), waits for it while this thread's messages go on, and tells how the
 // step went by its start and its exit code. The shell is asked on a thread of its own, since its
-// call lasts as long as the consent prompt.
+// call lasts as long as the consent prompt. A copy asked for while one runs (from a message handled
+// meanwhile) is not started: Failed.
 [[nodiscard]] ElevatedStep RunElevatedCopy(const std::wstring& programPath, const std::wstring& arguments);
 
 // For wWinMain, before anything else: a command line that asks for a logon task step has it done

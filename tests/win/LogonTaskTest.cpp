@@ -12,6 +12,8 @@
 #include <objbase.h>
 #include <taskschd.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "WinTestSupport.h"
@@ -135,6 +137,36 @@ TEST(Win32LogonTask, TheElevatedCopyDoesItsStepOnlyAndSaysHowItWent) {
     EXPECT_EQ(win32::LogonTaskExists(sid), c.thereAfter) << c.what;
   }
   ASSERT_EQ(win32::RemoveLogonTaskHere(sid), ElevatedStep::Done);
+}
+
+// The program's messages go on while it waits for the copy: one of them may ask for another step,
+// which must not put up a second consent prompt.
+TEST(Win32LogonTask, AStepAskedForWhileACopyRunsIsNotStarted) {
+  static std::function<void()> onMessage;
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_APP && onMessage) onMessage();
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  };
+  windowClass.hInstance = ::GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"WrenfoldLogonTaskTest";
+  ::RegisterClassW(&windowClass);
+  const win32::UniqueWindow window(::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                                     nullptr, windowClass.hInstance, nullptr));
+  ASSERT_TRUE(window);
+  const auto sid = win32::OurUserSidText();
+  const std::wstring program = win32::Widen(wintest::BinFolder() + "wrenfold.exe");
+  const std::wstring remove =
+      win32::WideOf(LogonTaskStepArguments({LogonTaskStep::Action::Remove, std::u16string(sid.begin(), sid.end()), {}}));
+  std::optional<ElevatedStep> nested;
+  onMessage = [&] { nested = win32::RunElevatedCopy(program, remove); };
+  // Waiting in the queue already: handled as soon as the wait for the copy begins.
+  ::PostMessageW(window.Get(), WM_APP, 0, 0);
+  EXPECT_EQ(win32::RunElevatedCopy(program, remove), ElevatedStep::Done);
+  onMessage = nullptr;
+  EXPECT_EQ(nested, ElevatedStep::Failed);
+  // Once it is over, the next one runs.
+  EXPECT_EQ(win32::RunElevatedCopy(program, remove), ElevatedStep::Done);
 }
 
 }  // namespace
