@@ -1,7 +1,6 @@
 #pragma once
 
 #include <windows.h>
-#include <oleauto.h>
 
 #include <utility>
 
@@ -139,13 +138,6 @@ struct LocalMemoryTraits {
   static void Close(HLOCAL memory) { ::LocalFree(memory); }
 };
 using UniqueLocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;
-
-// Strings COM hands over or takes (BSTR).
-struct BstrTraits {
-  static bool IsValid(BSTR text) { return text != nullptr; }
-  static void Close(BSTR text) { ::SysFreeString(text); }
-};
-using UniqueBstr = UniqueHandle<BSTR, BstrTraits>;
 
 // One reference to a COM object, released with the scope; `p` is filled by the call that makes it.
 template <typename T>

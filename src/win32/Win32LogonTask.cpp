@@ -25,8 +25,41 @@ constexpr HRESULT kNoSuchTask = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
 std::u16string Utf16Of(const std::wstring& text) { return {text.begin(), text.end()}; }
 
+// COM's strings (BSTR) from oleaut32.dll, loaded from the system's folder when first needed and
+// kept: it is not imported, since the loader would look for a DLL that is not one of the system's
+// known DLLs beside the program first.
+struct BstrLibrary {
+  using AllocFunction = BSTR(WINAPI*)(const OLECHAR*, UINT);
+  using FreeFunction = void(WINAPI*)(BSTR);
+  AllocFunction alloc = nullptr;
+  FreeFunction free = nullptr;
+};
+
+const BstrLibrary& Bstrs() {
+  static const BstrLibrary library = [] {
+    BstrLibrary found;
+    const HMODULE module = ::LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module == nullptr) return found;
+    found.alloc = reinterpret_cast<BstrLibrary::AllocFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(module, "SysAllocStringLen")));
+    found.free =
+        reinterpret_cast<BstrLibrary::FreeFunction>(reinterpret_cast<void*>(::GetProcAddress(module, "SysFreeString")));
+    if (found.alloc == nullptr || found.free == nullptr) found = {};
+    return found;
+  }();
+  return library;
+}
+
+struct BstrTraits {
+  static bool IsValid(BSTR text) { return text != nullptr; }
+  static void Close(BSTR text) { Bstrs().free(text); }
+};
+using UniqueBstr = UniqueHandle<BSTR, BstrTraits>;
+
+// Null when the library is missing or out of memory; every caller then fails as the scheduler would.
 UniqueBstr Bstr(const std::u16string& text) {
-  return UniqueBstr(::SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())));
+  if (Bstrs().alloc == nullptr) return {};
+  return UniqueBstr(Bstrs().alloc(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())));
 }
 
 std::string Hex(HRESULT result) {
@@ -56,11 +89,10 @@ class SchedulerRoot {
   SchedulerRoot() {
     HRESULT result = ::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                         reinterpret_cast<void**>(&service_.p));
-    VARIANT none;
-    ::VariantInit(&none);
+    const VARIANT none{};  // VT_EMPTY
     if (SUCCEEDED(result)) result = service_->Connect(none, none, none, none);
     const UniqueBstr root = Bstr(u"\\");
-    if (SUCCEEDED(result)) result = service_->GetFolder(root.Get(), &folder_.p);
+    if (SUCCEEDED(result)) result = root ? service_->GetFolder(root.Get(), &folder_.p) : E_OUTOFMEMORY;
     if (FAILED(result)) Trace([&] { return "task scheduler not reached, " + Hex(result); });
   }
   [[nodiscard]] explicit operator bool() const { return static_cast<bool>(folder_); }
@@ -135,6 +167,7 @@ bool LogonTaskExists(const std::wstring& userSid) {
   const SchedulerRoot root;
   if (!root) return false;
   const UniqueBstr name = Bstr(LogonTaskName(Utf16Of(userSid)));
+  if (!name) return false;
   ComPtr<IRegisteredTask> task;
   const HRESULT result = root->GetTask(name.Get(), &task.p);
   // A task we may not read is there all the same.
@@ -148,10 +181,9 @@ ElevatedStep RegisterLogonTaskHere(const std::wstring& userSid, const std::wstri
   const UniqueBstr name = Bstr(LogonTaskName(sid));
   const UniqueBstr xml = Bstr(LogonTaskXml(sid, Utf16Of(exePath)));
   const UniqueBstr sddl = Bstr(LogonTaskSecurity(sid));
-  VARIANT none;
-  ::VariantInit(&none);
-  VARIANT security;
-  ::VariantInit(&security);
+  if (!name || !xml || !sddl) return ElevatedStep::Failed;
+  const VARIANT none{};  // VT_EMPTY
+  VARIANT security{};
   security.vt = VT_BSTR;
   security.bstrVal = sddl.Get();  // borrowed: the variant is not cleared
   // The user named in the definition, with the token of their logon: no password is kept.
@@ -166,6 +198,7 @@ ElevatedStep RemoveLogonTaskHere(const std::wstring& userSid) {
   const SchedulerRoot root;
   if (!root) return ElevatedStep::Failed;
   const UniqueBstr name = Bstr(LogonTaskName(Utf16Of(userSid)));
+  if (!name) return ElevatedStep::Failed;
   const HRESULT result = root->DeleteTask(name.Get(), 0);
   Trace([&] { return "logon task remove " + Hex(result); });
   return SUCCEEDED(result) || result == kNoSuchTask ? ElevatedStep::Done : ElevatedStep::Failed;

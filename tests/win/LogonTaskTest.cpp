@@ -29,7 +29,12 @@ namespace wrenfold {
 namespace {
 
 using win32::ComPtr;
-using win32::UniqueBstr;
+
+struct BstrTraits {
+  static bool IsValid(BSTR text) { return text != nullptr; }
+  static void Close(BSTR text) { ::SysFreeString(text); }
+};
+using UniqueBstr = win32::UniqueHandle<BSTR, BstrTraits>;
 
 // The XML of the task of that name as the scheduler gives it back; empty when it has none.
 std::wstring RegisteredTaskXml(const std::u16string& name) {
@@ -39,8 +44,7 @@ std::wstring RegisteredTaskXml(const std::u16string& name) {
     ComPtr<ITaskService> service;
     ComPtr<ITaskFolder> root;
     ComPtr<IRegisteredTask> task;
-    VARIANT none;
-    ::VariantInit(&none);
+    const VARIANT none{};  // VT_EMPTY
     const UniqueBstr rootName(::SysAllocString(L"\\"));
     const UniqueBstr taskName(::SysAllocString(win32::AsWide(name)));
     BSTR text = nullptr;
