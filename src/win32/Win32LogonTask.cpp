@@ -124,8 +124,8 @@ struct CopyRun {
   std::optional<std::uint32_t> exitCode;
 };
 
-DWORD WINAPI RunCopy(void* parameter) noexcept {
-  auto& run = *static_cast<CopyRun*>(parameter);
+// Starts the copy: the shell's call lasts until the user has answered the consent prompt.
+bool StartCopy(CopyRun& run, HANDLE& process) {
   // The shell may hand the start to its extensions, which want COM on the calling thread.
   const ComScope com;
   SHELLEXECUTEINFOW info{};
@@ -137,12 +137,19 @@ DWORD WINAPI RunCopy(void* parameter) noexcept {
   info.lpFile = run.programPath->c_str();
   info.lpParameters = run.arguments->c_str();
   info.nShow = SW_HIDE;
-  run.started = ::ShellExecuteExW(&info) != FALSE;
-  if (!run.started) {
+  if (!::ShellExecuteExW(&info)) {
     run.startError = ::GetLastError();
-    return 0;
+    return false;
   }
-  const UniqueKernelHandle process(info.hProcess);
+  process = info.hProcess;
+  return true;
+}
+
+DWORD WINAPI RunCopy(void* parameter) noexcept {
+  auto& run = *static_cast<CopyRun*>(parameter);
+  HANDLE started = nullptr;
+  run.started = StartCopy(run, started);
+  const UniqueKernelHandle process(started);
   DWORD code = 0;
   if (process && ::WaitForSingleObject(process.Get(), INFINITE) == WAIT_OBJECT_0 &&
       ::GetExitCodeProcess(process.Get(), &code)) {
