@@ -219,9 +219,9 @@ ElevatedStep RunElevatedCopy(const std::wstring& programPath, const std::wstring
     Trace("elevated copy asked while another runs");
     return ElevatedStep::Failed;
   }
-  struct Done {
-    ~Done() { running = false; }
-  } done;
+  struct Over {
+    ~Over() { running = false; }
+  } over;
   CopyRun run{&programPath, &arguments, ::GetActiveWindow()};
   const UniqueKernelHandle thread(::CreateThread(nullptr, 0, &RunCopy, &run, 0, nullptr));
   if (!thread) return ElevatedStep::Failed;
