@@ -13,6 +13,13 @@ PeerVerdict JudgePeer(const PeerIdentity& ours, const PeerIdentity& theirs) {
   return PeerVerdict::Accepted;
 }
 
+PeerIdentity ServerIdentity(const PeerIdentity& ofProcess, const PeerIdentity& ofPipe) {
+  PeerIdentity server = ofProcess;
+  if (server.user.empty()) server.user = ofPipe.user;
+  if (!server.session) server.session = ofPipe.session;
+  return server;
+}
+
 std::u16string CommandPipeName(std::uint32_t session, std::u16string_view userSid) {
   return u"\\\\.\\pipe\\Wrenfold-" + Utf8ToUtf16(std::to_string(session)) + u"-" + std::u16string(userSid);
 }
@@ -22,7 +29,8 @@ std::u16string CommandPipeSecurity(std::u16string_view userSid) {
   // O: the user owns it (an elevated token would otherwise make the Administrators group its
   //    owner, with rights of its own over it).
   // D:P the user alone, with full access (FA: the pipe's own rights, nothing left to map); nothing
-  //    inherited, no one else.
+  //    inherited, no one else: not Everyone, not the system (no service talks to us), and not the
+  //    Administrators group, which an elevated token would otherwise grant by default.
   // S: a mandatory label at medium, no write up. An object made by an elevated program is labelled
   //    high by default, and its no-write-up would keep the user's ordinary programs (medium) from
   //    opening the pipe to send; at medium they reach it, while sandboxed programs of the same user

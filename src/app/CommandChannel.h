@@ -34,6 +34,14 @@ enum class PeerVerdict : std::uint8_t {
 // session. What cannot be told is refused.
 [[nodiscard]] PeerVerdict JudgePeer(const PeerIdentity& ours, const PeerIdentity& theirs);
 
+// Who runs the server at the other end of a command start's connection. Its process's token is
+// asked first; the system may refuse that to a process with fewer rights (a program running as
+// administrator, seen from an ordinary shell), and then the pipe speaks for it: its owner, a SID
+// that only its maker's own user can give it (or an administrator, who could do anything to us
+// anyway), and the session the system tells for the pipe's server without opening its process.
+// What the process tells is never overridden by the pipe.
+[[nodiscard]] PeerIdentity ServerIdentity(const PeerIdentity& ofProcess, const PeerIdentity& ofPipe);
+
 // The pipe's name: one per logon session and user ("\\.\pipe\Wrenfold-<session>-<SID>"), since
 // pipe names are seen by every session of the machine.
 [[nodiscard]] std::u16string CommandPipeName(std::uint32_t session, std::u16string_view userSid);

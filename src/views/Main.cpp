@@ -23,6 +23,7 @@
 #include "win32/Win32Shell.h"
 #include "win32/Win32FileSystem.h"
 #include "win32/Win32HooksLibrary.h"
+#include "win32/Win32LogonTask.h"
 #include "win32/Win32System.h"
 #include "win32/Win32UserInterface.h"
 #include "win32/Win32Text.h"
@@ -130,6 +131,12 @@ LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* pointers) {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);  // no DLL from beside us or the current folder
   StartTrace();
+  // A copy the system started with administrator rights for one step on the logon task: that step
+  // only. No window, no single-instance mutex, no waking of the running program, which asked.
+  if (const auto stepExit = RunLogonTaskStep(::GetCommandLineW())) {
+    Trace("logon task step process end, exit " + std::to_string(*stepExit));
+    return *stepExit;
+  }
   Trace("process start");
   const auto entered = std::chrono::steady_clock::now();  // the "winmain" mark, once we are the one instance
   // A command for the running program (or /help): handed over, and the process ends with its outcome.

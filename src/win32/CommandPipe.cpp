@@ -1,5 +1,6 @@
 #include "win32/CommandPipe.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <array>
@@ -69,6 +70,23 @@ PeerIdentity OurIdentity() {
   PeerIdentity identity;
   if (DWORD session = 0; ::ProcessIdToSessionId(::GetCurrentProcessId(), &session)) identity.session = session;
   identity.user = UserSidOf(::GetCurrentProcess());
+  return identity;
+}
+
+PeerIdentity IdentityOfPipeServer(HANDLE pipe) {
+  PeerIdentity identity;
+  if (ULONG session = 0; ::GetNamedPipeServerSessionId(pipe, &session)) identity.session = session;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(pipe, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                        &descriptor) != ERROR_SUCCESS) {
+    return identity;
+  }
+  const UniqueLocalMemory ownedDescriptor(descriptor);
+  if (owner != nullptr && ::IsValidSid(owner)) {
+    const auto* sid = static_cast<const std::uint8_t*>(owner);
+    identity.user.assign(sid, sid + ::GetLengthSid(owner));
+  }
   return identity;
 }
 
@@ -284,7 +302,9 @@ PipeConnection ConnectCommandPipe(const std::wstring& name, const PeerIdentity& 
     connection.state = PipeState::Failed;
     return connection;
   }
-  connection.server = JudgePeer(ours, IdentityOfProcess(serverId));
+  // An elevated program's process may not answer us: its pipe speaks for it then.
+  connection.server =
+      JudgePeer(ours, ServerIdentity(IdentityOfProcess(serverId), IdentityOfPipeServer(connection.pipe.Get())));
   if (connection.server != PeerVerdict::Accepted) {
     connection.pipe.Reset();
     connection.state = PipeState::Refused;

@@ -19,6 +19,9 @@ namespace wrenfold::win32 {
 // stays empty.
 [[nodiscard]] PeerIdentity IdentityOfProcess(DWORD processId);
 [[nodiscard]] PeerIdentity OurIdentity();
+// Who the client's end of a pipe says its server is: the pipe's owner and its server's session,
+// neither of which opens the server's process.
+[[nodiscard]] PeerIdentity IdentityOfPipeServer(HANDLE pipe);
 // Our pipe's name, for our session and user; empty when the system would not say who we are.
 [[nodiscard]] std::wstring OurCommandPipeName();
 // Our user's SID as text ("S-1-5-21-..."); empty when it cannot be had.
@@ -26,7 +29,10 @@ namespace wrenfold::win32 {
 
 // The program's end of the pipe. A thread of its own waits for clients and reads their requests;
 // only the window's thread carries a command out: the thread sends `kRequestMessage` to the window,
-// whose procedure calls ServeWaiting, and writes the answer back when that returns.
+// whose procedure calls ServeWaiting, and writes the answer back when that returns. No window
+// message comes from the client: the pipe is what crosses from an ordinary shell to a program
+// running as administrator, and the request message is sent within our own process, at our own
+// integrity level, so the window's message filter need not let it in.
 class CommandPipeServer {
  public:
   static constexpr UINT kRequestMessage = WM_APP + 0x57;

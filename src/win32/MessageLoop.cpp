@@ -1,5 +1,6 @@
 #include "win32/MessageLoop.h"
 
+#include <optional>
 #include <vector>
 
 namespace wrenfold::win32 {
@@ -60,6 +61,41 @@ void ProcessWaitingMessages() {
     }
     Deliver(message);
   }
+}
+
+bool WaitHandlingMessages(HANDLE handle, DWORD timeoutMs) {
+  const ULONGLONG deadline = timeoutMs == INFINITE ? 0 : ::GetTickCount64() + timeoutMs;
+  std::optional<int> quit;
+  bool signalled = false;
+  for (;;) {
+    DWORD left = INFINITE;
+    if (timeoutMs != INFINITE) {
+      const ULONGLONG now = ::GetTickCount64();
+      left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+    }
+    const DWORD woke =
+        ::MsgWaitForMultipleObjectsEx(1, &handle, left, quit ? QS_SENDMESSAGE : QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (woke == WAIT_OBJECT_0) {
+      signalled = true;
+      break;
+    }
+    if (woke != WAIT_OBJECT_0 + 1) break;  // time up, or the handle is no handle
+    MSG message{};
+    if (quit) {
+      // The loop that will end the program is not ours: only what other threads wait on goes on.
+      ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      continue;
+    }
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = static_cast<int>(message.wParam);
+        break;
+      }
+      Deliver(message);
+    }
+  }
+  if (quit) ::PostQuitMessage(*quit);
+  return signalled;
 }
 
 }  // namespace wrenfold::win32

@@ -22,6 +22,11 @@ int RunMessageLoop();
 void RunModalLoop(HWND dialog, const std::function<bool()>& done);
 // Handles what is already waiting, then returns. A quit request stays queued for the main loop.
 void ProcessWaitingMessages();
+// Waits for `handle` on the program's thread while its messages go on as in the main loop (our
+// filter first), so that no window of ours stops answering meanwhile. A quit request that comes
+// meanwhile stays queued for the main loop; after it only messages sent to us are handled. Whether
+// the handle was signalled within `timeoutMs`.
+[[nodiscard]] bool WaitHandlingMessages(HANDLE handle, DWORD timeoutMs = INFINITE);
 
 // Disables the thread's other windows while a modal dialog is up, and enables them again after.
 class ModalScope {

@@ -14,6 +14,8 @@ std::wstring MutexName() { return Widen(kApplicationTitle); }
 SingleInstance::SingleInstance() {
   ::SetLastError(0);
   mutex_.Reset(::CreateMutexW(nullptr, TRUE, MutexName().c_str()));
+  // An elevated instance's mutex refuses a start without those rights (no handle, access denied):
+  // that one runs, and we are not the first.
   first_ = mutex_ && ::GetLastError() == 0;
 }
 
@@ -28,6 +30,8 @@ bool InstanceRunning() {
 }
 
 void WakeRunningInstance() {
+  // Also when the running one is elevated and we are not: finding a window only reads, and bringing
+  // it forward is no window message, which is what the system filters between integrity levels.
   if (HWND running = ::FindWindowW(Widen(hooks::kApplicationWindowClass).c_str(), Widen(kApplicationTitle).c_str())) {
     ::SetForegroundWindow(running);
   }

@@ -139,4 +139,18 @@ struct LocalMemoryTraits {
 };
 using UniqueLocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;
 
+// One reference to a COM object, released with the scope; `p` is filled by the call that makes it.
+template <typename T>
+struct ComPtr {
+  T* p = nullptr;
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p) p->Release();
+  }
+  T* operator->() const { return p; }
+  [[nodiscard]] explicit operator bool() const { return p != nullptr; }
+};
+
 }  // namespace wrenfold::win32

@@ -14,21 +14,6 @@
 #include "win32/Win32VersionResources.h"
 
 namespace wrenfold::win32 {
-namespace {
-
-template <typename T>
-struct ComPtr {
-  T* p = nullptr;
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p) p->Release();
-  }
-  T* operator->() const { return p; }
-};
-
-}  // namespace
 
 std::string Win32System::ExecutablePath() const { return ProgramFilePath(); }
 

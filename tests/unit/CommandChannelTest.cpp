@@ -46,6 +46,30 @@ TEST(CommandChannel, OnlyOurUserInOurSessionIsAccepted) {
   EXPECT_EQ(JudgePeer({user, std::nullopt}, {user, std::nullopt}), PeerVerdict::Unknown);
 }
 
+TEST(CommandChannel, AServerWhoseProcessCannotBeAskedIsKnownByItsPipe) {
+  const auto user = Sid({21, 1111, 2222, 3333, 1001});
+  const auto other = Sid({21, 1111, 2222, 3333, 1002});
+  const PeerIdentity ours{user, 1};
+  struct Case {
+    const char* what;
+    PeerIdentity ofProcess;
+    PeerIdentity ofPipe;
+    PeerVerdict verdict;
+  };
+  const Case cases[] = {
+      {"its process tells: ours", {user, 1}, {{}, std::nullopt}, PeerVerdict::Accepted},
+      {"its process tells another user; the pipe's owner is ours", {other, 1}, {user, 1}, PeerVerdict::OtherUser},
+      {"its process tells another session", {user, 2}, {user, 1}, PeerVerdict::OtherSession},
+      {"an elevated program of ours: its pipe tells", {{}, std::nullopt}, {user, 1}, PeerVerdict::Accepted},
+      {"its process tells the session only", {{}, 1}, {user, std::nullopt}, PeerVerdict::Accepted},
+      {"a pipe owned by another user", {{}, std::nullopt}, {other, 1}, PeerVerdict::OtherUser},
+      {"a pipe of our user in another session", {{}, std::nullopt}, {user, 2}, PeerVerdict::OtherSession},
+      {"neither tells who", {{}, 1}, {{}, 1}, PeerVerdict::Unknown},
+      {"neither tells the session", {user, std::nullopt}, {user, std::nullopt}, PeerVerdict::Unknown},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JudgePeer(ours, ServerIdentity(c.ofProcess, c.ofPipe)), c.verdict) << c.what;
+}
+
 TEST(CommandChannel, ThePipeIsNamedForTheSessionAndTheUser) {
   EXPECT_EQ(Utf16ToUtf8(CommandPipeName(1, u"S-1-5-21-1111-2222-3333-1001")),
             "\\\\.\\pipe\\Wrenfold-1-S-1-5-21-1111-2222-3333-1001");

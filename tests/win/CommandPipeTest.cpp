@@ -182,6 +182,12 @@ TEST(Win32CommandPipe, ThePipeIsMadeOnlyOnceStartedAndBelongsToTheUserAlone) {
   auto* level = const_cast<DWORD*>(&label->SidStart);
   EXPECT_EQ(*::GetSidSubAuthority(level, *::GetSidSubAuthorityCount(level) - 1),
             static_cast<DWORD>(SECURITY_MANDATORY_MEDIUM_RID));
+
+  // What a command start reads of its server when the server's process does not answer it (an
+  // elevated program): the pipe's owner, our user, and the session of the pipe's server, ours.
+  const auto told = win32::IdentityOfPipeServer(pipe.Get());
+  EXPECT_EQ(told.user, user);
+  EXPECT_EQ(told.session, win32::OurIdentity().session);
   pipe.Reset();
   server.Stop();
 }
