@@ -115,6 +115,12 @@ void SettingsEditor::ConfirmPopupsOption() {
 }
 
 void SettingsEditor::Save() {
+  if (saving_) return;
+  saving_ = true;
+  const struct Saved {
+    bool& saving;
+    ~Saved() { saving = false; }
+  } savedScope{saving_};
   const auto saved = EditedSettings();
   trayer_.DefaultSettings() = saved.Defaults;
   trayer_.SetSpecialSettings(saved.Special.Clone());
@@ -143,6 +149,7 @@ void SettingsEditor::Save() {
 }
 
 void SettingsEditor::Cancel() {
+  if (saving_) return;
   auto& dontShow = Working.DontShow;
   if (!dontShow.DontShowCancelConf && HasUnsavedChanges()) {
     if (!AskDontShowAgain(peers_.dialog, kCancelQuestion, dontShow.DontShowCancelConf)) return;

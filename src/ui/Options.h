@@ -199,6 +199,9 @@ class SettingsEditor {
   ShortcutsEditor shortcutsPage_;
   int helpContext_ = kCommonHelpContext;
   HelpViewer help_;
+  // Save is under way: its logon step may wait on the system's consent prompt while the window's
+  // messages go on, and a second Save or a Cancel meanwhile would act on a window being saved.
+  bool saving_ = false;
 
   // The defaults as the Common and Advanced pages show them, over the copy's; nothing else.
   [[nodiscard]] Settings CommonPage() const;

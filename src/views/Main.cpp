@@ -164,8 +164,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32Desktop desktop;
   Win32Shell shell;
   Win32VersionResources versions;
+  Win32LogonTask logonTask;
 
-  auto windows = ProgramWindows::Create({system, files, text, hooks, ui, desktop, shell, &versions});
+  auto windows = ProgramWindows::Create({system, files, text, hooks, ui, desktop, shell, &versions, &logonTask});
   if (!windows) {
     // Nothing runs without its windows; say so plainly and leave.
     ui.ShowMessage("Unable to create the program's windows (error " + std::to_string(::GetLastError()) + ").");

@@ -74,6 +74,7 @@ class FakeLogonTask final : public ILogonTask {
   [[nodiscard]] bool Exists() const override { return exists; }
   [[nodiscard]] ElevatedStep Register(const std::string& exePath) override {
     log_.push_back("task register " + exePath);
+    if (whileAsking) whileAsking();
     if (answer == ElevatedStep::Done) {
       exists = true;
       target = exePath;
@@ -89,6 +90,8 @@ class FakeLogonTask final : public ILogonTask {
   bool exists = false;
   std::string target;
   ElevatedStep answer = ElevatedStep::Done;
+  // What the program handles while the consent prompt is up (the window's own buttons, say).
+  std::function<void()> whileAsking;
 
  private:
   CallLog& log_;

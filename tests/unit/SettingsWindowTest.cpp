@@ -270,6 +270,24 @@ TEST_F(SettingsWindowTest, SaveSwapsTheShortcutAndTheTaskAndARefusedPromptChange
   }
 }
 
+TEST_F(SettingsWindowTest, SaveAndCancelWaitForTheConsentPromptOfASave) {
+  Open();
+  view.checks[StartAtLogon] = view.checks[StartElevated] = true;
+  view.checks[SkipAnimation] = false;
+  logonTask.whileAsking = [this] {
+    form.Save();
+    form.Cancel();
+    form.CloseRequested();
+  };
+  form.Save();
+  EXPECT_EQ(Count("task register"), 1);
+  EXPECT_EQ(files.writes, 1);
+  EXPECT_EQ(dialog.showings, 0);
+  EXPECT_TRUE(logonTask.exists);
+  EXPECT_FALSE(view.visible);
+  EXPECT_FALSE(trayer.DefaultSettings().SkipAnimation);
+}
+
 TEST_F(SettingsWindowTest, AFailedSaveKeepsTheFileAndTheWindowOpenWithTheSettingsInEffect) {
   const auto before = files.files.at(kSettings);
   Open();
