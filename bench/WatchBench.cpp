@@ -57,7 +57,8 @@ class NullWay final : public ITrayIconPort {
 
 class NullWaysBack final : public IWaysBack {
  public:
-  std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string&, const std::u16string&, TrayIconEvents) override {
+  std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress&, const std::string&, const std::u16string&,
+                                             TrayIconEvents) override {
     return std::make_unique<NullWay>();
   }
   std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string&, const std::u16string&,

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/NotificationArea.h"
+
 namespace wrenfold {
 
 // A window of any program: an opaque handle, passed by value, never owned.
@@ -146,8 +148,10 @@ class IWaysBack {
  public:
   virtual ~IWaysBack() = default;
 
-  // An icon showing the shell's icon for the executable; null when the shell refuses it.
-  [[nodiscard]] virtual std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string& exePath,
+  // An icon showing the shell's icon for the executable, known to the shell by `identity`; null
+  // when the shell refuses it.
+  [[nodiscard]] virtual std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress& identity,
+                                                                   const std::string& exePath,
                                                                    const std::u16string& tooltip,
                                                                    TrayIconEvents events) = 0;
   // An entry inserted above every other item of the main tray menu; null when that fails.

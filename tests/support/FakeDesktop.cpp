@@ -219,33 +219,49 @@ namespace {
 
 class IconPort final : public ITrayIconPort {
  public:
-  IconPort(FakeWaysBack& ways, std::shared_ptr<FakeWaysBack::Icon> icon) : ways_(ways), icon_(std::move(icon)) {}
+  IconPort(FakeWaysBack& ways, std::shared_ptr<FakeWaysBack::Icon> icon, std::unique_ptr<NotificationIcon> own)
+      : ways_(ways), icon_(std::move(icon)), own_(std::move(own)) {}
   ~IconPort() override {
+    *alive_ = false;
     if (ways_.calls) ways_.calls->push_back("icon gone " + icon_->exePath);
     ways_.icons.erase(std::find(ways_.icons.begin(), ways_.icons.end(), icon_));
+    own_.reset();
     ways_.ShellAsked();
   }
   void SetTooltip(const std::u16string& text) override {
     icon_->tooltip = text;
+    if (own_) (void)own_->Show({0, text});
     ways_.ShellAsked();
   }
   // As the real icon, the port's own state is written once the shell has answered: a port that
   // went meanwhile shows as a use after free.
   void AddAgain() override {
+    if (own_) return Ask(&NotificationIcon::Restore);
     ways_.ShellAsked();
     icon_->shown = !ways_.refuseIcons;
     ++icon_->added;
   }
   void RetryIfRefused() override {
     if (icon_->shown) return;
+    if (own_) return Ask(&NotificationIcon::RetryIfRefused);
     ways_.ShellAsked();
     icon_->shown = !ways_.refuseIcons;
     ++icon_->added;
   }
 
  private:
+  void Ask(void (NotificationIcon::*ask)()) {
+    const auto alive = alive_;
+    ((*own_).*ask)();
+    if (!*alive) return;
+    icon_->shown = own_->Shown();
+    ++icon_->added;
+  }
+
   FakeWaysBack& ways_;
   std::shared_ptr<FakeWaysBack::Icon> icon_;
+  std::unique_ptr<NotificationIcon> own_;  // the program's own icon, where the ways back have an area
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class EntryPort final : public IMenuEntryPort {
@@ -264,14 +280,20 @@ class EntryPort final : public IMenuEntryPort {
 
 }  // namespace
 
-std::unique_ptr<ITrayIconPort> FakeWaysBack::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
-                                                         TrayIconEvents events) {
+std::unique_ptr<ITrayIconPort> FakeWaysBack::AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                         const std::u16string& tooltip, TrayIconEvents events) {
   if (calls) calls->push_back("icon " + exePath);
-  if (refuseIcons) return nullptr;
-  auto icon = std::make_shared<Icon>(Icon{exePath, tooltip, std::move(events)});
+  std::unique_ptr<NotificationIcon> own;
+  if (area) {
+    own = std::make_unique<NotificationIcon>(area, identity);
+    if (!own->Show({0, tooltip})) return nullptr;
+  } else if (refuseIcons) {
+    return nullptr;
+  }
+  auto icon = std::make_shared<Icon>(Icon{exePath, tooltip, std::move(events), true, 1, identity});
   icons.push_back(icon);
   ShellAsked();
-  return std::make_unique<IconPort>(*this, icon);
+  return std::make_unique<IconPort>(*this, icon, std::move(own));
 }
 
 std::unique_ptr<IMenuEntryPort> FakeWaysBack::AddMenuEntry(const std::string& exePath, const std::u16string& caption,

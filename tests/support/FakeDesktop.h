@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "trayer/NotificationIcon.h"
 
 namespace wrenfold::fake {
 
@@ -134,6 +135,7 @@ class FakeWaysBack final : public IWaysBack {
     TrayIconEvents events;
     bool shown = true;  // in the notification area as the shell has it
     int added = 1;      // times the shell was asked to add it
+    IconAddress identity;  // as the trayer gave it
   };
   struct Entry {
     std::string exePath;
@@ -141,8 +143,8 @@ class FakeWaysBack final : public IWaysBack {
     std::function<void()> click;
   };
 
-  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
-                                                           TrayIconEvents events) override;
+  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                           const std::u16string& tooltip, TrayIconEvents events) override;
   [[nodiscard]] std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string& exePath,
                                                              const std::u16string& caption,
                                                              std::function<void()> click) override;
@@ -164,6 +166,9 @@ class FakeWaysBack final : public IWaysBack {
   }
   // When set, "icon EXE", "entry EXE" and "icon gone EXE", "entry gone EXE" are logged.
   std::vector<std::string>* calls = nullptr;
+  // When set, the icons are the program's own, in this notification area (a fake of the shell's):
+  // `shown` and `added` follow what it answers, and refuseIcons stays unused.
+  std::shared_ptr<SharedNotificationArea> area;
 };
 
 }  // namespace wrenfold::fake
