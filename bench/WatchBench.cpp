@@ -37,6 +37,7 @@ class NullDesktop final : public IDesktop {
   std::uint32_t ProcessIdOf(WindowId window) const override { return static_cast<std::uint32_t>(window.value % 1000); }
   std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t) const override { return 1; }
   std::uint32_t CurrentProcessId() const override { return 0xFFFF; }
+  bool RunsAboveUs(WindowId) const override { return false; }
   WindowId Foreground() const override { return {}; }
   bool IsCloaked(WindowId) const override { return false; }
   void Show(WindowId, ShowCommand) override {}

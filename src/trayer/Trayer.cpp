@@ -459,6 +459,7 @@ std::size_t HeldWindows::TrayCandidates(TrayingDestination destination, const st
         Trace([&] {
           return "passed over window=" + std::to_string(window.value) + " reason=" + std::string(VerdictName(verdict));
         });
+        if (verdict == PutAwayVerdict::AboveUs && wanted && observers_.outOfReach) observers_.outOfReach(window);
         continue;
       }
       if (TrayWindow(window, destination, std::move(facts.exePath)) == window) ++held;

@@ -102,6 +102,9 @@ struct TrayerObservers {
   // Whether the main tray menu can be opened: without it an entry there is no way back, and a
   // window is not hidden behind one. Always reachable when not given.
   std::function<bool()> menuReachable;
+  // A window the command line asked for runs above us (as administrator), out of our reach; it
+  // was passed over.
+  std::function<void(WindowId)> outOfReach;
 };
 
 // The one trayer: the windows put away, the defaults and the per-application settings. The

@@ -112,6 +112,11 @@ std::optional<std::uint64_t> FakeDesktop::ProcessCreationTime(std::uint32_t proc
   return std::uint64_t{processId} * 1000;
 }
 
+bool FakeDesktop::RunsAboveUs(WindowId window) const {
+  const auto* w = Find(window);
+  return w && processesAboveUs.contains(w->processId);
+}
+
 bool FakeDesktop::IsCloaked(WindowId window) const {
   const auto* w = Find(window);
   return w && w->cloaked;
@@ -154,7 +159,8 @@ class FakeReceipt final : public IReceipt {
 std::unique_ptr<IReceipt> FakeDesktop::RequestReceipt(WindowId window) {
   ++receiptsAsked[window.value];
   auto state = std::make_shared<ReceiptState>(ReceiptState::Waiting);
-  if (!IsWindow(window) || std::find(noReceipts.begin(), noReceipts.end(), window) != noReceipts.end()) {
+  if (!IsWindow(window) || RunsAboveUs(window) ||
+      std::find(noReceipts.begin(), noReceipts.end(), window) != noReceipts.end()) {
     *state = ReceiptState::Unavailable;
   } else if (busy_.count(window.value)) {
     pending_[window.value].push_back({std::nullopt, state});
@@ -181,6 +187,7 @@ bool FakeDesktop::HasPendingRequests(WindowId window) const {
 void FakeDesktop::Show(WindowId window, ShowCommand command) {
   static constexpr const char* kNames[] = {"hide", "show", "shownormal", "showna"};
   calls.push_back(std::string(kNames[static_cast<int>(command)]) + " " + Hex(window));
+  if (RunsAboveUs(window)) return;  // refused
   if (ShowsWait(window)) {
     pending_[window.value].push_back({command, nullptr});
     return;

@@ -56,6 +56,7 @@ class FakeDesktop final : public IDesktop {
   [[nodiscard]] std::uint32_t ProcessIdOf(WindowId window) const override;
   [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const override;
   [[nodiscard]] std::uint32_t CurrentProcessId() const override { return ownProcessId; }
+  [[nodiscard]] bool RunsAboveUs(WindowId window) const override;
 
   void Show(WindowId window, ShowCommand command) override;
   // Answered when the window's thread takes the requests before it: at once for a window that is
@@ -104,6 +105,9 @@ class FakeDesktop final : public IDesktop {
   std::vector<WindowId> noReceipts;
   // Receipts asked for, by window.
   std::map<std::uintptr_t, int> receiptsAsked;
+  // Processes that run at a higher integrity level than ours (as administrator): the system keeps
+  // their windows out of our reach. Our shows and hides do not land, and no receipt comes.
+  std::set<std::uint32_t> processesAboveUs;
 
  private:
   const FakeWindow* Find(WindowId window) const;

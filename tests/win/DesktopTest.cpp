@@ -17,6 +17,7 @@
 #include "trayer/WindowHelpers.h"
 #include "win32/Win32Desktop.h"
 #include "win32/NotificationArea.h"
+#include "win32/ProcessQueries.h"
 #include "win32/Win32Text.h"
 #include "win32/WaysBack.h"
 
@@ -169,6 +170,37 @@ TEST(Win32DesktopHelpers, OwnWindowsAndExecutablePaths) {
   EXPECT_FALSE(IsOwnWindow(desktop, gone));
   EXPECT_EQ(desktop.ProcessIdOf(gone), 0u);
   EXPECT_EQ(desktop.ClassName(gone), "");
+}
+
+// Wine has no integrity levels to speak of: every process runs at one level, so all this can
+// show is that an ordinary window, ours or another program's, is not above us. A program run as
+// administrator on Windows is the fakes' (tests/unit/OutOfReachTest.cpp).
+TEST(Win32Desktop, AnOrdinaryWindowDoesNotRunAboveUs) {
+  win32::Win32Desktop desktop;
+  HANDLE token = nullptr;
+  ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+  const auto own = win32::IntegrityLevelOf(token);
+  ::CloseHandle(token);
+  ASSERT_TRUE(own) << "our own integrity level could not be read";
+
+  OurWindow mine(L"mine", WS_OVERLAPPEDWINDOW);
+  ASSERT_NE(mine.Handle(), nullptr);
+  const ForeignWindow foreign;
+  ASSERT_NE(foreign.Window(), nullptr) << "wftestwindow.exe did not show its window";
+  DWORD foreignProcess = 0;
+  ::GetWindowThreadProcessId(foreign.Window(), &foreignProcess);
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, foreignProcess);
+  ASSERT_NE(process, nullptr);
+  ASSERT_TRUE(::OpenProcessToken(process, TOKEN_QUERY, &token));
+  ::CloseHandle(process);
+  EXPECT_EQ(win32::IntegrityLevelOf(token), own) << "the helper runs at another level than ours";
+  ::CloseHandle(token);
+
+  EXPECT_FALSE(desktop.RunsAboveUs(mine.Id()));
+  EXPECT_FALSE(desktop.RunsAboveUs(ToWindowId(foreign.Window())));
+  const WindowId gone = mine.Id();
+  mine.Destroy();
+  EXPECT_FALSE(desktop.RunsAboveUs(gone));
 }
 
 TEST(Win32DesktopHelpers, ShellWindows) {
