@@ -739,6 +739,18 @@ TEST_F(WaysBackTest, AnIconWithAGuidIsAskedForByItAndWineKeepsItByItsNumber) {
   }
   EXPECT_EQ(g_asked.back().request, DWORD{NIM_DELETE});
 
+  // Wine takes such an icon out by its number alone too.
+  const IconAddress again{NextNumber().number, identity.guid};
+  auto another = waysBack_->AddTrayIcon(again, exe_, u"by guid again", Recording(4));
+  ASSERT_NE(another, nullptr);
+  NOTIFYICONDATAW byNumber{};
+  byNumber.cbSize = sizeof byNumber;
+  byNumber.hWnd = owner_;
+  byNumber.uID = again.number;
+  EXPECT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &byNumber));
+  EXPECT_FALSE(ShellHasIcon(owner_, again.number));
+  another.reset();
+
   // Refused by GUID: by number, and every later request so.
   g_guidsBoundElsewhere = true;
   g_asked.clear();
