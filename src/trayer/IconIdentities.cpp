@@ -49,8 +49,9 @@ HeldIconIdentities::Lease HeldIconIdentities::Take(std::string_view exePath) {
   auto& inUse = *inUse_;
   Lease lease;
   unsigned number = inUse.nextNumber;
-  while (number < kFirstNumber || inUse.numbers.contains(number)) number = number == UINT_MAX ? kFirstNumber : number + 1;
-  inUse.nextNumber = number == UINT_MAX ? kFirstNumber : number + 1;
+  const auto after = [](unsigned n) { return n == UINT_MAX ? kFirstNumber : n + 1; };
+  while (number < kFirstNumber || inUse.numbers.contains(number)) number = after(number);
+  inUse.nextNumber = after(number);
   inUse.numbers.insert(number);
   lease.owner_ = inUse_;
   lease.identity_.number = number;

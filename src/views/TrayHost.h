@@ -92,7 +92,8 @@ class TrayHost final : public ITrayHost,
  private:
   // IWaysBack, for the trayer from its start: the ways back are made with the window.
   [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress& identity, const std::string& exePath,
-                                                           const std::u16string& tooltip, TrayIconEvents events) override;
+                                                           const std::u16string& tooltip,
+                                                           TrayIconEvents events) override;
   [[nodiscard]] std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string& exePath,
                                                              const std::u16string& caption,
                                                              std::function<void()> click) override;
