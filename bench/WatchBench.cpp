@@ -37,6 +37,7 @@ class NullDesktop final : public IDesktop {
   std::uint32_t ProcessIdOf(WindowId window) const override { return static_cast<std::uint32_t>(window.value % 1000); }
   std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t) const override { return 1; }
   std::uint32_t CurrentProcessId() const override { return 0xFFFF; }
+  bool RunsAboveUs(WindowId) const override { return false; }
   WindowId Foreground() const override { return {}; }
   bool IsCloaked(WindowId) const override { return false; }
   void Show(WindowId, ShowCommand) override {}
@@ -57,7 +58,8 @@ class NullWay final : public ITrayIconPort {
 
 class NullWaysBack final : public IWaysBack {
  public:
-  std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string&, const std::u16string&, TrayIconEvents) override {
+  std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress&, const std::string&, const std::u16string&,
+                                             TrayIconEvents) override {
     return std::make_unique<NullWay>();
   }
   std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string&, const std::u16string&,

@@ -18,7 +18,8 @@ Program::Program(ProgramServices services, ProgramViews views)
       trayer_(services.text, services.desktop, views.tray.WaysBack(),
               {.watchWanted = [this] { watch_.Wanted(); },
                // Entries in the main tray menu are a way back only while its icon is there to open it.
-               .menuReachable = [this] { return tray_.Host().IconShown(); }}),
+               .menuReachable = [this] { return tray_.Host().IconShown(); },
+               .outOfReach = [this](WindowId window) { outOfReach_.Met(window); }}),
       shortcuts_(views.tray.Shortcuts()),
       options_({services.system, services.files, services.text, services.shell, services.versions, services.logonTask,
                 &services.ui},
@@ -35,7 +36,8 @@ Program::Program(ProgramServices services, ProgramViews views)
       splash_(views.splash, views.timers),
       watch_(views.timers, trayer_, tray_, state_),
       rulesWatch_(rules_, views.openings, views.timers),
-      shortcutCommands_(trayer_, views.tray.Shortcuts(), tray_) {
+      shortcutCommands_(trayer_, views.tray.Shortcuts(), tray_),
+      outOfReach_(tray_, services.desktop, services.text, services.versions) {
   outOfService_.emplace(trayer_);
 }
 
@@ -242,6 +244,7 @@ void Program::PutAwayWindowInFront() {
         return "nothing in front to put away window=" + std::to_string(window.value) + " reason=" +
                std::string(VerdictName(verdict));
       });
+      if (verdict == PutAwayVerdict::AboveUs) outOfReach_.Met(window);
       break;
   }
 }

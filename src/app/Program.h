@@ -22,6 +22,7 @@
 #include "ui/HeldWatch.h"
 #include "ui/MainTray.h"
 #include "ui/Options.h"
+#include "ui/OutOfReach.h"
 #include "ui/RulesWatch.h"
 #include "ui/ShortcutCommands.h"
 #include "ui/Shortcuts.h"
@@ -132,6 +133,7 @@ class Program {
   HeldWatch watch_;
   RulesWatch rulesWatch_;
   ShortcutCommands shortcutCommands_;
+  OutOfReachNotice outOfReach_;
   std::unique_ptr<HoldJournal> journal_;
   // Keeps the held windows' list busy until start-up has finished, and from the tear-down on.
   std::optional<BusyScope> outOfService_;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/NotificationArea.h"
+
 namespace wrenfold {
 
 // A window of any program: an opaque handle, passed by value, never owned.
@@ -98,6 +100,10 @@ class IDesktop {
   // id it names one process: ids are reused, start times of living processes are not.
   [[nodiscard]] virtual std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const = 0;
   [[nodiscard]] virtual std::uint32_t CurrentProcessId() const = 0;
+  // Whether the window's process runs at a higher integrity level than ours (as administrator,
+  // while we do not). The system keeps its windows out of our reach: their clicks are not reported
+  // to our mouse hook, and our requests to them may be refused. False where it cannot be told.
+  [[nodiscard]] virtual bool RunsAboveUs(WindowId window) const = 0;
   // The window the user works in now; none when the platform cannot tell.
   [[nodiscard]] virtual WindowId Foreground() const = 0;
   // Kept out of sight by the system although its style says visible (a window of another virtual
@@ -146,8 +152,10 @@ class IWaysBack {
  public:
   virtual ~IWaysBack() = default;
 
-  // An icon showing the shell's icon for the executable; null when the shell refuses it.
-  [[nodiscard]] virtual std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string& exePath,
+  // An icon showing the shell's icon for the executable, known to the shell by `identity`; null
+  // when the shell refuses it.
+  [[nodiscard]] virtual std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress& identity,
+                                                                   const std::string& exePath,
                                                                    const std::u16string& tooltip,
                                                                    TrayIconEvents events) = 0;
   // An entry inserted above every other item of the main tray menu; null when that fails.

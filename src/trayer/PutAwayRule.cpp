@@ -19,23 +19,26 @@ using V = PutAwayVerdict;
 constexpr V kCaptionClick[] = {V::Held, V::Ours, V::LeftAlone};
 // Whatever is in front, which may be the desktop, a task bar, a palette or a window the system
 // keeps out of sight; past those, as a click on it.
+// A program run as administrator is out of reach: no click of its reaches the hooks, so a click
+// never asks about one, and everyone else asks last, past whatever would leave it alone anyway.
 constexpr V kShortcut[] = {V::NotAWindow, V::Hidden, V::ChildWindow, V::ToolWindow, V::BlankTitle,
-                           V::Ours, V::DesktopOrTaskBar, V::Cloaked, V::Held, V::LeftAlone};
+                           V::Ours, V::DesktopOrTaskBar, V::Cloaked, V::Held, V::LeftAlone, V::AboveUs};
 // What makes a top-level window a candidate of the bulk commands and the command line. Asked
 // again at each window's turn: putting an earlier one away may have hidden it with its owner, and
 // an owner whose hide is still on its way is passed over too (one way back per program window).
 constexpr V kCandidate[] = {V::Hidden, V::BlankTitle};
-constexpr V kBulkCommand[] = {V::Hidden, V::BlankTitle, V::LeftAlone, V::Ours, V::OwnerOfHeld, V::ShellWindow, V::Held};
+constexpr V kBulkCommand[] = {V::Hidden,      V::BlankTitle,  V::LeftAlone, V::Ours,
+                              V::OwnerOfHeld, V::ShellWindow, V::Held,      V::AboveUs};
 // Windows asked for by name are never tool windows.
-constexpr V kCommandLine[] = {V::Hidden, V::BlankTitle, V::ToolWindow, V::LeftAlone,
-                              V::Ours, V::OwnerOfHeld, V::ShellWindow, V::Held};
+constexpr V kCommandLine[] = {V::Hidden,      V::BlankTitle,  V::ToolWindow, V::LeftAlone, V::Ours,
+                              V::OwnerOfHeld, V::ShellWindow, V::Held,       V::AboveUs};
 // A window as it opens: a top-level window with a title bar, owned by none, no tool window (its
 // styles are set as it is made), of an application whose record puts its windows away as they
 // open. Hidden and BlankTitle are what a rule waits out: they come after everything that rules
 // the window out for good, and before what is told by the title it waits for.
-constexpr V kRule[] = {V::NotAWindow, V::Held, V::BroughtBackByUser, V::ChildWindow, V::NoTitleBar,
-                       V::ToolWindow, V::Owned, V::NoRule, V::LeftAlone, V::Ours,
-                       V::Hidden, V::BlankTitle, V::ShellWindow, V::OtherWindows};
+constexpr V kRule[] = {V::NotAWindow, V::Held,    V::BroughtBackByUser, V::ChildWindow, V::NoTitleBar,
+                       V::ToolWindow, V::Owned,   V::NoRule,            V::LeftAlone,   V::Ours,
+                       V::AboveUs,    V::Hidden,  V::BlankTitle,        V::ShellWindow, V::OtherWindows};
 
 std::span<const V> RuleOf(PutAwayAsker asker) {
   switch (asker) {
@@ -70,6 +73,7 @@ std::string_view VerdictName(PutAwayVerdict verdict) {
     case V::LeftAlone: return "left-alone";
     case V::NoRule: return "no-rule";
     case V::OtherWindows: return "other-windows";
+    case V::AboveUs: return "above-us";
   }
   return "?";
 }
@@ -134,6 +138,7 @@ PutAwayVerdict HeldWindows::FirstRefusal(std::span<const PutAwayVerdict> reasons
       case V::OwnerOfHeld: return IsOwnerOfHeld(window);
       case V::LeftAlone: return settings() == nullptr || !settings()->UseWrenfold;
       case V::NoRule: return settings() == nullptr || !settings()->PutAwayOnOpen;
+      case V::AboveUs: return desktop_->RunsAboveUs(window);
       case V::OtherWindows: {
         const AppSettings* record = settings();
         return record != nullptr && record->Narrowed() && !settings_.Takes(*record, NamesOf(window));

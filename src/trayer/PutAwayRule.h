@@ -36,6 +36,7 @@ enum class PutAwayVerdict : std::uint8_t {
   LeftAlone,          // the settings that apply to it say Wrenfold leaves it alone
   NoRule,             // its application's record does not put its windows away as they open
   OtherWindows,       // its application's record is narrowed, by title or class, to other windows
+  AboveUs,            // its process runs at a higher integrity level (as administrator): out of reach
 };
 
 // A short name for the trace ("blank-title").

@@ -18,7 +18,12 @@ constexpr int kReceiptsPerHide = 3;
 }  // namespace
 
 HeldWindows::HeldWindows(const ITextServices& text, IDesktop& desktop, IWaysBack& waysBack, TrayerObservers observers)
-    : observers_(std::move(observers)), text_(&text), desktop_(&desktop), waysBack_(&waysBack), settings_(text) {}
+    : observers_(std::move(observers)),
+      text_(&text),
+      desktop_(&desktop),
+      waysBack_(&waysBack),
+      iconIdentities_(text),
+      settings_(text) {}
 
 HeldWindows::~HeldWindows() = default;
 
@@ -183,9 +188,11 @@ bool HeldWindows::MakeWayBack(HeldWindow& container) {
     TrayIconEvents events;
     events.click = [this, self](MouseButton button) { IconMouseClick(*self, button); };
     events.mouseMove = [this, self] { IconMouseMove(*self); };
-    auto port = waysBack_->AddTrayIcon(container.ExePath, container.Title, std::move(events));
+    auto identity = iconIdentities_.Take(container.ExePath);
+    auto port = waysBack_->AddTrayIcon(identity.Identity(), container.ExePath, container.Title, std::move(events));
     if (!port) return false;
     container.WindowIcon = std::make_unique<HeldIcon>();
+    container.WindowIcon->Identity = std::move(identity);
     container.WindowIcon->Port = std::move(port);
     return true;
   }
@@ -452,6 +459,7 @@ std::size_t HeldWindows::TrayCandidates(TrayingDestination destination, const st
         Trace([&] {
           return "passed over window=" + std::to_string(window.value) + " reason=" + std::string(VerdictName(verdict));
         });
+        if (verdict == PutAwayVerdict::AboveUs && wanted && observers_.outOfReach) observers_.outOfReach(window);
         continue;
       }
       if (TrayWindow(window, destination, std::move(facts.exePath)) == window) ++held;

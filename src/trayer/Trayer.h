@@ -15,6 +15,7 @@
 #include "settings/SettingsIndex.h"
 #include "settings/TraySettings.h"
 #include "trayer/HoldJournalPort.h"
+#include "trayer/IconIdentities.h"
 #include "trayer/PutAwayRule.h"
 
 namespace wrenfold {
@@ -39,6 +40,7 @@ class HeldWindow;
 // A held window's icon in the notification area. Its events reach the trayer with its container.
 class HeldIcon {
  public:
+  HeldIconIdentities::Lease Identity;  // before Port: its place is free only once the icon is out
   std::unique_ptr<ITrayIconPort> Port;
 };
 
@@ -100,6 +102,9 @@ struct TrayerObservers {
   // Whether the main tray menu can be opened: without it an entry there is no way back, and a
   // window is not hidden behind one. Always reachable when not given.
   std::function<bool()> menuReachable;
+  // A window the command line asked for runs above us (as administrator), out of our reach; it
+  // was passed over.
+  std::function<void(WindowId)> outOfReach;
 };
 
 // The one trayer: the windows put away, the defaults and the per-application settings. The
@@ -303,6 +308,7 @@ class HeldWindows {
   const ITextServices* text_;
   IDesktop* desktop_ = nullptr;
   IWaysBack* waysBack_ = nullptr;
+  HeldIconIdentities iconIdentities_;
   std::vector<std::unique_ptr<HeldWindow>> containers_;
   SettingsLookup settings_;
   IHoldJournal* journal_ = nullptr;

@@ -9,7 +9,9 @@
 #include "views/Dpi.h"
 #include "win32/Hotkeys.h"
 #include "win32/MenuCaption.h"
+#include "trayer/IconIdentities.h"
 #include "win32/MessageLoop.h"
+#include "win32/NotificationArea.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Text.h"
 #include "views/res/resource_ids.h"
@@ -74,6 +76,9 @@ bool TrayHost::Create(HWND window, Program& program) {
     }
   }
   waysBack_ = std::make_unique<Win32WaysBack>(window_, kTrayCallback, menu_.Get());
+  mainIcon_ = std::make_unique<NotificationIcon>(
+      std::make_shared<SharedNotificationArea>(std::make_unique<Win32NotificationArea>(window_, kTrayCallback)),
+      kMainIconIdentity);
   heldList_ = std::make_unique<HeldListMenu>([this](const std::string& exePath) { return waysBack_->IconOf(exePath); });
   const int size = ::GetSystemMetrics(SM_CXSMICON);
   smallIcon_.Reset(static_cast<HICON>(
@@ -85,9 +90,9 @@ bool TrayHost::Create(HWND window, Program& program) {
   return true;
 }
 
-std::unique_ptr<ITrayIconPort> TrayHost::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
-                                                     TrayIconEvents events) {
-  return waysBack_ ? waysBack_->AddTrayIcon(exePath, tooltip, std::move(events)) : nullptr;
+std::unique_ptr<ITrayIconPort> TrayHost::AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                     const std::u16string& tooltip, TrayIconEvents events) {
+  return waysBack_ ? waysBack_->AddTrayIcon(identity, exePath, tooltip, std::move(events)) : nullptr;
 }
 
 std::unique_ptr<IMenuEntryPort> TrayHost::AddMenuEntry(const std::string& exePath, const std::u16string& caption,
@@ -115,13 +120,13 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
   }
   if (message == kNotificationAreaMade) {
     notificationAreaMadePosted_ = false;
-    trayIcon_.Restore();
+    if (mainIcon_) mainIcon_->Restore();
     program_->NotificationAreaMade();
     return true;
   }
   switch (message) {
     case kTrayCallback:
-      if (wParam != trayIcon_.Id()) {
+      if (wParam != kMainIconIdentity.number) {
         waysBack_->HandleTrayCallback(wParam, lParam);
       } else if (lParam == WM_RBUTTONUP) {
         tray.IconRightClick();
@@ -155,13 +160,13 @@ bool TrayHost::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 void TrayHost::WindowDestroyed() {
   if (program_) program_->TearDown();
   WatchOpenings(false);
-  trayIcon_.Remove();
+  RemoveIcon();
   splash_.reset();
 }
 
 void TrayHost::ShowIcon(const std::u16string& tooltip) {
   // A refusal shows in IconShown(), and the watch timer asks again.
-  (void)trayIcon_.Show(window_, smallIcon_.Get(), AsWide(tooltip));
+  if (mainIcon_) (void)mainIcon_->Show({reinterpret_cast<std::uintptr_t>(smallIcon_.Get()), tooltip});
 }
 
 void TrayHost::RemoveMenuItem(MenuItemId id) { ::DeleteMenu(menu_.Get(), static_cast<UINT>(id), MF_BYCOMMAND); }
@@ -261,7 +266,7 @@ HeldListChoice TrayHost::TrackHeldList(const std::vector<HeldListEntry>& entries
 }
 
 bool TrayHost::ShowBalloon(const std::u16string& title, const std::u16string& text) {
-  return trayIcon_.ShowBalloon(std::wstring(title.begin(), title.end()), std::wstring(text.begin(), text.end()));
+  return mainIcon_ && mainIcon_->ShowBalloon(title, text);
 }
 
 void TrayHost::SetTimerEnabled(TimerId timer, bool enabled) {

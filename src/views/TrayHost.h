@@ -10,7 +10,7 @@
 #include "ui/Splash.h"
 #include "ui/Timers.h"
 #include "views/HeldListMenu.h"
-#include "win32/TrayIcon.h"
+#include "trayer/NotificationIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/WaysBack.h"
 #include "views/Window.h"
@@ -62,8 +62,10 @@ class TrayHost final : public ITrayHost,
 
   // ITrayHost
   void ShowIcon(const std::u16string& tooltip) override;
-  [[nodiscard]] bool IconShown() const override { return trayIcon_.Shown(); }
-  void RemoveIcon() override { trayIcon_.Remove(); }
+  [[nodiscard]] bool IconShown() const override { return mainIcon_ && mainIcon_->Shown(); }
+  void RemoveIcon() override {
+    if (mainIcon_) mainIcon_->Remove();
+  }
   [[nodiscard]] IWaysBack& WaysBack() override { return *this; }
   [[nodiscard]] IShortcutHost& Shortcuts() override { return *this; }
   void RemoveMenuItem(MenuItemId id) override;
@@ -89,7 +91,8 @@ class TrayHost final : public ITrayHost,
 
  private:
   // IWaysBack, for the trayer from its start: the ways back are made with the window.
-  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
+  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                           const std::u16string& tooltip,
                                                            TrayIconEvents events) override;
   [[nodiscard]] std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string& exePath,
                                                              const std::u16string& caption,
@@ -110,7 +113,8 @@ class TrayHost final : public ITrayHost,
   std::unique_ptr<Win32WaysBack> waysBack_;
   std::unique_ptr<HeldListMenu> heldList_;
   UniqueIcon smallIcon_;
-  TrayIcon trayIcon_{1, kTrayCallback};
+  // Known to the shell by the same GUID in every run, so that it keeps the user's wish to see it.
+  std::unique_ptr<NotificationIcon> mainIcon_;
   std::unique_ptr<SplashWindow> splash_;
   UINT taskbarCreated_ = 0;
   // kNotificationAreaMade is on its way: one is enough however often the shell says so.

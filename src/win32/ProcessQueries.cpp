@@ -1,5 +1,7 @@
 #include "win32/ProcessQueries.h"
 
+#include <vector>
+
 #include "win32/UniqueHandle.h"
 
 namespace wrenfold::win32 {
@@ -29,6 +31,50 @@ std::uint64_t ProcessCreationTime(DWORD processId) {
   FILETIME created{}, exited{}, kernel{}, user{};
   if (!::GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return 0;
   return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+std::optional<DWORD> IntegrityLevelOf(HANDLE token) {
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+  if (size == 0) return std::nullopt;
+  // Aligned for the SID pointer at its start.
+  std::vector<std::uint64_t> buffer((size + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+  if (!::GetTokenInformation(token, TokenIntegrityLevel, buffer.data(), size, &size)) return std::nullopt;
+  const PSID label = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(buffer.data())->Label.Sid;
+  if (label == nullptr || !::IsValidSid(label)) return std::nullopt;
+  const UCHAR count = *::GetSidSubAuthorityCount(label);
+  if (count == 0) return std::nullopt;
+  return *::GetSidSubAuthority(label, count - 1u);
+}
+
+namespace {
+
+// Ours does not change while we run.
+std::optional<DWORD> OwnIntegrityLevel() {
+  static const std::optional<DWORD> level = [] {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return std::optional<DWORD>();
+    UniqueKernelHandle owned(token);
+    return IntegrityLevelOf(owned.Get());
+  }();
+  return level;
+}
+
+}  // namespace
+
+bool RunsAboveUs(DWORD processId) {
+  if (processId == 0 || processId == ::GetCurrentProcessId()) return false;
+  const auto own = OwnIntegrityLevel();
+  if (!own) return false;
+  UniqueKernelHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return false;
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(process.Get(), TOKEN_QUERY, &token)) {
+    return ::GetLastError() == ERROR_ACCESS_DENIED && *own < SECURITY_MANDATORY_HIGH_RID;
+  }
+  UniqueKernelHandle owned(token);
+  const auto level = IntegrityLevelOf(owned.Get());
+  return level && *level > *own;
 }
 
 }  // namespace wrenfold::win32

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
-#include <climits>
 #include <vector>
 
 #include "platform/Trace.h"
 #include "win32/MenuCaption.h"
 #include "win32/MenuPicture.h"
-#include "win32/TrayIcon.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
 
@@ -44,30 +42,32 @@ UINT LowestFreeId(const Map& taken, UINT first, UINT last) {
 
 class Win32WaysBack::Icon final : public ITrayIconPort {
  public:
-  Icon(const std::shared_ptr<Registry>& registry, UINT id, UINT callbackMessage, TrayIcon::NotifyFunction notify,
-       HWND owner, std::shared_ptr<const UniqueIcon> icon, TrayIconEvents events)
-      : registry_(registry), owner_(owner), icon_(std::move(icon)), tray_(id, callbackMessage, notify),
-        events_(std::move(events)) {}
+  Icon(const std::shared_ptr<Registry>& registry, std::shared_ptr<SharedNotificationArea> area,
+       const IconAddress& identity, std::shared_ptr<const UniqueIcon> icon, TrayIconEvents events)
+      : registry_(registry), icon_(std::move(icon)), tray_(std::move(area), identity), events_(std::move(events)) {}
   Icon(const Icon&) = delete;
   Icon& operator=(const Icon&) = delete;
   ~Icon() override {
-    if (const auto registry = registry_.lock()) registry->icons.erase(tray_.Id());
+    if (const auto registry = registry_.lock()) registry->icons.erase(tray_.Number());
   }
 
-  [[nodiscard]] bool Add(const std::u16string& tooltip) { return tray_.Show(owner_, icon_->Get(), AsWide(tooltip)); }
+  [[nodiscard]] bool Add(const std::u16string& tooltip) { return tray_.Show(Look(tooltip)); }
   void SetTooltip(const std::u16string& text) override {
     // A refused update leaves the old tooltip; the icon itself still brings the window back.
-    (void)tray_.Show(owner_, icon_->Get(), AsWide(text));
+    (void)tray_.Show(Look(text));
   }
   void AddAgain() override { tray_.Restore(); }
   void RetryIfRefused() override { tray_.RetryIfRefused(); }
   [[nodiscard]] const TrayIconEvents& Events() const { return events_; }
 
  private:
+  [[nodiscard]] IconLook Look(const std::u16string& tooltip) const {
+    return {reinterpret_cast<std::uintptr_t>(icon_->Get()), tooltip};
+  }
+
   std::weak_ptr<Registry> registry_;
-  HWND owner_;
   std::shared_ptr<const UniqueIcon> icon_;  // shared by the windows of one executable
-  TrayIcon tray_;  // after icon_: the shell lets go of the icon before it is destroyed
+  NotificationIcon tray_;  // after icon_: the shell lets go of the icon before it is destroyed
   TrayIconEvents events_;
 };
 
@@ -121,27 +121,23 @@ class Win32WaysBack::Entry final : public IMenuEntryPort {
   std::function<void()> click_;
 };
 
-Win32WaysBack::Win32WaysBack(HWND owner, UINT callbackMessage, HMENU menu, TrayIcon::NotifyFunction notify)
-    : owner_(owner),
-      callbackMessage_(callbackMessage),
-      menu_(menu),
-      notify_(notify),
+Win32WaysBack::Win32WaysBack(HWND owner, UINT callbackMessage, HMENU menu,
+                             Win32NotificationArea::NotifyFunction notify)
+    : menu_(menu),
+      area_(std::make_shared<SharedNotificationArea>(
+          std::make_unique<Win32NotificationArea>(owner, callbackMessage, notify))),
       registry_(std::make_shared<Registry>()) {}
 
 Win32WaysBack::~Win32WaysBack() = default;
 
-std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
-                                                          TrayIconEvents events) {
-  // A number not used before in this run: a late answer of the shell about an icon that went (a
-  // delete sent after an add that timed out, say) can only be about that icon.
-  UINT id = nextIconId_;
-  while (registry_->icons.contains(id) || id < kFirstIconId) id = id == UINT_MAX ? kFirstIconId : id + 1;
-  nextIconId_ = id == UINT_MAX ? kFirstIconId : id + 1;
+std::unique_ptr<ITrayIconPort> Win32WaysBack::AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                          const std::u16string& tooltip, TrayIconEvents events) {
+  const UINT id = identity.number;
+  if (registry_->icons.contains(id)) return nullptr;
   const auto start = std::chrono::steady_clock::now();
   auto picture = IconOf(exePath);
   const auto extracted = std::chrono::steady_clock::now();
-  auto icon = std::make_unique<Icon>(registry_, id, callbackMessage_, notify_, owner_, std::move(picture),
-                                     std::move(events));
+  auto icon = std::make_unique<Icon>(registry_, area_, identity, std::move(picture), std::move(events));
   const bool added = icon->Add(tooltip);
   if (TimingEnabled()) {
     const auto us = [](auto from, auto to) {

@@ -7,24 +7,27 @@
 #include <string>
 
 #include "platform/Desktop.h"
-#include "win32/TrayIcon.h"
+#include "trayer/NotificationIcon.h"
+#include "win32/NotificationArea.h"
 #include "win32/UniqueHandle.h"
 
 namespace wrenfold::win32 {
 
-// Tray icons and menu entries for the windows put away. The owner window, its tray callback
-// message and the main tray menu are borrowed; the owner window hands their events back through
-// the Handle... functions.
+// Tray icons and menu entries for the windows put away, the icons known to the shell by the
+// identities the trayer gives them. The owner window, its tray callback message and the main tray
+// menu are borrowed; the owner window hands their events back through the Handle... functions.
 class Win32WaysBack final : public IWaysBack {
  public:
   Win32WaysBack(HWND owner, UINT callbackMessage, HMENU menu,
-                TrayIcon::NotifyFunction notify = ::Shell_NotifyIconW);
+                Win32NotificationArea::NotifyFunction notify = ::Shell_NotifyIconW);
   Win32WaysBack(const Win32WaysBack&) = delete;
   Win32WaysBack& operator=(const Win32WaysBack&) = delete;
   ~Win32WaysBack() override;
 
-  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
-                                                           TrayIconEvents events) override;
+  // Null also for an identity whose number another live icon has: its mouse messages would be
+  // that icon's.
+  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                           const std::u16string& tooltip, TrayIconEvents events) override;
   [[nodiscard]] std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string& exePath,
                                                              const std::u16string& caption,
                                                              std::function<void()> click) override;
@@ -41,8 +44,7 @@ class Win32WaysBack final : public IWaysBack {
   // once, shared by the windows of that executable, and gone with the last of them.
   [[nodiscard]] std::shared_ptr<const UniqueIcon> IconOf(const std::string& exePath);
 
-  // Far from the main icon's id and the menu's own command ids; never taken from a window handle.
-  static constexpr UINT kFirstIconId = 100;
+  // Far from the menu's own command ids.
   static constexpr UINT kFirstCommandId = 20000;
   // Menu command ids are 16 bits: freed ids are taken again, so a long session never runs out.
   static constexpr UINT kLastCommandId = 0xFFFF;
@@ -59,14 +61,11 @@ class Win32WaysBack final : public IWaysBack {
   bool MeasureMenuPicture(MEASUREITEMSTRUCT& item) const;
   bool DrawMenuPicture(const DRAWITEMSTRUCT& item) const;
 
-  HWND owner_;
-  UINT callbackMessage_;
   HMENU menu_;
-  TrayIcon::NotifyFunction notify_;
   // Shared with the icons and entries, which may outlive us.
+  std::shared_ptr<SharedNotificationArea> area_;
   std::shared_ptr<Registry> registry_;
   std::map<std::string, std::weak_ptr<const UniqueIcon>> icons_;
-  UINT nextIconId_ = kFirstIconId;
 };
 
 }  // namespace wrenfold::win32

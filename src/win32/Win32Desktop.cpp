@@ -138,6 +138,12 @@ std::optional<std::uint64_t> Win32Desktop::ProcessCreationTime(std::uint32_t pro
 
 std::uint32_t Win32Desktop::CurrentProcessId() const { return ::GetCurrentProcessId(); }
 
+bool Win32Desktop::RunsAboveUs(WindowId window) const {
+  DWORD processId = 0;
+  if (!window || ::GetWindowThreadProcessId(ToHwnd(window), &processId) == 0) return false;
+  return win32::RunsAboveUs(processId);
+}
+
 void Win32Desktop::Show(WindowId window, ShowCommand command) {
   int how = SW_SHOW;
   switch (command) {

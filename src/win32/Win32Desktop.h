@@ -32,6 +32,7 @@ class Win32Desktop final : public IDesktop {
   [[nodiscard]] std::uint32_t ProcessIdOf(WindowId window) const override;
   [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const override;
   [[nodiscard]] std::uint32_t CurrentProcessId() const override;
+  [[nodiscard]] bool RunsAboveUs(WindowId window) const override;
 
   void Show(WindowId window, ShowCommand command) override;
   [[nodiscard]] std::unique_ptr<IReceipt> RequestReceipt(WindowId window) override;

@@ -112,6 +112,11 @@ std::optional<std::uint64_t> FakeDesktop::ProcessCreationTime(std::uint32_t proc
   return std::uint64_t{processId} * 1000;
 }
 
+bool FakeDesktop::RunsAboveUs(WindowId window) const {
+  const auto* w = Find(window);
+  return w && processesAboveUs.contains(w->processId);
+}
+
 bool FakeDesktop::IsCloaked(WindowId window) const {
   const auto* w = Find(window);
   return w && w->cloaked;
@@ -154,7 +159,8 @@ class FakeReceipt final : public IReceipt {
 std::unique_ptr<IReceipt> FakeDesktop::RequestReceipt(WindowId window) {
   ++receiptsAsked[window.value];
   auto state = std::make_shared<ReceiptState>(ReceiptState::Waiting);
-  if (!IsWindow(window) || std::find(noReceipts.begin(), noReceipts.end(), window) != noReceipts.end()) {
+  if (!IsWindow(window) || RunsAboveUs(window) ||
+      std::find(noReceipts.begin(), noReceipts.end(), window) != noReceipts.end()) {
     *state = ReceiptState::Unavailable;
   } else if (busy_.count(window.value)) {
     pending_[window.value].push_back({std::nullopt, state});
@@ -181,6 +187,7 @@ bool FakeDesktop::HasPendingRequests(WindowId window) const {
 void FakeDesktop::Show(WindowId window, ShowCommand command) {
   static constexpr const char* kNames[] = {"hide", "show", "shownormal", "showna"};
   calls.push_back(std::string(kNames[static_cast<int>(command)]) + " " + Hex(window));
+  if (RunsAboveUs(window)) return;  // refused
   if (ShowsWait(window)) {
     pending_[window.value].push_back({command, nullptr});
     return;
@@ -219,33 +226,49 @@ namespace {
 
 class IconPort final : public ITrayIconPort {
  public:
-  IconPort(FakeWaysBack& ways, std::shared_ptr<FakeWaysBack::Icon> icon) : ways_(ways), icon_(std::move(icon)) {}
+  IconPort(FakeWaysBack& ways, std::shared_ptr<FakeWaysBack::Icon> icon, std::unique_ptr<NotificationIcon> own)
+      : ways_(ways), icon_(std::move(icon)), own_(std::move(own)) {}
   ~IconPort() override {
+    *alive_ = false;
     if (ways_.calls) ways_.calls->push_back("icon gone " + icon_->exePath);
     ways_.icons.erase(std::find(ways_.icons.begin(), ways_.icons.end(), icon_));
+    own_.reset();
     ways_.ShellAsked();
   }
   void SetTooltip(const std::u16string& text) override {
     icon_->tooltip = text;
+    if (own_) (void)own_->Show({0, text});
     ways_.ShellAsked();
   }
   // As the real icon, the port's own state is written once the shell has answered: a port that
   // went meanwhile shows as a use after free.
   void AddAgain() override {
+    if (own_) return Ask(&NotificationIcon::Restore);
     ways_.ShellAsked();
     icon_->shown = !ways_.refuseIcons;
     ++icon_->added;
   }
   void RetryIfRefused() override {
     if (icon_->shown) return;
+    if (own_) return Ask(&NotificationIcon::RetryIfRefused);
     ways_.ShellAsked();
     icon_->shown = !ways_.refuseIcons;
     ++icon_->added;
   }
 
  private:
+  void Ask(void (NotificationIcon::*ask)()) {
+    const auto alive = alive_;
+    ((*own_).*ask)();
+    if (!*alive) return;
+    icon_->shown = own_->Shown();
+    ++icon_->added;
+  }
+
   FakeWaysBack& ways_;
   std::shared_ptr<FakeWaysBack::Icon> icon_;
+  std::unique_ptr<NotificationIcon> own_;  // the program's own icon, where the ways back have an area
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class EntryPort final : public IMenuEntryPort {
@@ -264,14 +287,20 @@ class EntryPort final : public IMenuEntryPort {
 
 }  // namespace
 
-std::unique_ptr<ITrayIconPort> FakeWaysBack::AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
-                                                         TrayIconEvents events) {
+std::unique_ptr<ITrayIconPort> FakeWaysBack::AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                         const std::u16string& tooltip, TrayIconEvents events) {
   if (calls) calls->push_back("icon " + exePath);
-  if (refuseIcons) return nullptr;
-  auto icon = std::make_shared<Icon>(Icon{exePath, tooltip, std::move(events)});
+  std::unique_ptr<NotificationIcon> own;
+  if (area) {
+    own = std::make_unique<NotificationIcon>(area, identity);
+    if (!own->Show({0, tooltip})) return nullptr;
+  } else if (refuseIcons) {
+    return nullptr;
+  }
+  auto icon = std::make_shared<Icon>(Icon{exePath, tooltip, std::move(events), true, 1, identity});
   icons.push_back(icon);
   ShellAsked();
-  return std::make_unique<IconPort>(*this, icon);
+  return std::make_unique<IconPort>(*this, icon, std::move(own));
 }
 
 std::unique_ptr<IMenuEntryPort> FakeWaysBack::AddMenuEntry(const std::string& exePath, const std::u16string& caption,

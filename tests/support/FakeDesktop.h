@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Desktop.h"
+#include "trayer/NotificationIcon.h"
 
 namespace wrenfold::fake {
 
@@ -55,6 +56,7 @@ class FakeDesktop final : public IDesktop {
   [[nodiscard]] std::uint32_t ProcessIdOf(WindowId window) const override;
   [[nodiscard]] std::optional<std::uint64_t> ProcessCreationTime(std::uint32_t processId) const override;
   [[nodiscard]] std::uint32_t CurrentProcessId() const override { return ownProcessId; }
+  [[nodiscard]] bool RunsAboveUs(WindowId window) const override;
 
   void Show(WindowId window, ShowCommand command) override;
   // Answered when the window's thread takes the requests before it: at once for a window that is
@@ -103,6 +105,9 @@ class FakeDesktop final : public IDesktop {
   std::vector<WindowId> noReceipts;
   // Receipts asked for, by window.
   std::map<std::uintptr_t, int> receiptsAsked;
+  // Processes that run at a higher integrity level than ours (as administrator): the system keeps
+  // their windows out of our reach. Our shows and hides do not land, and no receipt comes.
+  std::set<std::uint32_t> processesAboveUs;
 
  private:
   const FakeWindow* Find(WindowId window) const;
@@ -134,6 +139,7 @@ class FakeWaysBack final : public IWaysBack {
     TrayIconEvents events;
     bool shown = true;  // in the notification area as the shell has it
     int added = 1;      // times the shell was asked to add it
+    IconAddress identity;  // as the trayer gave it
   };
   struct Entry {
     std::string exePath;
@@ -141,8 +147,8 @@ class FakeWaysBack final : public IWaysBack {
     std::function<void()> click;
   };
 
-  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const std::string& exePath, const std::u16string& tooltip,
-                                                           TrayIconEvents events) override;
+  [[nodiscard]] std::unique_ptr<ITrayIconPort> AddTrayIcon(const IconAddress& identity, const std::string& exePath,
+                                                           const std::u16string& tooltip, TrayIconEvents events) override;
   [[nodiscard]] std::unique_ptr<IMenuEntryPort> AddMenuEntry(const std::string& exePath,
                                                              const std::u16string& caption,
                                                              std::function<void()> click) override;
@@ -164,6 +170,9 @@ class FakeWaysBack final : public IWaysBack {
   }
   // When set, "icon EXE", "entry EXE" and "icon gone EXE", "entry gone EXE" are logged.
   std::vector<std::string>* calls = nullptr;
+  // When set, the icons are the program's own, in this notification area (a fake of the shell's):
+  // `shown` and `added` follow what it answers, and refuseIcons stays unused.
+  std::shared_ptr<SharedNotificationArea> area;
 };
 
 }  // namespace wrenfold::fake

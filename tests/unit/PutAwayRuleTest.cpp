@@ -112,6 +112,22 @@ TEST(PutAwayRule, EachAskerKeepsItsOwnRule) {
        {ok, ok, V::ShellWindow, V::ShellWindow, V::ShellWindow}},
       {"kept out of sight by the system", [](Rig& t) { return t.Add([](FakeWindow& w) { w.cloaked = true; }); },
        {ok, V::Cloaked, ok, ok, ok}},
+      // Its clicks never reach the hooks; everyone else leaves it alone.
+      {"of a program run as administrator",
+       [](Rig& t) {
+         t.desktop.processesAboveUs.insert(40);
+         return t.Add([](FakeWindow& w) { w.processId = 40; });
+       },
+       {ok, V::AboveUs, V::AboveUs, V::AboveUs, V::AboveUs}},
+      {"of a program left alone that runs as administrator",
+       [](Rig& t) {
+         t.desktop.processesAboveUs.insert(40);
+         return t.Add([](FakeWindow& w) {
+           w.processId = 40;
+           w.exePath = "D:\\q\\quiet.exe";
+         });
+       },
+       {V::LeftAlone, V::LeftAlone, V::LeftAlone, V::LeftAlone, V::LeftAlone}},
       {"held, and shown again by its program",
        [](Rig& t) {
          const auto window = t.Add();

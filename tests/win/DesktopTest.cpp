@@ -16,6 +16,8 @@
 #include "WinTestSupport.h"
 #include "trayer/WindowHelpers.h"
 #include "win32/Win32Desktop.h"
+#include "win32/NotificationArea.h"
+#include "win32/ProcessQueries.h"
 #include "win32/Win32Text.h"
 #include "win32/WaysBack.h"
 
@@ -168,6 +170,37 @@ TEST(Win32DesktopHelpers, OwnWindowsAndExecutablePaths) {
   EXPECT_FALSE(IsOwnWindow(desktop, gone));
   EXPECT_EQ(desktop.ProcessIdOf(gone), 0u);
   EXPECT_EQ(desktop.ClassName(gone), "");
+}
+
+// Wine has no integrity levels to speak of: every process runs at one level, so all this can
+// show is that an ordinary window, ours or another program's, is not above us. A program run as
+// administrator on Windows is the fakes' (tests/unit/OutOfReachTest.cpp).
+TEST(Win32Desktop, AnOrdinaryWindowDoesNotRunAboveUs) {
+  win32::Win32Desktop desktop;
+  HANDLE token = nullptr;
+  ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+  const auto own = win32::IntegrityLevelOf(token);
+  ::CloseHandle(token);
+  ASSERT_TRUE(own) << "our own integrity level could not be read";
+
+  OurWindow mine(L"mine", WS_OVERLAPPEDWINDOW);
+  ASSERT_NE(mine.Handle(), nullptr);
+  const ForeignWindow foreign;
+  ASSERT_NE(foreign.Window(), nullptr) << "wftestwindow.exe did not show its window";
+  DWORD foreignProcess = 0;
+  ::GetWindowThreadProcessId(foreign.Window(), &foreignProcess);
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, foreignProcess);
+  ASSERT_NE(process, nullptr);
+  ASSERT_TRUE(::OpenProcessToken(process, TOKEN_QUERY, &token));
+  ::CloseHandle(process);
+  EXPECT_EQ(win32::IntegrityLevelOf(token), own) << "the helper runs at another level than ours";
+  ::CloseHandle(token);
+
+  EXPECT_FALSE(desktop.RunsAboveUs(mine.Id()));
+  EXPECT_FALSE(desktop.RunsAboveUs(ToWindowId(foreign.Window())));
+  const WindowId gone = mine.Id();
+  mine.Destroy();
+  EXPECT_FALSE(desktop.RunsAboveUs(gone));
 }
 
 TEST(Win32DesktopHelpers, ShellWindows) {
@@ -426,6 +459,9 @@ class WaysBackTest : public ::testing::Test {
     if (owner_ != nullptr) ::DestroyWindow(owner_);
   }
 
+  // An identity by number alone, one no icon of this test has had, as the trayer gives them.
+  IconAddress NextNumber() { return {nextNumber_++, std::nullopt}; }
+
   TrayIconEvents Recording(int tag) {
     TrayIconEvents events;
     events.click = [this, tag](MouseButton button) { clicks_.push_back({tag, button}); };
@@ -462,24 +498,28 @@ class WaysBackTest : public ::testing::Test {
   std::string exe_;
   std::vector<Clicked> clicks_;
   std::vector<int> moves_;
+  unsigned nextNumber_ = 100;
 };
 
 TEST_F(WaysBackTest, TrayIconsHaveIdsOfTheirOwnAndTakeTheirClicks) {
   ASSERT_TRUE(ShellTakesIcons());
-  auto first = waysBack_->AddTrayIcon(exe_, u"first", Recording(1));
-  auto second = waysBack_->AddTrayIcon(exe_, u"second \U0001F600", Recording(2));
+  const IconAddress firstIdentity = NextNumber();
+  auto first = waysBack_->AddTrayIcon(firstIdentity, exe_, u"first", Recording(1));
+  auto second = waysBack_->AddTrayIcon(NextNumber(), exe_, u"second \U0001F600", Recording(2));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
+  // A number a live icon has would take its mouse messages.
+  EXPECT_EQ(waysBack_->AddTrayIcon(firstIdentity, exe_, u"twin", Recording(3)), nullptr);
 
+  // Each answers to the number of its identity, and to nothing else.
   const auto firstIds = IdsAnsweredBy(1);
   const auto secondIds = IdsAnsweredBy(2);
   ASSERT_EQ(firstIds.size(), 1u);
   ASSERT_EQ(secondIds.size(), 1u);
   const UINT firstId = firstIds[0];
   const UINT secondId = secondIds[0];
-  EXPECT_GE(firstId, 100u);
-  EXPECT_GE(secondId, 100u);
-  EXPECT_NE(firstId, secondId);
+  EXPECT_EQ(firstId, firstIdentity.number);
+  EXPECT_TRUE(IdsAnsweredBy(3).empty());
   EXPECT_TRUE(ShellHasIcon(owner_, firstId));
   EXPECT_TRUE(ShellHasIcon(owner_, secondId));
   second->SetTooltip(std::u16string(200, u'x'));  // longer than the shell takes
@@ -518,8 +558,8 @@ TEST_F(WaysBackTest, TrayIconsHaveIdsOfTheirOwnAndTakeTheirClicks) {
 
 TEST_F(WaysBackTest, IconsComeBackWhenTheShellStartsAfresh) {
   ASSERT_TRUE(ShellTakesIcons());
-  auto kept = waysBack_->AddTrayIcon(exe_, u"kept", Recording(1));
-  auto dropped = waysBack_->AddTrayIcon(exe_, u"dropped", Recording(2));
+  auto kept = waysBack_->AddTrayIcon(NextNumber(), exe_, u"kept", Recording(1));
+  auto dropped = waysBack_->AddTrayIcon(NextNumber(), exe_, u"dropped", Recording(2));
   ASSERT_NE(kept, nullptr);
   ASSERT_NE(dropped, nullptr);
   const UINT keptId = IdsAnsweredBy(1).at(0);
@@ -551,7 +591,7 @@ TEST_F(WaysBackTest, RefusedIconGivesNull) {
   waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
   g_waysBack = waysBack_.get();
   g_shellRefuses = true;
-  EXPECT_EQ(waysBack_->AddTrayIcon(exe_, u"refused", Recording(1)), nullptr);
+  EXPECT_EQ(waysBack_->AddTrayIcon(NextNumber(), exe_, u"refused", Recording(1)), nullptr);
   g_shellRefuses = false;
   EXPECT_TRUE(IdsAnsweredBy(1).empty());
 }
@@ -584,17 +624,16 @@ TEST_F(WaysBackTest, AnIconTheShellMayHaveAddedAfterRefusingItIsDeletedAllTheSam
   // An add (and the modify after it) that time out: no way back, and no dead icon left behind.
   g_shellRequests.clear();
   g_shellTimesOut = true;
-  EXPECT_EQ(waysBack_->AddTrayIcon(exe_, u"timed out", Recording(1)), nullptr);
+  EXPECT_EQ(waysBack_->AddTrayIcon(NextNumber(), exe_, u"timed out", Recording(1)), nullptr);
   g_shellTimesOut = false;
   ASSERT_EQ(ids(NIM_ADD).size(), 1u);
   EXPECT_EQ(ids(NIM_DELETE), ids(NIM_ADD));
   EXPECT_FALSE(ShellHasIcon(owner_, ids(NIM_ADD)[0]));
 
   // The same when the shell starts afresh: the icon is asked for again on a retry.
-  auto icon = waysBack_->AddTrayIcon(exe_, u"kept", Recording(2));
+  auto icon = waysBack_->AddTrayIcon(NextNumber(), exe_, u"kept", Recording(2));
   ASSERT_NE(icon, nullptr);
   const UINT id = IdsAnsweredBy(2).at(0);
-  EXPECT_NE(id, ids(NIM_ADD)[0]) << "a number is never given to a second icon";
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = owner_;
@@ -626,7 +665,7 @@ TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
   ASSERT_TRUE(ShellTakesIcons());
   waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, RefusingShell);
   g_waysBack = waysBack_.get();
-  auto icon = waysBack_->AddTrayIcon(exe_, u"asked again", Recording(1));
+  auto icon = waysBack_->AddTrayIcon(NextNumber(), exe_, u"asked again", Recording(1));
   ASSERT_NE(icon, nullptr);
   const UINT id = IdsAnsweredBy(1).at(0);
 
@@ -649,6 +688,86 @@ TEST_F(WaysBackTest, IconsRefusedByANewShellAreAskedForAgain) {
   EXPECT_TRUE(ShellHasIcon(owner_, id));
   icon->SetTooltip(u"still there");
   EXPECT_TRUE(ShellHasIcon(owner_, id));
+}
+
+// A shell that passes every request on to the real one and notes how each addressed its icon;
+// while `g_guidsBoundElsewhere` is set it refuses adds and modifies by GUID, as Windows does for a
+// GUID bound to another path of the executable.
+struct AskedShell {
+  DWORD request;
+  UINT id;
+  bool byGuid;
+  GUID guid;
+};
+std::vector<AskedShell> g_asked;
+bool g_guidsBoundElsewhere = false;
+BOOL WINAPI GuidNotingShell(DWORD request, PNOTIFYICONDATAW data) {
+  const bool byGuid = (data->uFlags & NIF_GUID) != 0;
+  g_asked.push_back({request, data->uID, byGuid, data->guidItem});
+  if (g_guidsBoundElsewhere && byGuid && request != NIM_DELETE) return FALSE;
+  return ::Shell_NotifyIconW(request, data);
+}
+
+// Wine's notification area knows icons by window and number and ignores NIF_GUID: an icon asked
+// for by GUID is there by its number, and goes by it. Windows would know it by its GUID alone.
+TEST_F(WaysBackTest, AnIconWithAGuidIsAskedForByItAndWineKeepsItByItsNumber) {
+  ASSERT_TRUE(ShellTakesIcons());
+  waysBack_ = std::make_unique<win32::Win32WaysBack>(owner_, kTrayCallback, menu_, GuidNotingShell);
+  g_waysBack = waysBack_.get();
+  const IconAddress identity{NextNumber().number, ParseGuid("73477264-aa6a-4002-b342-c5de0f9d4052")};
+  const GUID windowsGuid = win32::ToWindowsGuid(*identity.guid);
+  EXPECT_EQ(windowsGuid.Data1, 0x73477264u);
+  EXPECT_EQ(windowsGuid.Data2, 0xaa6a);
+  EXPECT_EQ(windowsGuid.Data3, 0x4002);
+  EXPECT_EQ(windowsGuid.Data4[0], 0xb3);
+  EXPECT_EQ(windowsGuid.Data4[7], 0x52);
+
+  g_asked.clear();
+  auto icon = waysBack_->AddTrayIcon(identity, exe_, u"by guid", Recording(1));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(ShellHasIcon(owner_, identity.number));
+  EXPECT_EQ(IdsAnsweredBy(1), std::vector<UINT>{identity.number});
+  icon->SetTooltip(u"still by guid");
+  icon.reset();
+  EXPECT_FALSE(ShellHasIcon(owner_, identity.number));
+  // Every request carried the GUID, in Windows' layout, and the number.
+  ASSERT_FALSE(g_asked.empty());
+  for (const auto& asked : g_asked) {
+    EXPECT_TRUE(asked.byGuid) << "request " << asked.request;
+    EXPECT_TRUE(::IsEqualGUID(asked.guid, windowsGuid)) << "request " << asked.request;
+    EXPECT_EQ(asked.id, identity.number);
+  }
+  EXPECT_EQ(g_asked.back().request, DWORD{NIM_DELETE});
+
+  // Wine takes such an icon out by its number alone too.
+  const IconAddress again{NextNumber().number, identity.guid};
+  auto another = waysBack_->AddTrayIcon(again, exe_, u"by guid again", Recording(4));
+  ASSERT_NE(another, nullptr);
+  NOTIFYICONDATAW byNumber{};
+  byNumber.cbSize = sizeof byNumber;
+  byNumber.hWnd = owner_;
+  byNumber.uID = again.number;
+  EXPECT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &byNumber));
+  EXPECT_FALSE(ShellHasIcon(owner_, again.number));
+  another.reset();
+
+  // Refused by GUID: by number, and every later request so.
+  g_guidsBoundElsewhere = true;
+  g_asked.clear();
+  const IconAddress refused{NextNumber().number, identity.guid};
+  auto fallen = waysBack_->AddTrayIcon(refused, exe_, u"by number", Recording(2));
+  g_guidsBoundElsewhere = false;
+  ASSERT_NE(fallen, nullptr);
+  EXPECT_TRUE(ShellHasIcon(owner_, refused.number));
+  ASSERT_FALSE(g_asked.empty());
+  EXPECT_EQ(g_asked.back().request, DWORD{NIM_ADD});
+  EXPECT_FALSE(g_asked.back().byGuid);
+  g_asked.clear();
+  fallen->SetTooltip(u"still by number");
+  fallen.reset();
+  EXPECT_FALSE(ShellHasIcon(owner_, refused.number));
+  ASSERT_EQ(g_asked.size(), 2u);
+  for (const auto& asked : g_asked) EXPECT_FALSE(asked.byGuid) << "request " << asked.request;
 }
 
 // A handler that takes away its own icon or entry: the state it captured must live until it
@@ -689,7 +808,7 @@ TEST_F(WaysBackTest, IconHandlerMayDestroyItsOwnIcon) {
   TrayIconEvents events;
   events.click = [handler = SelfDestroying(g_ownIcon, std::make_shared<int>(2))](MouseButton) { handler(); };
   events.mouseMove = [this] { moves_.push_back(3); };
-  g_ownIcon = waysBack_->AddTrayIcon(exe_, u"self", std::move(events));
+  g_ownIcon = waysBack_->AddTrayIcon(NextNumber(), exe_, u"self", std::move(events));
   ASSERT_NE(g_ownIcon, nullptr);
   const UINT id = IdsAnsweredBy(3).at(0);
   ASSERT_TRUE(::PostMessageW(owner_, kTrayCallback, id, WM_LBUTTONUP));
