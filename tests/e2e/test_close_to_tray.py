@@ -6,6 +6,7 @@ import unittest
 
 import harness
 from harness import wait_for
+import program
 import test_settings_window as sw
 from test_trayer import NOTEPAD_TITLE, TrayerCase
 
@@ -91,6 +92,57 @@ class AdvancedPage(AdvancedPageCase):
         self.desk.click(*sw.middle(self.control(window, "Save")["rect"]))
         self.wait_hidden(window)
         self.assertIn(b"\r\nCloseToTray=1\r\n", self.ini().read_bytes())
+
+
+class AdministratorRightsAtLogon(AdvancedPageCase):
+    """Save registers the logon task and removes it again, in the task scheduler Wine provides. Wine
+    runs every program with administrator rights, so no consent prompt comes up, and its scheduler
+    keeps neither the task's trigger nor its run level nor its program: the test reads back that
+    the task is there and gone, and the Startup shortcut that stands in its place."""
+
+    def tasks(self):
+        """The logon tasks Wine's scheduler keeps, one file each."""
+        folder = harness.wine_prefix() / "drive_c" / "windows" / "system32" / "tasks"
+        return sorted(p.name for p in folder.glob("Wrenfold at logon (*)")) if folder.is_dir() else []
+
+    def save(self, window):
+        self.desk.click(*sw.middle(self.control(window, "Save")["rect"]))
+        self.wait_hidden(window)
+
+    def set_boxes(self, at_logon, elevated):
+        window = self.open_settings()
+        self.select_page(window, 0, "Common")
+        if self.checked(self.control(window, sw.START_AT_LOGON)) != at_logon:
+            self.toggle(window, sw.START_AT_LOGON)
+        boxes = self.check_layout(window)
+        self.assertEqual(boxes[START_ELEVATED]["enabled"], at_logon)
+        if at_logon and self.checked(boxes[START_ELEVATED]) != elevated:
+            box = boxes[START_ELEVATED]
+            self.click_control(box)
+            wait_for(lambda: self.checked(box) == elevated, 5, 0.2, "the box did not change")
+        self.save(window)
+
+    def test_save_registers_the_task_in_the_shortcuts_place_and_removes_it(self):
+        shortcut = program.startup_shortcut()
+        self.addCleanup(lambda: shortcut.unlink(missing_ok=True))
+        folder = harness.wine_prefix() / "drive_c" / "windows" / "system32" / "tasks"
+        self.addCleanup(lambda: [(folder / name).unlink(missing_ok=True) for name in self.tasks()])
+        self.assertEqual(self.tasks(), [])
+
+        self.set_boxes(at_logon=True, elevated=True)
+        wait_for(lambda: self.tasks(), 20, 0.3, "no logon task after Save")
+        self.assertEqual(len(self.tasks()), 1)
+        self.assertFalse(shortcut.exists(), "the Startup shortcut stayed beside the task")
+
+        # The next opening shows the task as the box's state.
+        window = self.open_settings()
+        self.assertTrue(self.checked(self.control(window, sw.START_AT_LOGON)))
+        self.assertTrue(self.checked(self.check_layout(window)[START_ELEVATED]))
+        self.save(window)
+
+        self.set_boxes(at_logon=True, elevated=False)
+        wait_for(lambda: not self.tasks(), 20, 0.3, "the logon task stayed after Save")
+        self.assertTrue(shortcut.exists(), "the Startup shortcut did not come back")
 
 
 class AdvancedPageAtHighDpi(AdvancedPageCase):
