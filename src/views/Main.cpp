@@ -59,19 +59,6 @@ void StartTrace() {
   }
 }
 
-// COM for this thread (the shell link objects need it), for the scope.
-class ComApartment {
- public:
-  ComApartment() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-
- private:
-  HRESULT result_;
-};
 
 // The program's own path, as the system started it.
 std::wstring OwnPath() {
@@ -153,7 +140,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 0;
   }
   TracePhase("winmain", entered);
-  const ComApartment com;
+  const ComApartment com;  // the shell link objects need it
   TracePhase("com-ready");
 
   Win32System system;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <utility>
 
@@ -151,6 +152,21 @@ struct ComPtr {
   }
   T* operator->() const { return p; }
   [[nodiscard]] explicit operator bool() const { return p != nullptr; }
+};
+
+// COM on this thread for the scope. A thread that has it already, in the other model
+// (RPC_E_CHANGED_MODE), is served as well and left as it was.
+class ComApartment {
+ public:
+  explicit ComApartment(DWORD flags = COINIT_APARTMENTTHREADED) : result_(::CoInitializeEx(nullptr, flags)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  HRESULT result_;
 };
 
 }  // namespace wrenfold::win32

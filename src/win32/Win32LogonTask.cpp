@@ -68,20 +68,8 @@ std::string Hex(HRESULT result) {
   return text;
 }
 
-// COM on this thread for the scope. The elevated copy starts without it; a thread that has it in
-// the other model (RPC_E_CHANGED_MODE) is served as well.
-class ComScope {
- public:
-  ComScope() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-  ~ComScope() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT result_;
-};
+// The elevated copy starts without COM; the program's thread has it already.
+constexpr DWORD kComFlags = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE;
 
 // The scheduler's root folder, connected as ourselves.
 class SchedulerRoot {
@@ -99,7 +87,7 @@ class SchedulerRoot {
   ITaskFolder* operator->() const { return folder_.p; }
 
  private:
-  ComScope com_;
+  ComApartment com_{kComFlags};
   ComPtr<ITaskService> service_;
   ComPtr<ITaskFolder> folder_;
 };
@@ -127,7 +115,7 @@ struct CopyRun {
 // Starts the copy: the shell's call lasts until the user has answered the consent prompt.
 bool StartCopy(CopyRun& run, HANDLE& process) {
   // The shell may hand the start to its extensions, which want COM on the calling thread.
-  const ComScope com;
+  const ComApartment com(kComFlags);
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   // The process, to wait for; no error box of the shell's, since the caller says how it went.

@@ -6,6 +6,7 @@
 
 #include "platform/Trace.h"
 #include "support/OptionsRig.h"
+#include "support/TraceLines.h"
 
 namespace wrenfold {
 namespace {
@@ -15,22 +16,7 @@ using fake::OptionsRig;
 
 constexpr std::uint8_t kCtrlAlt = modifier::Ctrl | modifier::Alt;
 
-// Trace lines written while it lives.
-class TraceLines {
- public:
-  TraceLines() {
-    SetTraceSink([this](std::string_view line) { lines.emplace_back(line); });
-  }
-  ~TraceLines() { SetTraceSink(nullptr); }
-  TraceLines(const TraceLines&) = delete;
-  TraceLines& operator=(const TraceLines&) = delete;
-  [[nodiscard]] int Count(const std::string& prefix) const {
-    int n = 0;
-    for (const auto& line : lines) n += line.rfind(prefix, 0) == 0;
-    return n;
-  }
-  std::vector<std::string> lines;
-};
+using fake::TraceLines;
 
 // The program on a settings file of the test's, with its shortcuts.
 struct ShortcutsRig : OptionsRig {
