@@ -117,7 +117,10 @@ std::optional<WindowPlacement> Win32Desktop::PlacementOf(WindowId window) const 
     default: result.state = WindowState::Normal; break;
   }
   result.normal = FromRect(placement.rcNormalPosition);  // workspace coordinates, as given
-  result.restoresMaximized = (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
+  // The flag means something only for a minimized window (this Wine keeps it set on one restored
+  // to maximized).
+  result.restoresMaximized =
+      result.state == WindowState::Minimized && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
   return result;
 }
 
