@@ -81,7 +81,11 @@ void ShowAsPutAway(IDesktop& desktop, WindowId window, Activation activation) {
       // brought back after it takes the front.
       const bool maximize = placement->restoresMaximized;
       const Rect normal = NormalPlaceOnScreen(desktop, window, *placement);
-      if (Shows(desktop, normal)) {
+      // A minimized window's own rectangle given as its normal place says nothing of where it goes
+      // (this Wine gives that, and no flags, for another process's window): the system restores it
+      // where it keeps it.
+      const bool placeUnknown = placement->normal == desktop.WindowRect(window);
+      if (placeUnknown || Shows(desktop, normal)) {
         desktop.Show(window, maximize           ? ShowCommand::ShowMaximized
                              : activate ? ShowCommand::ShowNormal
                                         : ShowCommand::RestoreNoActivate);

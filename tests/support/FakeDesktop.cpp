@@ -100,6 +100,11 @@ std::optional<WindowPlacement> FakeDesktop::PlacementOf(WindowId window) const {
   placement.state = w->iconic ? WindowState::Minimized : w->maximized ? WindowState::Maximized : WindowState::Normal;
   placement.normal = NormalOf(*w);
   placement.restoresMaximized = w->iconic && w->restoresMaximized;
+  if (placementsAsWine && w->processId != ownProcessId) {
+    placement.normal = w->rect;
+    placement.restoresMaximized = false;
+    return placement;
+  }
   if (!(w->exStyle & style::ToolWindow)) {
     // Workspace coordinates: from the top left of the primary monitor's work area.
     const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const MonitorArea& m) {

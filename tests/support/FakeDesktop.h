@@ -92,6 +92,10 @@ class FakeDesktop final : public IDesktop {
   void PumpAll();
   [[nodiscard]] bool HasPendingRequests(WindowId window) const;
 
+  // Placements of other processes' windows as Wine gives them: the window's rectangle as its
+  // normal place, and no flags.
+  bool placementsAsWine = false;
+
   // In what order a thread takes what waits for it. Windows: sent messages (receipts) before
   // posted ones (ShowWindowAsync's show and hide); Wine sends both, so they come in the order made.
   enum class Order { Wine, Windows };

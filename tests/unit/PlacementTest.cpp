@@ -151,6 +151,16 @@ TEST(Placement, AWindowComesBackAsItWentAndWhereAMonitorShowsIt) {
        {.iconic = true, .rect = minimizedAt, .normal = Rect{2500, 100, 2900, 400}},
        [](FakeDesktop& d, WindowId) { d.monitors = {{kPrimary.whole, {0, 40, 1920, 1080}}}; },
        Shown({1520, 100, 1920, 400})},
+      // Wine gives another process's window its own rectangle as its normal place: for a minimized
+      // one that says nothing, and the system restores it where it keeps it.
+      {"minimized, its placement as Wine gives it",
+       {.iconic = true, .rect = minimizedAt, .normal = Rect{300, 200, 800, 600}},
+       [](FakeDesktop& d, WindowId) { d.placementsAsWine = true; },
+       Shown({300, 200, 800, 600})},
+      {"minimized from maximized, its placement as Wine gives it",
+       {.iconic = true, .rect = minimizedAt, .normal = Rect{300, 200, 800, 600}, .restoresMaximized = true},
+       [](FakeDesktop& d, WindowId) { d.placementsAsWine = true; },
+       Shown(kPrimary.work, {300, 200, 800, 600}, true)},
       {"a minimized tool window, its monitor unplugged, the primary's task bar at the top",
        {.exStyle = style::ToolWindow, .iconic = true, .rect = minimizedAt, .normal = Rect{2500, 100, 2900, 400}},
        [](FakeDesktop& d, WindowId) { d.monitors = {{kPrimary.whole, {0, 40, 1920, 1080}}}; },
