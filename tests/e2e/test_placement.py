@@ -68,19 +68,22 @@ class PlacementCase(CommandLineCase):
 
 class Maximized(PlacementCase):
     def test_a_maximized_window_comes_back_maximized_as_it_was(self):
-        window, = TestWindows(self, self.desk, 120, 100).windows
+        windows = TestWindows(self, self.desk, 120, 100)
+        window, = windows.windows
         before = self.syscommand(window, SC_MAXIMIZE, maximized=True)
+        restore_place = windows.placement(window["hwnd"])["normal"]
         self.put_away_by_click(before)
         after = self.bring_back_by_click(window)
         self.assertTrue(after["maximized"], after)
         self.assertEqual(after["rect"], before["rect"])
-        self.assertEqual(after["normal"], before["normal"], "its restore place changed")
+        self.assertEqual(windows.placement(window["hwnd"])["normal"], restore_place, "its restore place changed")
 
     def test_the_maximized_owner_of_a_dialog_put_away_comes_back_maximized(self):
         windows = TestWindows(self, self.desk, 60, 60, "--owned", expect=2)
         owner = windows.by_title("Wrenfold test owner")
         dialog = windows.by_title("Wrenfold test window")
         before = self.syscommand(owner, SC_MAXIMIZE, maximized=True)
+        restore_place = windows.placement(owner["hwnd"])["normal"]
         # By its handle: this Wine lays the maximized owner over its dialog, out of a click's reach.
         self.put_away_by_command(dialog)
         self.settled(owner, visible=False)
@@ -88,17 +91,19 @@ class Maximized(PlacementCase):
         after = self.settled(owner, visible=True)
         self.assertTrue(after["maximized"], f"the owner came back at {after['rect']}, not maximized")
         self.assertEqual(after["rect"], before["rect"])
-        self.assertEqual(after["normal"], before["normal"], "the owner's restore place changed")
+        self.assertEqual(windows.placement(owner["hwnd"])["normal"], restore_place, "the owner's restore place changed")
 
 
 class Minimized(PlacementCase):
     def test_a_minimized_window_put_away_by_the_command_line_comes_back_restored(self):
         for maximized_before in (False, True):
             with self.subTest(maximized_before=maximized_before):
-                window, = TestWindows(self, self.desk, 100, 80, "--title", f"Minimized{int(maximized_before)}").windows
+                windows = TestWindows(self, self.desk, 100, 80, "--title", f"Minimized{int(maximized_before)}")
+                window, = windows.windows
                 before = self.state(window)
                 if maximized_before:
                     before = self.syscommand(window, SC_MAXIMIZE, maximized=True)
+                restore_place = windows.placement(window["hwnd"])["normal"]
                 self.syscommand(window, SC_MINIMIZE, iconic=True)
                 self.put_away_by_command(window)
                 code, out, _ = self.wrenfold("/restore", f"0x{window['hwnd']:X}")
@@ -107,6 +112,7 @@ class Minimized(PlacementCase):
                 after = self.settled(window, visible=True, iconic=False)
                 self.assertEqual(after["maximized"], maximized_before, after)
                 self.assertEqual(after["rect"], before["rect"])
+                self.assertEqual(windows.placement(window["hwnd"])["normal"], restore_place)
 
 
 class MovedOffWhileHeld(PlacementCase):

@@ -156,11 +156,6 @@ JsonObject Describe(HWND window) {
   ::GetWindowThreadProcessId(window, &pid);
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  // Where it goes when neither minimized nor maximized, as the system gives it (in workspace
-  // coordinates: from the top left of the primary monitor's work area, unless a tool window's).
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  ::GetWindowPlacement(window, &placement);
   JsonObject object;
   object.Int("hwnd", HandleNumber(window))
       .Int("pid", pid)
@@ -172,7 +167,6 @@ JsonObject Describe(HWND window) {
       .Bool("iconic", ::IsIconic(window))
       .Bool("maximized", ::IsZoomed(window))
       .Raw("rect", RectJson(rect))
-      .Raw("normal", RectJson(placement.rcNormalPosition))
       .Raw("client", RectJson(ClientRectOnScreen(window)))
       .Int("owner", HandleNumber(::GetWindow(window, GW_OWNER)))
       .Int("style", static_cast<std::uint32_t>(::GetWindowLongPtrW(window, GWL_STYLE)))
