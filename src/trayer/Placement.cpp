@@ -86,9 +86,10 @@ void ShowAsPutAway(IDesktop& desktop, WindowId window, Activation activation) {
       // where it keeps it.
       const bool placeUnknown = placement->normal == desktop.WindowRect(window);
       if (placeUnknown || Shows(desktop, normal)) {
-        desktop.Show(window, maximize           ? ShowCommand::ShowMaximized
-                             : activate ? ShowCommand::ShowNormal
-                                        : ShowCommand::RestoreNoActivate);
+        const ShowCommand restore = maximize   ? ShowCommand::ShowMaximized
+                                    : activate ? ShowCommand::ShowNormal
+                                               : ShowCommand::RestoreNoActivate;
+        desktop.Show(window, restore);
         return;
       }
       // Restored to its normal state first, off every monitor, then moved: a minimized window
