@@ -30,6 +30,8 @@ class NullDesktop final : public IDesktop {
     return "C:\\Program Files\\Vendor\\Application" + std::to_string(window.value % 1000) + ".exe";
   }
   Rect WindowRect(WindowId) const override { return {}; }
+  std::optional<WindowPlacement> PlacementOf(WindowId) const override { return std::nullopt; }
+  std::optional<MonitorArea> MonitorOf(const Rect&, OffScreen) const override { return std::nullopt; }
   WindowId FindTopLevel(std::string_view) const override { return {}; }
   WindowId FindChild(WindowId, std::string_view) const override { return {}; }
   std::vector<WindowId> TopLevelWindows() const override { return {}; }
@@ -42,6 +44,7 @@ class NullDesktop final : public IDesktop {
   bool IsCloaked(WindowId) const override { return false; }
   void Show(WindowId, ShowCommand) override {}
   std::unique_ptr<IReceipt> RequestReceipt(WindowId) override { return std::make_unique<Taken>(); }
+  void MoveTo(WindowId, const Rect&) override {}
   void PostSysCommand(WindowId, unsigned) override {}
   void SetForeground(WindowId) override {}
   void AnimateCaption(WindowId, const Rect&, const Rect&) override {}

@@ -24,15 +24,46 @@ inline constexpr WindowId kNoSuccess{~std::uintptr_t{0}};
 
 struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
+  [[nodiscard]] int Width() const { return right - left; }
+  [[nodiscard]] int Height() const { return bottom - top; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
 enum class ShowCommand {
   Hide,
-  Show,
-  ShowNormal,
-  ShowNoActivate,  // shown as it is, neither activated nor brought forward
+  Show,             // shown as it is (minimized, maximized or neither), and activated
+  ShowNormal,       // restored from minimized or maximized, and activated
+  ShowNoActivate,   // shown as it is, neither activated nor brought forward
+  RestoreNoActivate,  // restored from minimized or maximized, not activated
+  ShowMaximized,    // maximized, and activated
 };
+
+// The state a top-level window shows in, kept while it is hidden.
+enum class WindowState { Normal, Minimized, Maximized };
+
+// Where and how a top-level window shows, as the system keeps it for every top-level window,
+// shown or hidden.
+struct WindowPlacement {
+  WindowState state = WindowState::Normal;
+  // Where it goes when neither minimized nor maximized. As the system gives it: in workspace
+  // coordinates, whose origin is the top left of the primary monitor's work area, unless the
+  // window is a tool window, whose is in screen coordinates.
+  Rect normal;
+  // A minimized window that was maximized before: restored, it is maximized again.
+  bool restoresMaximized = false;
+  friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// A display monitor, in screen coordinates: all of it, and its work area (what task bars and
+// docked bars leave of it). The primary monitor's top left is the origin.
+struct MonitorArea {
+  Rect whole;
+  Rect work;
+  friend bool operator==(const MonitorArea&, const MonitorArea&) = default;
+};
+
+// Which monitor is given for a rectangle no monitor shows any part of.
+enum class OffScreen { NoMonitor, NearestMonitor };
 
 namespace style {
 inline constexpr std::uint32_t Child = 0x40000000;      // WS_CHILD
@@ -88,6 +119,11 @@ class IDesktop {
   // Full path of the executable of the window's process (ANSI); empty when it cannot be told.
   [[nodiscard]] virtual std::string ExePathOf(WindowId window) const = 0;
   [[nodiscard]] virtual Rect WindowRect(WindowId window) const = 0;
+  // Nothing for no window. A read: it never waits on the window's program.
+  [[nodiscard]] virtual std::optional<WindowPlacement> PlacementOf(WindowId window) const = 0;
+  // The monitor that shows the largest part of the rectangle; for one that no monitor shows,
+  // nothing or the nearest monitor, as asked.
+  [[nodiscard]] virtual std::optional<MonitorArea> MonitorOf(const Rect& rect, OffScreen offScreen) const = 0;
   [[nodiscard]] virtual WindowId FindTopLevel(std::string_view className) const = 0;
   [[nodiscard]] virtual WindowId FindChild(WindowId parent, std::string_view className) const = 0;
   // Every top-level window, in the platform's enumeration order.
@@ -115,6 +151,10 @@ class IDesktop {
   // Asks to be told once the window's thread has taken the requests made to it so far. Nothing
   // waits: the answer is read from the receipt whenever it is wanted.
   [[nodiscard]] virtual std::unique_ptr<IReceipt> RequestReceipt(WindowId window) = 0;
+  // Moves and sizes a window (in screen coordinates), neither activating it nor changing its place
+  // in the z-order nor showing it. A window neither minimized nor maximized takes the rectangle as
+  // its normal place; a minimized or maximized one only moves, its normal place stays.
+  virtual void MoveTo(WindowId window, const Rect& rect) = 0;
   virtual void PostSysCommand(WindowId window, unsigned command) = 0;
   virtual void SetForeground(WindowId window) = 0;
   // The caption zoom between two rectangles, on behalf of the window.

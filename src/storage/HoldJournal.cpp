@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/Trace.h"
+#include "trayer/Placement.h"
 
 namespace wrenfold {
 namespace {
@@ -185,18 +186,20 @@ int HoldJournal::Replay() {
     auto& desktop = desktop_;
     const WindowId owner = record.Owner;
     if (owner && owner != window && desktop.IsWindow(owner) && desktop.ProcessIdOf(owner) == record.ProcessId) {
-      // As with the window below: a visible owner may still have our hide in its queue.
-      desktop.Show(owner, desktop.IsVisible(owner) ? ShowCommand::ShowNoActivate : ShowCommand::ShowNormal);
+      // Whether it shows or not: as with the window below, a visible owner may still have our
+      // hide in its queue.
+      ShowAsPutAway(desktop, owner, Activation::Leave);
     }
     if (!desktop.IsVisible(window)) {
-      desktop.Show(window, ShowCommand::Show);
-      if (desktop.IsIconic(window)) desktop.PostSysCommand(window, syscommand::Restore);
+      // As every way back brings a window back: as it went, where it can be seen.
+      ShowAsPutAway(desktop, window, Activation::Activate);
       ++shown;
       Trace([&] { return "journal shown window=" + HexOf(window.value); });
     } else {
       // It looks visible, but our hide may still wait in its queue (its program was busy when we
-      // died): a show sent now lands after it. To a window that is really showing it does nothing.
-      desktop.Show(window, ShowCommand::ShowNoActivate);
+      // died): a show sent now lands after it. To a window that is really showing, where it can
+      // be seen and not minimized, it does nothing.
+      ShowAsPutAway(desktop, window, Activation::Leave);
     }
   }
   records_.clear();

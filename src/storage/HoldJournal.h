@@ -49,8 +49,9 @@ class HoldJournal final : public IHoldJournal {
   [[nodiscard]] const std::string& Path() const { return path_; }
 
   // Start-up, before anything is put away: every window a previous run left hidden that is still
-  // the same window (same process, same class) and still hidden is shown again, with its owner;
-  // then the journal is emptied. Gives the number of windows shown.
+  // the same window (same process, same class) and still hidden is shown again, with its owner, as
+  // every way back shows it (in the state it went in, where a monitor shows it); then the journal is
+  // emptied. Gives the number of windows shown.
   [[nodiscard]] int Replay();
 
  private:

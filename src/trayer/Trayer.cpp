@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Trace.h"
+#include "trayer/Placement.h"
 #include "trayer/WindowHelpers.h"
 
 namespace wrenfold {
@@ -215,16 +216,15 @@ bool HeldWindows::BringBack(HeldWindow& container) {
     if (container.WindowHide && desktop_->IsWindow(window)) desktop_->Show(window, ShowCommand::ShowNoActivate);
     const bool ownerHidden = OwnerDiffers(container) && desktop_->IsWindow(container.Owner) &&
                              (container.OwnerHide || !desktop_->IsVisible(container.Owner));
-    if (ownerHidden) desktop_->Show(container.Owner, ShowCommand::ShowNoActivate);
+    if (ownerHidden) ShowAsPutAway(*desktop_, container.Owner, Activation::Leave);
   } else {
     // Hidden, or our hide still on its way: the show is sent either way, and being the later
-    // request, it wins.
+    // request, it wins. Each comes back as it went, where it can be seen.
     Animate(window, false);
     if (OwnerDiffers(container) && desktop_->IsWindow(container.Owner)) {
-      desktop_->Show(container.Owner, ShowCommand::ShowNormal);
+      ShowAsPutAway(*desktop_, container.Owner, Activation::Leave);
     }
-    desktop_->Show(window, ShowCommand::Show);
-    if (desktop_->IsIconic(window)) desktop_->PostSysCommand(window, syscommand::Restore);
+    ShowAsPutAway(*desktop_, window, Activation::Activate);
     desktop_->SetForeground(window);
     shown = true;
   }
@@ -255,9 +255,9 @@ void HeldWindows::ShowAllNow() noexcept {
     if (!container) continue;
     try {
       if (OwnerDiffers(*container) && desktop_->IsWindow(container->Owner)) {
-        desktop_->Show(container->Owner, ShowCommand::Show);
+        ShowAsPutAway(*desktop_, container->Owner, Activation::Leave);
       }
-      desktop_->Show(container->Window, ShowCommand::Show);
+      ShowAsPutAway(*desktop_, container->Window, Activation::Activate);
     } catch (...) {
       // As many as we can.
     }

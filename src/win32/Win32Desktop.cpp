@@ -12,6 +12,7 @@ namespace {
 std::wstring WidenAscii(std::string_view text) { return {text.begin(), text.end()}; }
 
 RECT ToRect(const Rect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+Rect FromRect(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
 
 BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
   reinterpret_cast<std::vector<WindowId>*>(param)->push_back(ToWindowId(window));
@@ -101,7 +102,36 @@ std::string Win32Desktop::ExePathOf(WindowId window) const { return win32::Proce
 Rect Win32Desktop::WindowRect(WindowId window) const {
   RECT rect{};
   if (!::GetWindowRect(ToHwnd(window), &rect)) return {};
-  return {rect.left, rect.top, rect.right, rect.bottom};
+  return FromRect(rect);
+}
+
+std::optional<WindowPlacement> Win32Desktop::PlacementOf(WindowId window) const {
+  // Read from what the window manager keeps: no message goes to the window.
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!::GetWindowPlacement(ToHwnd(window), &placement)) return std::nullopt;
+  WindowPlacement result;
+  switch (placement.showCmd) {
+    case SW_SHOWMINIMIZED: result.state = WindowState::Minimized; break;
+    case SW_SHOWMAXIMIZED: result.state = WindowState::Maximized; break;
+    default: result.state = WindowState::Normal; break;
+  }
+  result.normal = FromRect(placement.rcNormalPosition);  // workspace coordinates, as given
+  // The flag means something only for a minimized window (this Wine keeps it set on one restored
+  // to maximized).
+  result.restoresMaximized =
+      result.state == WindowState::Minimized && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
+  return result;
+}
+
+std::optional<MonitorArea> Win32Desktop::MonitorOf(const Rect& rect, OffScreen offScreen) const {
+  const RECT place = ToRect(rect);
+  const HMONITOR monitor =
+      ::MonitorFromRect(&place, offScreen == OffScreen::NoMonitor ? MONITOR_DEFAULTTONULL : MONITOR_DEFAULTTONEAREST);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (monitor == nullptr || !::GetMonitorInfoW(monitor, &info)) return std::nullopt;
+  return MonitorArea{FromRect(info.rcMonitor), FromRect(info.rcWork)};
 }
 
 WindowId Win32Desktop::FindTopLevel(std::string_view className) const {
@@ -151,6 +181,8 @@ void Win32Desktop::Show(WindowId window, ShowCommand command) {
     case ShowCommand::Show: how = SW_SHOW; break;
     case ShowCommand::ShowNormal: how = SW_SHOWNORMAL; break;
     case ShowCommand::ShowNoActivate: how = SW_SHOWNA; break;
+    case ShowCommand::RestoreNoActivate: how = SW_SHOWNOACTIVATE; break;
+    case ShowCommand::ShowMaximized: how = SW_SHOWMAXIMIZED; break;
   }
   // Async: a window of another thread gets the request queued and we go on.
   ::ShowWindowAsync(ToHwnd(window), how);
@@ -168,6 +200,13 @@ std::unique_ptr<IReceipt> Win32Desktop::RequestReceipt(WindowId window) {
     Receipts()[number] = ReceiptState::Unavailable;  // a window gone, or one we may not message
   }
   return receipt;
+}
+
+void Win32Desktop::MoveTo(WindowId window, const Rect& rect) {
+  // Async: a window of another thread gets the move queued behind our earlier requests, and we go
+  // on; SetWindowPlacement would wait for that thread's answers.
+  ::SetWindowPos(ToHwnd(window), nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                 SWP_ASYNCWINDOWPOS | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Desktop::PostSysCommand(WindowId window, unsigned command) {

@@ -10,8 +10,8 @@ namespace wrenfold::win32 {
 [[nodiscard]] inline WindowId ToWindowId(HWND window) { return WindowId{reinterpret_cast<std::uintptr_t>(window)}; }
 
 // The desktop as the Windows API shows it. Nothing here waits on another program's window:
-// titles come from the window manager's copy, requests are posted, receipts come back as
-// messages to our thread.
+// titles come from the window manager's copy, placements and monitors are read, requests are
+// posted, receipts come back as messages to our thread.
 class Win32Desktop final : public IDesktop {
  public:
   [[nodiscard]] bool IsWindow(WindowId window) const override;
@@ -25,6 +25,8 @@ class Win32Desktop final : public IDesktop {
   [[nodiscard]] std::u16string Title(WindowId window) const override;
   [[nodiscard]] std::string ExePathOf(WindowId window) const override;
   [[nodiscard]] Rect WindowRect(WindowId window) const override;
+  [[nodiscard]] std::optional<WindowPlacement> PlacementOf(WindowId window) const override;
+  [[nodiscard]] std::optional<MonitorArea> MonitorOf(const Rect& rect, OffScreen offScreen) const override;
   [[nodiscard]] WindowId FindTopLevel(std::string_view className) const override;
   [[nodiscard]] WindowId FindChild(WindowId parent, std::string_view className) const override;
   [[nodiscard]] std::vector<WindowId> TopLevelWindows() const override;
@@ -36,6 +38,7 @@ class Win32Desktop final : public IDesktop {
 
   void Show(WindowId window, ShowCommand command) override;
   [[nodiscard]] std::unique_ptr<IReceipt> RequestReceipt(WindowId window) override;
+  void MoveTo(WindowId window, const Rect& rect) override;
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
   [[nodiscard]] WindowId Foreground() const override;

@@ -123,7 +123,7 @@ def _run_probe(args, desktop, timeout):
     return done
 
 
-_LIST_COMMANDS = ("windows", "children", "tray-icons", "tools", "items", "icon-pixels")
+_LIST_COMMANDS = ("windows", "children", "tray-icons", "tools", "items", "icon-pixels", "monitors")
 
 
 def probe(*args, desktop=None, timeout=None):
@@ -572,6 +572,14 @@ class WineDesktop:
             return None
         left, top, right, bottom = icon["rect"]
         return (left + right) // 2, (top + bottom) // 2
+
+    def monitors(self):
+        """The display monitors as the system has them: rect and work (its work area), primary."""
+        return self.probe("monitors")
+
+    def move(self, hwnd, x, y):
+        """Moves a window to a desktop point, as its program may, without showing or activating it."""
+        return self.probe("move", hwnd, x, y)
 
     def post(self, hwnd, message, wparam=0, lparam=0):
         return self.probe("post", hwnd, message, wparam, lparam)

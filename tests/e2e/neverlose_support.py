@@ -16,6 +16,7 @@ TEST_WINDOW = "WrenfoldTestWindow"
 HANG = 0x8000               # WM_APP: the test window's thread stops pumping for good
 BUSY_NOW = 0x8002           # WM_APP + 2: it sleeps its --busy time now
 BUSY_AFTER_HITTEST = 0x8003  # WM_APP + 3: it sleeps right after its next caption-button hit test
+LOG_PLACEMENT = 0x8005      # WM_APP + 5: it logs its placement as its own process sees it
 WM_CLOSE = 0x0010
 EXIT = "Exit Wrenfold"
 HIDE_ALL = "Hide all windows to tray"
@@ -92,6 +93,17 @@ class TestWindows:
         if not self.log.exists():
             return []
         return [line for line in self.log.read_text().splitlines() if re.match(pattern, line)]
+
+    def placement(self, hwnd):
+        """The window's placement as its own process reads it (show, flags, normal), asked of it now: this
+        Wine tells other processes only the window's rectangle."""
+        before = len(self.log_lines(rf"^placement window={hwnd} "))
+        self.desk.post(hwnd, LOG_PLACEMENT)
+        line = wait_for(lambda: self.log_lines(rf"^placement window={hwnd} ")[before:], 10, 0.1,
+                        "the test window did not log its placement")[0]
+        fields = dict(field.split("=", 1) for field in line.split()[1:])
+        return {"show": int(fields["show"]), "flags": int(fields["flags"]),
+                "normal": [int(n) for n in fields["normal"].split(",")]}
 
     def busy_spells(self):
         """(from, to) ticks of every busy spell that has ended."""

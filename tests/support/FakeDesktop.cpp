@@ -74,6 +74,68 @@ Rect FakeDesktop::WindowRect(WindowId window) const {
   return w ? w->rect : Rect{};
 }
 
+namespace {
+
+Rect NormalOf(const FakeWindow& window) { return window.normal.value_or(window.rect); }
+
+long long Overlap(const Rect& a, const Rect& b) {
+  const long long width = std::min(a.right, b.right) - std::max(a.left, b.left);
+  const long long height = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+  return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The square of the distance between two rectangles: 0 when they touch or overlap.
+long long Distance(const Rect& a, const Rect& b) {
+  const long long dx = std::max({0, b.left - a.right, a.left - b.right});
+  const long long dy = std::max({0, b.top - a.bottom, a.top - b.bottom});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+std::optional<WindowPlacement> FakeDesktop::PlacementOf(WindowId window) const {
+  const auto* w = Find(window);
+  if (!w) return std::nullopt;
+  WindowPlacement placement;
+  placement.state = w->iconic ? WindowState::Minimized : w->maximized ? WindowState::Maximized : WindowState::Normal;
+  placement.normal = NormalOf(*w);
+  placement.restoresMaximized = w->iconic && w->restoresMaximized;
+  if (placementsAsWine && w->processId != ownProcessId) {
+    placement.normal = w->rect;
+    placement.restoresMaximized = false;
+    return placement;
+  }
+  if (!(w->exStyle & style::ToolWindow)) {
+    // Workspace coordinates: from the top left of the primary monitor's work area.
+    const auto primary = std::find_if(monitors.begin(), monitors.end(), [](const MonitorArea& m) {
+      return m.whole.left <= 0 && 0 < m.whole.right && m.whole.top <= 0 && 0 < m.whole.bottom;
+    });
+    if (primary != monitors.end()) {
+      Rect& normal = placement.normal;
+      normal = {normal.left - primary->work.left, normal.top - primary->work.top, normal.right - primary->work.left,
+                normal.bottom - primary->work.top};
+    }
+  }
+  return placement;
+}
+
+std::optional<MonitorArea> FakeDesktop::MonitorOf(const Rect& rect, OffScreen offScreen) const {
+  const MonitorArea* best = nullptr;
+  long long largest = 0;
+  for (const auto& monitor : monitors) {
+    const long long overlap = Overlap(rect, monitor.whole);
+    if (overlap > largest) {
+      largest = overlap;
+      best = &monitor;
+    }
+  }
+  if (best) return *best;
+  if (offScreen == OffScreen::NoMonitor || monitors.empty()) return std::nullopt;
+  return *std::min_element(monitors.begin(), monitors.end(), [&](const MonitorArea& a, const MonitorArea& b) {
+    return Distance(rect, a.whole) < Distance(rect, b.whole);
+  });
+}
+
 WindowId FakeDesktop::FindTopLevel(std::string_view className) const {
   for (const auto& [id, w] : windows_) {
     if (w.className == className && !(w.style & style::Child)) return WindowId{id};
@@ -138,6 +200,7 @@ void FakeDesktop::Pump(WindowId window) {
 
 void FakeDesktop::Take(WindowId window, const Request& request) {
   if (request.show) Apply(window, *request.show);
+  if (request.move) ApplyMove(window, *request.move);
   if (request.receipt) {
     *request.receipt = IsWindow(window) && Find(window)->visible ? ReceiptState::TakenShown : ReceiptState::TakenHidden;
   }
@@ -181,11 +244,12 @@ void FakeDesktop::PumpAll() {
 bool FakeDesktop::HasPendingRequests(WindowId window) const {
   const auto found = pending_.find(window.value);
   return found != pending_.end() &&
-         std::any_of(found->second.begin(), found->second.end(), [](const Request& r) { return r.show.has_value(); });
+         std::any_of(found->second.begin(), found->second.end(),
+                     [](const Request& r) { return r.show.has_value() || r.move.has_value(); });
 }
 
 void FakeDesktop::Show(WindowId window, ShowCommand command) {
-  static constexpr const char* kNames[] = {"hide", "show", "shownormal", "showna"};
+  static constexpr const char* kNames[] = {"hide", "show", "shownormal", "showna", "restorena", "showmaximized"};
   calls.push_back(std::string(kNames[static_cast<int>(command)]) + " " + Hex(window));
   if (RunsAboveUs(window)) return;  // refused
   if (ShowsWait(window)) {
@@ -198,10 +262,66 @@ void FakeDesktop::Show(WindowId window, ShowCommand command) {
 void FakeDesktop::Apply(WindowId window, ShowCommand command) {
   auto found = windows_.find(window.value);
   if (found == windows_.end()) return;
-  found->second.visible = command != ShowCommand::Hide || found->second.showsItselfWhenHidden;
-  if (command == ShowCommand::ShowNormal) found->second.iconic = false;
+  FakeWindow& w = found->second;
+  w.visible = command != ShowCommand::Hide || w.showsItselfWhenHidden;
+  const auto maximize = [&] {
+    // On the monitor of its normal place. One maximized already stays where it is, as under Wine:
+    // nothing here may count on a maximize to bring a window back onto a monitor.
+    if (w.maximized) return;
+    w.normal = NormalOf(w);
+    w.iconic = false;
+    w.maximized = true;
+    w.restoresMaximized = false;
+    if (const auto monitor = MonitorOf(*w.normal, OffScreen::NearestMonitor)) w.rect = monitor->work;
+  };
+  switch (command) {
+    case ShowCommand::ShowNormal:
+    case ShowCommand::RestoreNoActivate:
+      // A restore: from minimized to what it was before (maximized, when it restores to
+      // maximized), from maximized to its normal place.
+      if (w.iconic && w.restoresMaximized) {
+        maximize();
+      } else if (w.iconic || w.maximized) {
+        w.iconic = false;
+        w.maximized = false;
+        w.rect = NormalOf(w);
+        w.normal.reset();
+      }
+      break;
+    case ShowCommand::ShowMaximized:
+      maximize();
+      break;
+    default:
+      break;
+  }
   // As on the real desktop, a show that activates puts the window in front when it lands.
-  if (command == ShowCommand::Show || command == ShowCommand::ShowNormal) foreground = window;
+  if (command == ShowCommand::Show || command == ShowCommand::ShowNormal || command == ShowCommand::ShowMaximized) {
+    foreground = window;
+  }
+}
+
+void FakeDesktop::MoveTo(WindowId window, const Rect& rect) {
+  calls.push_back("move " + Hex(window) + " to " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                  std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+  if (ShowsWait(window)) {
+    pending_[window.value].push_back({std::nullopt, nullptr, rect});
+    return;
+  }
+  ApplyMove(window, rect);
+}
+
+void FakeDesktop::ApplyMove(WindowId window, const Rect& rect) {
+  auto found = windows_.find(window.value);
+  if (found == windows_.end()) return;
+  FakeWindow& w = found->second;
+  // A minimized or maximized window only moves; its normal place stays. Any other takes the
+  // rectangle as its normal place.
+  if (w.iconic || w.maximized) {
+    if (!w.normal) w.normal = w.rect;
+  } else {
+    w.normal.reset();
+  }
+  w.rect = rect;
 }
 
 void FakeDesktop::PostSysCommand(WindowId window, unsigned command) {

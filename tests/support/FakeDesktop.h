@@ -28,6 +28,13 @@ struct FakeWindow {
   // Its program shows it again right as it takes a hide, before it answers anything else.
   bool showsItselfWhenHidden = false;
   bool cloaked = false;
+  // Maximized: `rect` covers a monitor's work area. Never together with `iconic`.
+  bool maximized = false;
+  // Where it goes when neither minimized nor maximized, in screen coordinates; `rect` when not
+  // given.
+  std::optional<Rect> normal;
+  // Minimized from maximized: restored, it is maximized again.
+  bool restoresMaximized = false;
 };
 
 // An in-memory desktop: windows with their state, and the list of requests made to them.
@@ -49,6 +56,11 @@ class FakeDesktop final : public IDesktop {
   [[nodiscard]] std::u16string Title(WindowId window) const override;
   [[nodiscard]] std::string ExePathOf(WindowId window) const override;
   [[nodiscard]] Rect WindowRect(WindowId window) const override;
+  // As Windows gives it: the normal place in workspace coordinates unless a tool window's.
+  [[nodiscard]] std::optional<WindowPlacement> PlacementOf(WindowId window) const override;
+  // By Windows' rule: the monitor with the largest part of the rectangle, the first of equals; for
+  // a rectangle none shows, nothing or the one at the least distance.
+  [[nodiscard]] std::optional<MonitorArea> MonitorOf(const Rect& rect, OffScreen offScreen) const override;
   [[nodiscard]] WindowId FindTopLevel(std::string_view className) const override;
   [[nodiscard]] WindowId FindChild(WindowId parent, std::string_view className) const override;
   [[nodiscard]] std::vector<WindowId> TopLevelWindows() const override;
@@ -62,6 +74,8 @@ class FakeDesktop final : public IDesktop {
   // Answered when the window's thread takes the requests before it: at once for a window that is
   // not busy, at its next Pump otherwise.
   [[nodiscard]] std::unique_ptr<IReceipt> RequestReceipt(WindowId window) override;
+  // Waits, as shows do, for a busy window's thread.
+  void MoveTo(WindowId window, const Rect& rect) override;
   void PostSysCommand(WindowId window, unsigned command) override;
   void SetForeground(WindowId window) override;
   [[nodiscard]] WindowId Foreground() const override { return foreground; }
@@ -80,18 +94,28 @@ class FakeDesktop final : public IDesktop {
   void PumpAll();
   [[nodiscard]] bool HasPendingRequests(WindowId window) const;
 
+  // Placements of other processes' windows as Wine gives them: the window's rectangle as its
+  // normal place, and no flags.
+  bool placementsAsWine = false;
+
   // In what order a thread takes what waits for it. Windows: sent messages (receipts) before
   // posted ones (ShowWindowAsync's show and hide); Wine sends both, so they come in the order made.
   enum class Order { Wine, Windows };
   Order order = Order::Wine;
+
+  // The display monitors, the primary one (at the origin) first: a full-HD screen with a task
+  // bar at the bottom unless a test says otherwise. A test may take one away or change one, as
+  // unplugging a monitor or changing the resolution does.
+  std::vector<MonitorArea> monitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}};
 
   static constexpr WindowId kDesktop{0x10};
   std::uint32_t ownProcessId = 1;
   // Start times by process id; a process not listed started at 1000 times its id, and one listed
   // with nothing has ended.
   std::map<std::uint32_t, std::optional<std::uint64_t>> processCreated;
-  // "hide 0x101", "show 0x101", "shownormal 0x100", "restore 0x101", "minimize 0x101", "close 0x101",
-  // "foreground 0x101", "animate 0x101": requests in the order they were made.
+  // "hide 0x101", "show 0x101", "shownormal 0x100", "showna 0x101", "restorena 0x101",
+  // "showmaximized 0x101", "move 0x101 to 10,20,410,320", "restore 0x101", "minimize 0x101",
+  // "close 0x101", "foreground 0x101", "animate 0x101": requests in the order they were made.
   std::vector<std::string> calls;
   WindowId foreground;
   // Whether the held windows' list was busy at each question about a window's executable, as
@@ -111,12 +135,15 @@ class FakeDesktop final : public IDesktop {
 
  private:
   const FakeWindow* Find(WindowId window) const;
-  // What a busy window's thread has yet to take, in order: a show command, or a receipt to answer.
+  // What a busy window's thread has yet to take, in order: a show command, a move, or a receipt
+  // to answer.
   struct Request {
     std::optional<ShowCommand> show;
     std::shared_ptr<ReceiptState> receipt;
+    std::optional<Rect> move;
   };
   void Apply(WindowId window, ShowCommand command);
+  void ApplyMove(WindowId window, const Rect& rect);
   void Take(WindowId window, const Request& request);
   std::map<std::uintptr_t, FakeWindow> windows_;
   [[nodiscard]] bool ShowsWait(WindowId window) const {

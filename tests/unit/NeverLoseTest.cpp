@@ -138,7 +138,7 @@ TEST_F(NeverLoseTest, AWindowThatShowsItselfBetweenTwoWatchPassesIsSeenHoweverSh
       // A window that came back by itself keeps the front where it is; an owner that showed
       // brings its window back as a click on the icon would.
       const std::vector<std::string> expected =
-          c.owner ? std::vector<std::string>{"shownormal " + Hex(owner), "show " + Hex(window),
+          c.owner ? std::vector<std::string>{"showna " + Hex(owner), "show " + Hex(window),
                                              "foreground " + Hex(window)}
                   : std::vector<std::string>{"showna " + Hex(owner)};
       EXPECT_EQ(t.desktop.calls, expected);
@@ -356,9 +356,12 @@ TEST_F(JournalTest, StartUpShowsOnlyTheVeryWindowsAnEarlierRunLeftHidden) {
       {vanished, {}, 40, 40000, "Edit", TrayingDestination::Tray},
   });
   EXPECT_EQ(journal.Replay(), 3);  // the windows that were hidden
-  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"show " + Hex(hidden), "shownormal " + Hex(owner),
-                                                     "show " + Hex(owned), "show " + Hex(iconic),
-                                                     "restore " + Hex(iconic), "showna " + Hex(shownMeanwhile)}));
+  // As every way back: each in the state it went in, an owner without being put in front, a
+  // minimized one restored.
+  EXPECT_EQ(desktop.calls, (std::vector<std::string>{"show " + Hex(hidden), "showna " + Hex(owner),
+                                                     "show " + Hex(owned), "shownormal " + Hex(iconic),
+                                                     "showna " + Hex(shownMeanwhile)}));
+  EXPECT_FALSE(desktop.IsIconic(iconic));
   EXPECT_FALSE(desktop.IsVisible(otherProcess) || desktop.IsVisible(restarted) || desktop.IsVisible(otherClass));
   EXPECT_EQ(files.files.at(kPath), "");
   EXPECT_TRUE(journal.Records().empty());

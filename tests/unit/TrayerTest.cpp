@@ -93,9 +93,10 @@ TEST_F(TrayerTest, RestoreWindowShowsTheOwnerThenTheWindowRestoresAndBringsItFor
     EXPECT_EQ(trayer.RestoreWindow(window), window);
     ways.calls = nullptr;
     const std::string wayBackGone = destination == TrayingDestination::Hide ? "entry gone C:\\find.exe" : "icon gone C:\\find.exe";
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"shownormal " + Hex(owner), "show " + Hex(window),
-                                                     "restore " + Hex(window), "foreground " + Hex(window),
-                                                     wayBackGone}));
+    // The owner as it was, left in the back; the window, minimized when it went, restored.
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"showna " + Hex(owner), "shownormal " + Hex(window),
+                                                     "foreground " + Hex(window), wayBackGone}));
+    EXPECT_FALSE(desktop.IsIconic(window));
     EXPECT_TRUE(ways.entries.empty() && ways.icons.empty());
     EXPECT_EQ(trayer.ContainerCount(), 0);
     EXPECT_EQ(trayer.RestoreWindow(window), kNoSuccess);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "WinTestSupport.h"
+#include "trayer/Placement.h"
 #include "trayer/WindowHelpers.h"
 #include "win32/Win32Desktop.h"
 #include "win32/NotificationArea.h"
@@ -343,7 +344,154 @@ TEST(Win32Desktop, NothingWaitsOnAHungWindow) {
   EXPECT_LT(took([&] { desktop.Show(ToWindowId(foreign.Window()), ShowCommand::Hide); }), 200);
   EXPECT_LT(took([&] { desktop.PostSysCommand(ToWindowId(foreign.Window()), syscommand::Minimize); }), 200);
   EXPECT_LT(took([&] { desktop.Show(ToWindowId(foreign.Window()), ShowCommand::ShowNormal); }), 200);
+  EXPECT_LT(took([&] { (void)desktop.PlacementOf(ToWindowId(foreign.Window())); }), 200);
+  EXPECT_LT(took([&] { desktop.MoveTo(ToWindowId(foreign.Window()), {-5000, -5000, -4000, -4000}); }), 200);
+  // Brought back from off every monitor: a placement read, moves and shows asked, none waited for.
+  EXPECT_LT(took([&] { ShowAsPutAway(desktop, ToWindowId(foreign.Window()), Activation::Activate); }), 200);
   EXPECT_TRUE(desktop.IsWindow(ToWindowId(foreign.Window())));
+}
+
+// ---- Placements and monitors.
+
+[[nodiscard]] Rect FromRect(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+// The system's own answers, to hold the adapter's against.
+[[nodiscard]] MonitorArea SystemMonitor(HMONITOR monitor) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  EXPECT_TRUE(::GetMonitorInfoW(monitor, &info));
+  return {FromRect(info.rcMonitor), FromRect(info.rcWork)};
+}
+
+[[nodiscard]] WINDOWPLACEMENT SystemPlacement(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  EXPECT_TRUE(::GetWindowPlacement(window, &placement));
+  return placement;
+}
+
+// A rectangle beyond the right of every monitor, by the system's own measure of the desktop.
+[[nodiscard]] Rect BeyondEveryMonitor(int width, int height) {
+  const int right = ::GetSystemMetrics(SM_XVIRTUALSCREEN) + ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {right + 2000, top + 100, right + 2000 + width, top + 100 + height};
+}
+
+TEST(Win32Desktop, PlacementsAndMonitorsAreTheSystemsOwn) {
+  win32::Win32Desktop desktop;
+  OurWindow window(L"placed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, nullptr, kPlainClass, {60, 70, 460, 370});
+  ASSERT_NE(window.Handle(), nullptr);
+  const WINDOWPLACEMENT normal = SystemPlacement(window.Handle());
+
+  const auto placement = [&] { return desktop.PlacementOf(window.Id()).value_or(WindowPlacement{}); };
+  const Rect normalPlace = FromRect(normal.rcNormalPosition);
+  EXPECT_EQ(placement(), (WindowPlacement{WindowState::Normal, normalPlace, false}));
+  // Each state; a window minimized from maximized restores to maximized.
+  const struct {
+    int show;
+    WindowPlacement expected;
+  } steps[] = {
+      {SW_MAXIMIZE, {WindowState::Maximized, normalPlace, false}},
+      {SW_MINIMIZE, {WindowState::Minimized, normalPlace, true}},
+      {SW_RESTORE, {WindowState::Maximized, normalPlace, false}},
+      {SW_RESTORE, {WindowState::Normal, normalPlace, false}},
+      {SW_MINIMIZE, {WindowState::Minimized, normalPlace, false}},
+      {SW_HIDE, {WindowState::Minimized, normalPlace, false}},  // kept while hidden
+  };
+  for (const auto& step : steps) {
+    ::ShowWindow(window.Handle(), step.show);
+    const WINDOWPLACEMENT system = SystemPlacement(window.Handle());
+    const auto read = placement();
+    EXPECT_EQ(read.state, step.expected.state) << "show " << step.show << ", system's " << system.showCmd;
+    EXPECT_EQ(read.normal, FromRect(system.rcNormalPosition)) << "show " << step.show;
+    EXPECT_EQ(read.normal, step.expected.normal) << "show " << step.show;
+    // The flag counts only for a minimized window, whatever else the system leaves in it.
+    EXPECT_EQ(read.restoresMaximized, step.expected.restoresMaximized) << "show " << step.show;
+    if (read.state == WindowState::Minimized) {
+      EXPECT_EQ(read.restoresMaximized, (system.flags & WPF_RESTORETOMAXIMIZED) != 0) << "show " << step.show;
+    }
+  }
+  ::ShowWindow(window.Handle(), SW_RESTORE);
+
+  // Monitors: the one that shows a window, and for a rectangle no monitor shows, none or the nearest.
+  const Rect place = desktop.WindowRect(window.Id());
+  const RECT placeRect{place.left, place.top, place.right, place.bottom};
+  const auto showing = desktop.MonitorOf(place, OffScreen::NoMonitor);
+  ASSERT_TRUE(showing.has_value());
+  EXPECT_EQ(*showing, SystemMonitor(::MonitorFromRect(&placeRect, MONITOR_DEFAULTTONULL)));
+  EXPECT_EQ(showing, desktop.MonitorOf(place, OffScreen::NearestMonitor));
+  const Rect away = BeyondEveryMonitor(400, 300);
+  const RECT awayRect{away.left, away.top, away.right, away.bottom};
+  ASSERT_EQ(::MonitorFromRect(&awayRect, MONITOR_DEFAULTTONULL), nullptr);
+  EXPECT_FALSE(desktop.MonitorOf(away, OffScreen::NoMonitor).has_value());
+  EXPECT_EQ(desktop.MonitorOf(away, OffScreen::NearestMonitor),
+            SystemMonitor(::MonitorFromRect(&awayRect, MONITOR_DEFAULTTONEAREST)));
+
+  const WindowId gone = window.Id();
+  window.Destroy();
+  EXPECT_FALSE(desktop.PlacementOf(gone).has_value());
+}
+
+TEST(Win32DesktopHelpers, AWindowOfAnotherProcessComesBackAsItWentAndOnAMonitor) {
+  win32::Win32Desktop desktop;
+  const ForeignWindow foreign(200, 150);
+  ASSERT_NE(foreign.Window(), nullptr) << "wftestwindow.exe did not show its window";
+  const HWND hwnd = foreign.Window();
+  const WindowId window = ToWindowId(hwnd);
+  const Rect start = desktop.WindowRect(window);
+  // Its normal place in screen coordinates, as the system keeps it for the window.
+  const auto normalPlace = [&] {
+    return NormalPlaceOnScreen(desktop, window, desktop.PlacementOf(window).value_or(WindowPlacement{}));
+  };
+  const Rect startNormal = normalPlace();
+  EXPECT_EQ(startNormal, start);
+  const Rect away = BeyondEveryMonitor(start.Width(), start.Height());
+  const RECT awayRect{away.left, away.top, away.right, away.bottom};
+  const MonitorArea nearest = SystemMonitor(::MonitorFromRect(&awayRect, MONITOR_DEFAULTTONEAREST));
+
+  // Set up through the system's synchronous calls: the helper answers. Under Wine, maximizing and
+  // minimizing need a window manager, which this runner has none of (the normal place of a window
+  // minimized here comes back as its icon's); the end-to-end tests, inside Wine's virtual desktop,
+  // bring maximized and minimized windows back.
+  struct Case {
+    const char* what;
+    std::function<void()> put;  // the window's state as it is put away
+    std::function<void()> whileHidden;
+    bool normalMoved;  // its normal place was brought onto a monitor
+  };
+  const Case cases[] = {
+      {"normal", [] {}, nullptr, false},
+      {"normal, moved off every monitor while hidden", [] {},
+       [&] { ::SetWindowPos(hwnd, nullptr, away.left, away.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::ShowWindow(hwnd, SW_SHOWNORMAL);
+    ::SetWindowPos(hwnd, nullptr, start.left, start.top, start.Width(), start.Height(), SWP_NOZORDER);
+    c.put();
+    ::ShowWindow(hwnd, SW_HIDE);
+    if (c.whileHidden) c.whileHidden();
+    ASSERT_FALSE(::IsWindowVisible(hwnd));
+
+    ShowAsPutAway(desktop, window, Activation::Activate);
+    const bool settled = PumpUntil([&] {
+      return ::IsWindowVisible(hwnd) && !::IsIconic(hwnd) && !::IsZoomed(hwnd) &&
+             desktop.MonitorOf(desktop.WindowRect(window), OffScreen::NoMonitor).has_value();
+    }, 5000);
+    EXPECT_TRUE(settled) << "visible " << ::IsWindowVisible(hwnd) << ", minimized " << ::IsIconic(hwnd)
+                         << ", maximized " << ::IsZoomed(hwnd);
+    const Rect normal = normalPlace();
+    if (c.normalMoved) {
+      // Inside the work area of the monitor nearest to where it was, its size kept.
+      EXPECT_EQ(FitInto(normal, nearest.work), normal);
+      EXPECT_EQ(normal.Width(), start.Width());
+      EXPECT_EQ(normal.Height(), start.Height());
+    } else {
+      EXPECT_EQ(normal, startNormal);
+    }
+    EXPECT_EQ(desktop.WindowRect(window), normal);
+  }
 }
 
 // ---- Win32WaysBack: tray icons and menu entries.

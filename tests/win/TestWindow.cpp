@@ -28,6 +28,9 @@
 //   WM_APP + 2  the thread goes busy now
 //   WM_APP + 4  another window opens, a little lower right of the last, titled NAME N for the next
 //               number N
+//   WM_APP + 5  the window logs its placement as the system keeps it for its own process (Wine tells
+//               other processes only the window's rectangle): "placement window=HWND show=N
+//               flags=F normal=L,T,R,B", the normal place in workspace coordinates
 //   WM_APP + 3  the thread goes busy right after it has next answered a caption-button hit test
 //               that another thread asked (the hooks library asks on a press): the click is
 //               reported, and whatever the reporter then asks of the window waits for the spell.
@@ -49,6 +52,7 @@ constexpr UINT kHang = WM_APP;
 constexpr UINT kBusyNow = WM_APP + 2;
 constexpr UINT kBusyAfterHitTest = WM_APP + 3;
 constexpr UINT kOpenAnother = WM_APP + 4;
+constexpr UINT kLogPlacement = WM_APP + 5;
 
 long reshowAfter = 0;
 long busyFor = 3000;
@@ -118,6 +122,18 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       ::GetWindowRect(window, &place);
       MakeWindow(::GetModuleHandleW(nullptr), kClassName, baseTitle + L" " + std::to_wstring(windowsMade + 1),
                  place.left + 30, place.top + 30, nullptr);
+      return 0;
+    }
+    case kLogPlacement: {
+      WINDOWPLACEMENT placement{};
+      placement.length = sizeof placement;
+      ::GetWindowPlacement(window, &placement);
+      const RECT& normal = placement.rcNormalPosition;
+      char line[160];
+      std::snprintf(line, sizeof line, "placement window=%llu show=%u flags=%u normal=%ld,%ld,%ld,%ld",
+                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)), placement.showCmd,
+                    placement.flags, normal.left, normal.top, normal.right, normal.bottom);
+      Log(line);
       return 0;
     }
     case kBusyAfterHitTest:

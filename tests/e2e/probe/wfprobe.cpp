@@ -16,6 +16,8 @@
 //   wfprobe cursor [X Y [--timeout S]]
 //   wfprobe foreground
 //   wfprobe post|send HWND MSG WPARAM LPARAM
+//   wfprobe move HWND X Y   (moves a window as its program may, without showing or activating it)
+//   wfprobe monitors        (each display monitor: its rectangle and its work area)
 //   wfprobe wait-gone HWND [--timeout S]
 //   wfprobe wait-visible HWND 0|1 [--timeout S]
 //   wfprobe drive-type PATH
@@ -163,6 +165,7 @@ JsonObject Describe(HWND window) {
       .Bool("visible", ::IsWindowVisible(window))
       .Bool("enabled", ::IsWindowEnabled(window))
       .Bool("iconic", ::IsIconic(window))
+      .Bool("maximized", ::IsZoomed(window))
       .Raw("rect", RectJson(rect))
       .Raw("client", RectJson(ClientRectOnScreen(window)))
       .Int("owner", HandleNumber(::GetWindow(window, GW_OWNER)))
@@ -366,6 +369,36 @@ int MessageCommand(bool send, wchar_t** args) {
     return kExitNotFound;
   }
   JsonObject().Int("result", static_cast<long long>(result)).Print();
+  return kExitOk;
+}
+
+int MoveCommand(wchar_t** args) {
+  HWND window = WindowArg(args[0]);
+  const auto x = Number(args[1]);
+  const auto y = Number(args[2]);
+  if (!window || !x || !y) return kExitUsage;
+  const BOOL moved = ::SetWindowPos(window, nullptr, static_cast<int>(*x), static_cast<int>(*y), 0, 0,
+                                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+  JsonObject().Int("result", moved).Print();
+  return moved ? kExitOk : kExitNotFound;
+}
+
+int MonitorsCommand() {
+  ::EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (::GetMonitorInfoW(monitor, &info)) {
+          JsonObject()
+              .Raw("rect", RectJson(info.rcMonitor))
+              .Raw("work", RectJson(info.rcWork))
+              .Bool("primary", (info.dwFlags & MONITORINFOF_PRIMARY) != 0)
+              .Print();
+        }
+        return TRUE;
+      },
+      0);
   return kExitOk;
 }
 
@@ -795,7 +828,7 @@ int Usage() {
       "     | keys KEY... | type TEXT | cursor [X Y [--timeout S]]\n"
       "     | icon-pixels SIDE BACKGROUND FILE|application...\n"
       "     | foreground\n"
-      "     | post|send HWND MSG WPARAM LPARAM\n"
+      "     | post|send HWND MSG WPARAM LPARAM | move HWND X Y | monitors\n"
       "     | wait-gone HWND [--timeout S] | wait-visible HWND 0|1 [--timeout S] | drive-type PATH\n"
       "     | define-drive LETTER TYPE UNIX_FOLDER\n",
       stderr);
@@ -866,6 +899,11 @@ int Run(int argc, wchar_t** argv) {
     const int status = MessageCommand(command == L"send", argv + 2);
     return status == kExitUsage ? Usage() : status;
   }
+  if (command == L"move" && argc == 5) {
+    const int status = MoveCommand(argv + 2);
+    return status == kExitUsage ? Usage() : status;
+  }
+  if (command == L"monitors" && argc == 2) return MonitorsCommand();
   if (command == L"wait-gone" && positional(1)) {
     HWND window = WindowArg(argv[2]);
     const Options options(argc, argv, 3);
