@@ -82,7 +82,13 @@ class AllWindows(BulkCase):
                  "the window put away last is not in front")
 
     def test_hide_all_lists_entries_in_reverse_enumeration_order(self):
-        windows = self.start_test_windows(count=3)
+        self.start_test_windows(count=3)
+        # The desktop's order is settled once the window on top of it has come to the front: before
+        # then, the last one shown may still lie beneath the others for a moment (seen on a loaded
+        # machine).
+        windows = wait_for(lambda: (lambda found: found if found and self.desk.foreground().get("hwnd") == found[0]["hwnd"]
+                                    else None)([w for w in self.desk.windows() if w["class"] == TEST_WINDOW]),
+                           30, 0.3, "the test windows did not settle with the top one in front")
         order = [w["title"] for w in windows]
         self.wait_done(self.run_command(HIDE_ALL))
         items = self.program.open_menu_by_message()
