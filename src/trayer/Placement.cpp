@@ -46,24 +46,25 @@ void ShowAsPutAway(IDesktop& desktop, WindowId window, Activation activation) {
   }
   switch (placement->state) {
     case WindowState::Normal: {
+      // Shown first, and only then asked where it is: the show is on its way at once, and a window
+      // that shows where no monitor shows it is not seen before the move that follows it lands.
+      desktop.Show(window, asItIs);
       // Its own rectangle, not its normal place: a window snapped to a side of its monitor keeps
       // the place it had before as its normal place.
       const Rect place = desktop.WindowRect(window);
-      // Moved before it shows, so that it never shows where nobody sees it.
       if (!Shows(desktop, place)) desktop.MoveTo(window, FitInto(place, NearestWorkArea(desktop, place)));
-      desktop.Show(window, asItIs);
       return;
     }
     case WindowState::Maximized: {
       // A maximized window covers the work area of a monitor; its normal place, where it goes when
       // it is no longer maximized, is the one rectangle of its own, and it says on which monitor it
       // belongs. Both must show somewhere; then it is left as it is, restore place and all.
+      // Shown first, as a normal window is; one off every monitor is not seen before it is put
+      // right below.
+      desktop.Show(window, asItIs);
       const Rect normal = NormalPlaceOnScreen(desktop, window, *placement);
       const auto showing = desktop.MonitorOf(desktop.WindowRect(window), OffScreen::NoMonitor);
-      if (showing && Shows(desktop, normal)) {
-        desktop.Show(window, asItIs);
-        return;
-      }
+      if (showing && Shows(desktop, normal)) return;
       // Otherwise its normal place is brought into the work area of the monitor it is maximized
       // on, when one still shows it, else of the monitor nearest to its normal place, and it is
       // maximized again from there. Only a window in its normal state takes a move as its normal
