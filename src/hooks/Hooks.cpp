@@ -211,6 +211,15 @@ const AppSettings& SettingsOf(const SettingsLookup& settings, HWND window) {
   return settings.EffectiveFor(win32::ProcessImagePath(window), names);
 }
 
+bool AnyCloseToTray(const SettingsLookup& settings) {
+  if (settings.Defaults().CloseToTray) return true;
+  const auto& special = settings.Special();
+  for (std::size_t i = 0; i < special.Count(); ++i) {
+    if (special[i].CloseToTray) return true;
+  }
+  return false;
+}
+
 Resolved Resolve(const SettingsLookup& settings, HWND window) {
   const auto& effective = SettingsOf(settings, window);
   return {effective.RClickMinDest, hooks::ClickOnCloseIsOurs(effective)};
@@ -237,6 +246,10 @@ struct Launch {
   std::mutex settingsLock;
   std::shared_ptr<const SettingsLookup> settings;
   HANDLE settingsChanges = nullptr;
+  // Whether the settings last read send any Close to the tray. While it is clear, a left click on
+  // Close is never taken, not even while the file is being read again: a user without the setting
+  // keeps every Close button as it always was.
+  std::atomic<bool> anyCloseToTray{false};
   [[nodiscard]] std::shared_ptr<const SettingsLookup> CurrentSettings() {
     const std::lock_guard lock(settingsLock);
     if (!settings || settingsChanges == nullptr || ::WaitForSingleObject(settingsChanges, 0) != WAIT_TIMEOUT) return {};
@@ -251,6 +264,11 @@ HMODULE ThisModule();
 // refresh first waits this long (or until stopped), and says when it started waiting.
 std::atomic<DWORD> g_stallMs{0};
 HANDLE StallStarted() {
+  static const UniqueKernelHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  return event.Get();
+}
+// Set as each refresh ends, so that a test knows the file as it stands has been read.
+HANDLE Refreshed() {
   static const UniqueKernelHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   return event.Get();
 }
@@ -371,6 +389,10 @@ class SettingsThread {
     const std::lock_guard lock(launch_.settingsLock);
     launch_.settings = settings_.Settings();
     launch_.settingsChanges = changes_.Handle();
+    launch_.anyCloseToTray = AnyCloseToTray(*launch_.settings);
+#if defined(WF_HOOKS_TEST_SEAM)
+    ::SetEvent(Refreshed());
+#endif
   }
 
   // What the settings say of a click on `window`, told to the hook thread.
@@ -553,8 +575,12 @@ class HookThread {
     const bool needsSettings = gesture == Gesture::MinimizeRightClick || gesture == Gesture::CloseLeftClick;
     std::shared_ptr<const SettingsLookup> known;
     if (needsSettings) known = launch_.CurrentSettings();
-    if (gesture == Gesture::CloseLeftClick && known && !hooks::ClickOnCloseIsOurs(SettingsOf(*known, window))) {
-      return false;  // closes as usual
+    if (gesture == Gesture::CloseLeftClick) {
+      // Closes as usual where the settings say so, and, while they are being read again, where
+      // those read last sent no Close anywhere to the tray.
+      if (known ? !hooks::ClickOnCloseIsOurs(SettingsOf(*known, window)) : !launch_.anyCloseToTray.load()) {
+        return false;
+      }
     }
     const unsigned serial = (serials_ + 1) & Ticket::kSerialMask;
     const bool asked = needsSettings && !known &&
@@ -867,5 +893,15 @@ extern "C" __declspec(dllexport) BOOL __stdcall StallSettingsRefresh(DWORD ms) {
   if (::WaitForSingleObject(StallStarted(), kStopWaitMs) == WAIT_OBJECT_0) return TRUE;
   g_stallMs = 0;
   return FALSE;
+}
+
+// For the tests only: has the settings thread read the file as it stands now. True once it has.
+extern "C" __declspec(dllexport) BOOL __stdcall ReadSettingsNow() {
+  ::ResetEvent(Refreshed());
+  if (!g_running.settings ||
+      !::PostThreadMessageW(::GetThreadId(g_running.settings.Get()), kRefreshMessage, 0, 0)) {
+    return FALSE;
+  }
+  return ::WaitForSingleObject(Refreshed(), kStopWaitMs) == WAIT_OBJECT_0;
 }
 #endif

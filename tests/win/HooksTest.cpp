@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -457,44 +458,6 @@ TEST_F(HooksClicks, RightClickDestinationFollowsTheSettingsFile) {
   }
 }
 
-// A plain left click on Close is taken only for a program whose Close goes to the tray; any other
-// closes the window as it always did.
-TEST_F(HooksClicks, ALeftClickOnCloseIsTakenOnlyWhereCloseGoesToTheTray) {
-  const std::string file = home_.SettingsFile();
-  const struct {
-    const char* contents;
-    WORD modifier;
-    bool taken;
-  } cases[] = {
-      {"[Default]\r\nCloseToTray=1\r\n", 0, true},
-      {"[Default]\r\n[SpecApp0]\r\nAppName=wftestwindow.exe\r\nUseWrenfold=1\r\nCloseToTray=1\r\n", 0, true},
-      {"[Default]\r\nCloseToTray=1\r\n", VK_SHIFT, false},
-      {"[Default]\r\nCloseToTray=1\r\n[SpecApp0]\r\nAppName=wftestwindow.exe\r\nUseWrenfold=0\r\n", 0, false},
-      {"[Default]\r\nHideByRC=1\r\n", 0, false},
-  };
-  for (const auto& c : cases) {
-    wintest::WriteRawFile(file, c.contents);
-    std::optional<ForeignWindow> foreign;
-    CaptionPoints points;
-    ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
-    const HWND window = foreign->Window();
-    const auto outcome = Click(points[Part::Close], MouseButton::Left, c.modifier);
-    SCOPED_TRACE(std::string(c.modifier ? "shift + " : "") + c.contents + " -> " + Describe(outcome));
-    ASSERT_TRUE(outcome.modifierHeld);
-    if (c.taken) {
-      ASSERT_EQ(outcome.reports.size(), 1u);
-      EXPECT_EQ(outcome.reports[0].window, window);
-      EXPECT_EQ(outcome.reports[0].code, static_cast<LPARAM>(HookEvent::CloseLeftClick));
-      EXPECT_FALSE(outcome.pressPassed || outcome.releasePassed);
-      EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
-    } else {
-      EXPECT_TRUE(outcome.reports.empty());
-      EXPECT_TRUE(outcome.pressPassed && outcome.releasePassed);
-      EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5000)) << "the window did not close";
-    }
-  }
-}
-
 // A window that answers nothing: the click goes on within the time limit, and nothing is reported.
 TEST_F(HooksClicks, HungWindowsClickPassesThroughUnreported) {
   std::optional<ForeignWindow> foreign;
@@ -808,27 +771,103 @@ TEST_F(HooksSlowSettings, ClicksGoOnWhileTheSettingsFileIsSlow) {
               passing.pressMs, clicksMs);
 }
 
-// A left click on Close while the settings are being read: taken at once, since it may be ours; once
-// they say it is not, the window gets the close the click would have made.
-TEST_F(HooksSlowSettings, ALeftClickOnCloseThatProvesNotOursStillCloses) {
+// Left clicks on Close: the library reads the settings file as it stands before each click (the test
+// library's seam), or is held in a read of it (a slow network folder).
+class HooksCloseClicks : public HooksClicks {
+ protected:
+  HooksCloseClicks() : HooksClicks("wfnhooks_testseam.dll") {}
+
+  [[nodiscard]] bool ReadSettingsNow() const { return Call<BOOL (__stdcall*)()>("ReadSettingsNow")() != FALSE; }
+  [[nodiscard]] bool StallSettings(DWORD ms) const {
+    return Call<BOOL (__stdcall*)(DWORD)>("StallSettingsRefresh")(ms) != FALSE;
+  }
+
+ private:
+  template <typename Fn>
+  Fn Call(const char* name) const {
+    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, name)));
+    if (fn == nullptr) throw std::runtime_error(std::string("no ") + name + " in the test library");
+    return fn;
+  }
+};
+
+// A plain left click on Close is taken only for a program whose Close goes to the tray; any other
+// closes the window as it always did.
+TEST_F(HooksCloseClicks, ALeftClickOnCloseIsTakenOnlyWhereCloseGoesToTheTray) {
+  const std::string file = home_.SettingsFile();
+  const struct {
+    const char* contents;
+    WORD modifier;
+    bool taken;
+  } cases[] = {
+      {"[Default]\r\nCloseToTray=1\r\n", 0, true},
+      {"[Default]\r\n[SpecApp0]\r\nAppName=wftestwindow.exe\r\nUseWrenfold=1\r\nCloseToTray=1\r\n", 0, true},
+      {"[Default]\r\nCloseToTray=1\r\n", VK_SHIFT, false},
+      {"[Default]\r\nCloseToTray=1\r\n[SpecApp0]\r\nAppName=wftestwindow.exe\r\nUseWrenfold=0\r\n", 0, false},
+      {"[Default]\r\nHideByRC=1\r\n", 0, false},
+  };
+  for (const auto& c : cases) {
+    wintest::WriteRawFile(file, c.contents);
+    ASSERT_TRUE(ReadSettingsNow()) << "the settings were not read";
+    std::optional<ForeignWindow> foreign;
+    CaptionPoints points;
+    ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
+    const HWND window = foreign->Window();
+    const auto outcome = Click(points[Part::Close], MouseButton::Left, c.modifier);
+    SCOPED_TRACE(std::string(c.modifier ? "shift + " : "") + c.contents + " -> " + Describe(outcome));
+    ASSERT_TRUE(outcome.modifierHeld);
+    if (c.taken) {
+      ASSERT_EQ(outcome.reports.size(), 1u);
+      EXPECT_EQ(outcome.reports[0].window, window);
+      EXPECT_EQ(outcome.reports[0].code, static_cast<LPARAM>(HookEvent::CloseLeftClick));
+      EXPECT_FALSE(outcome.pressPassed || outcome.releasePassed);
+      EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window));
+    } else {
+      EXPECT_TRUE(outcome.reports.empty());
+      EXPECT_TRUE(outcome.pressPassed && outcome.releasePassed);
+      EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5000)) << "the window did not close";
+    }
+  }
+}
+
+// A left click on Close while the settings are being read again, where those read last sent Close to
+// the tray: taken at once, since it may be ours; once they say it is not, the window gets the close
+// the click would have made.
+TEST_F(HooksCloseClicks, OneTakenWhileTheSettingsAreReadStillClosesWhenItProvesNotOurs) {
   std::optional<ForeignWindow> foreign;
   CaptionPoints points;
   ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
   const HWND window = foreign->Window();
-  wintest::WriteRawFile(home_.SettingsFile(), "[Default]\r\nCloseToTray=0\r\n");
-
-  using StallFn = BOOL(__stdcall*)(DWORD);
-  const auto stall =
-      reinterpret_cast<StallFn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, "StallSettingsRefresh")));
-  ASSERT_NE(stall, nullptr);
+  wintest::WriteRawFile(home_.SettingsFile(), "[Default]\r\nCloseToTray=1\r\n");
+  ASSERT_TRUE(ReadSettingsNow());
+  // Held in a read before the change is read: the change is what the question finds.
   constexpr DWORD kStallMs = 3000;
-  ASSERT_TRUE(stall(kStallMs)) << "the settings were not refreshed within 5 s";
+  ASSERT_TRUE(StallSettings(kStallMs)) << "the settings were not refreshed within 5 s";
+  wintest::WriteRawFile(home_.SettingsFile(), "[Default]\r\nCloseToTray=0\r\n");
 
   const auto outcome = Click(points[Part::Close], MouseButton::Left);
   EXPECT_FALSE(outcome.pressPassed || outcome.releasePassed) << Describe(outcome);
   EXPECT_TRUE(outcome.reports.empty()) << Describe(outcome);
   EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 4 * kStallMs)) << "the window was never closed";
   EXPECT_TRUE(g_reports.empty()) << "a click that was not ours was reported";
+}
+
+// Where the settings read last send no Close to the tray, a left click on Close goes on at once even
+// while the file is being read again: nothing waits for a file the user's Close has nothing to do with.
+TEST_F(HooksCloseClicks, WithoutCloseToTheTrayAnywhereCloseIsNeverTaken) {
+  std::optional<ForeignWindow> foreign;
+  CaptionPoints points;
+  ASSERT_NO_FATAL_FAILURE(Open(foreign, points, 100, 100));
+  const HWND window = foreign->Window();
+  wintest::WriteRawFile(home_.SettingsFile(), "[Default]\r\nHideByRC=1\r\n");
+  ASSERT_TRUE(ReadSettingsNow());
+  ASSERT_TRUE(StallSettings(3000)) << "the settings were not refreshed within 5 s";
+
+  const auto outcome = Click(points[Part::Close], MouseButton::Left);
+  EXPECT_TRUE(outcome.pressPassed && outcome.releasePassed) << Describe(outcome);
+  EXPECT_LT(outcome.pressMs, 500) << "the press waited for the settings";
+  EXPECT_TRUE(outcome.reports.empty()) << Describe(outcome);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5000)) << "the window did not close";
 }
 
 }  // namespace
