@@ -45,20 +45,21 @@ enum ControlId : int {
 // The dialog at 96 DPI. Places in the group box are relative to the box. The hiding options end
 // with Close to the tray; the rules' group lies between them and the buttons.
 constexpr int kCloseRow = 23;  // what the Close box adds to the group and below
-constexpr SIZE kClient{386, 366 + kCloseRow};
+constexpr int kHintRoom = 4;  // the hint's second line whole at any DPI
+constexpr SIZE kClient{386, 366 + kCloseRow + kHintRoom};
 constexpr Place kDescriptionLabel{8, 8, 111, 13};
 constexpr Place kDescription{125, 5, 252, 21};
 constexpr Place kGroup{8, 27, 370, 178 + kCloseRow};
 constexpr POINT kInGroup{kGroup.x, kGroup.y};
 constexpr Place kUseWrenfold = Within(kInGroup, {16, 17, 313, 17});
 constexpr Place kCloseToTray = Within(kInGroup, {16, 171, 346, 17});
-constexpr Place kRules{8, 208 + kCloseRow, 370, 119};
+constexpr Place kRules{8, 208 + kCloseRow, 370, 119 + kHintRoom};
 constexpr POINT kInRules{kRules.x, kRules.y};
 constexpr Place kPutAwayOnOpen = Within(kInRules, {16, 17, 346, 17});
 constexpr std::array<Place, 2> kPatternLabels{{Within(kInRules, {16, 45, 80, 13}), Within(kInRules, {16, 70, 80, 13})}};
 constexpr std::array<Place, 2> kPatterns{{Within(kInRules, {98, 41, 262, 21}), Within(kInRules, {98, 66, 262, 21})}};
-constexpr Place kPatternsHintPlace = Within(kInRules, {16, 91, 346, 26});
-constexpr int kButtonsY = 333 + kCloseRow;
+constexpr Place kPatternsHintPlace = Within(kInRules, {16, 91, 346, 26 + kHintRoom});
+constexpr int kButtonsY = 333 + kCloseRow + kHintRoom;
 constexpr std::array<Place, 3> kButtons{{{219, kButtonsY, 75, 25}, {300, kButtonsY, 75, 25}, {8, kButtonsY, 75, 25}}};
 constexpr int kFontHeight = 11;
 
