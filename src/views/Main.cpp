@@ -18,6 +18,7 @@
 #include "win32/CommandPipe.h"
 #include "win32/MessageLoop.h"
 #include "win32/SingleInstance.h"
+#include "win32/ProgramPath.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Desktop.h"
 #include "win32/Win32Shell.h"
@@ -56,18 +57,6 @@ void StartTrace() {
       return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
     };
     SetPhaseOrigin(std::chrono::steady_clock::now() - std::chrono::microseconds((units(now) - units(made)) / 10));
-  }
-}
-
-
-// The program's own path, as the system started it.
-std::wstring OwnPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return path.substr(0, length);
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
   }
 }
 
@@ -129,7 +118,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // A command for the running program (or /help): handed over, and the process ends with its outcome.
   if (const auto parsed = ParseCommandLine(reinterpret_cast<const char16_t*>(::GetCommandLineW()));
       !parsed.error.empty() || parsed.command.verb != Verb::None) {
-    const int code = RunCommandLine(parsed, OwnPath());
+    const int code = RunCommandLine(parsed, StartedProgramPath());
     Trace("command line process end");
     return code;
   }

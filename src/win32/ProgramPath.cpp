@@ -64,4 +64,14 @@ std::string ProgramFilePath() {
   return elsewhere ? Narrow(file) : started;
 }
 
+std::wstring StartedProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) return path.substr(0, length);
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
 }  // namespace wrenfold::win32

@@ -13,4 +13,8 @@ namespace wrenfold::win32 {
 // only a linked folder lies on the way (see ISystem::ExecutablePath).
 [[nodiscard]] std::string ProgramFilePath();
 
+// The path this process was started by, as the system gives it (wide, any length it allows); empty
+// when it cannot be had.
+[[nodiscard]] std::wstring StartedProgramPath();
+
 }  // namespace wrenfold::win32

@@ -14,6 +14,7 @@
 #include "platform/Trace.h"
 #include "win32/CommandPipe.h"
 #include "win32/MessageLoop.h"
+#include "win32/ProgramPath.h"
 #include "win32/UniqueHandle.h"
 #include "win32/Win32Text.h"
 
@@ -92,15 +93,6 @@ class SchedulerRoot {
   ComPtr<ITaskFolder> folder_;
 };
 
-std::wstring OwnProgramFile() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return path.substr(0, length);
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-}
 
 // The copy's start and its end, on a thread of its own.
 struct CopyRun {
@@ -237,7 +229,7 @@ std::optional<int> RunLogonTaskStep(const wchar_t* commandLine) {
   return static_cast<int>(ExitOfStep(done));
 }
 
-Win32LogonTask::Win32LogonTask() : programPath_(OwnProgramFile()), userSid_(OurUserSidText()) {}
+Win32LogonTask::Win32LogonTask() : programPath_(StartedProgramPath()), userSid_(OurUserSidText()) {}
 
 bool Win32LogonTask::Exists() const { return !userSid_.empty() && LogonTaskExists(userSid_); }
 
