@@ -326,11 +326,29 @@ class WineDesktop:
         return launcher
 
     def open(self):
-        """Opens the desktop (if it is not there yet) and waits for its X window."""
-        if self.x_window(timeout=0) is None:
-            self._launch(f"{self.name}.desktop")
-            wait_for(lambda: self.x_window(timeout=0), 30, 0.2, f"desktop {self.name} did not appear")
-        return self
+        """Opens the desktop (if it is not there yet) and waits for its X window.
+
+        A desktop launcher was seen (on a loaded machine, once in many runs) to leave no window
+        behind: one that exits without it, or shows none within 25 s, is ended and the desktop
+        opened again, a few times."""
+        if self.x_window(timeout=0) is not None:
+            return self
+        log = ""
+        for attempt in range(3):
+            token = f"{self.name}.desktop{attempt + 1}"
+            launcher = self._launch(token)
+            deadline = time.monotonic() + 25
+            while time.monotonic() < deadline:
+                if self.x_window(timeout=0) is not None:
+                    return self
+                if launcher.poll() is not None:
+                    break
+                time.sleep(0.2)
+            log = (self._log_dir / f"{token}.log").read_text(errors="replace").strip()
+            print(f"harness: desktop {self.name} did not appear (launcher exit {launcher.poll()}): {log}",
+                  file=sys.stderr)
+            self.stop()
+        raise WaitTimeout(f"desktop {self.name} did not appear after 3 tries: {log}")
 
     def start(self, program, *args, env=None, cwd=None):
         """Starts a program in this desktop; returns a WineProcess once its process exists.
