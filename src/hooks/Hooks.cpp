@@ -113,10 +113,7 @@ void StartTrace() {
     UniqueKernelHandle handle(::CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) return;
-    char head[48];
-    const int headLength = std::snprintf(head, sizeof head, "%lu %llu ", ::GetCurrentProcessId(),
-                                         static_cast<unsigned long long>(::GetTickCount64()));
-    std::string text(head, headLength > 0 ? static_cast<std::size_t>(headLength) : 0);
+    std::string text(TraceLineHead(::GetCurrentProcessId(), ::GetTickCount64()).Text());
     text.append(line).push_back('\n');
     DWORD written = 0;
     ::WriteFile(handle.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

@@ -116,14 +116,17 @@ std::string AsciiLowerCase(std::string_view text) {
   return out;
 }
 
-std::string HexText(std::uint64_t value) {
+std::string HexDigits(std::uint64_t value, std::size_t width) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   do {
     text.insert(text.begin(), kDigits[value & 0xF]);
     value >>= 4;
   } while (value);
-  return "0x" + text;
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
 }
+
+std::string HexText(std::uint64_t value) { return "0x" + HexDigits(value); }
 
 }  // namespace wrenfold

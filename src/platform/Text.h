@@ -36,5 +36,7 @@ class ITextServices {
 
 // A number as "0x" and upper-case hexadecimal digits, as window handles are written ("0x1A2B").
 [[nodiscard]] std::string HexText(std::uint64_t value);
+// Upper-case hexadecimal digits alone, zero-padded to at least `width` ("%0*llX").
+[[nodiscard]] std::string HexDigits(std::uint64_t value, std::size_t width = 1);
 
 }  // namespace wrenfold

@@ -1,5 +1,7 @@
 #include "platform/Trace.h"
 
+#include <charconv>
+
 namespace wrenfold {
 namespace {
 std::function<void(std::string_view)>& Sink() {
@@ -20,6 +22,15 @@ bool TraceEnabled() { return static_cast<bool>(Sink()); }
 
 void Trace(std::string_view line) {
   if (Sink()) Sink()(line);
+}
+
+TraceLineHead::TraceLineHead(unsigned long processId, unsigned long long tickCount) {
+  char* end = text_ + sizeof text_;
+  char* at = std::to_chars(text_, end, processId).ptr;
+  *at++ = ' ';
+  at = std::to_chars(at, end, tickCount).ptr;
+  *at++ = ' ';
+  size_ = static_cast<std::size_t>(at - text_);
 }
 
 void SetPhaseOrigin(std::chrono::steady_clock::time_point processMade) { g_phaseOrigin = processMade; }

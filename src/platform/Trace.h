@@ -14,6 +14,18 @@ void SetTraceSink(std::function<void(std::string_view)> sink);
 [[nodiscard]] bool TraceEnabled();
 void Trace(std::string_view line);
 
+// The head of a line in the trace file, whoever writes it: "<process id> <tick count ms> ", the line
+// and "\n" follow. Made without allocating, as the last lines may come after a crash.
+class TraceLineHead {
+ public:
+  TraceLineHead(unsigned long processId, unsigned long long tickCount);
+  [[nodiscard]] std::string_view Text() const { return {text_, size_}; }
+
+ private:
+  char text_[48];
+  std::size_t size_ = 0;
+};
+
 // A line that costs something to make is made only when someone reads the trace.
 template <typename MakeLine>
   requires std::invocable<MakeLine>

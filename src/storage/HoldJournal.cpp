@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cinttypes>
-#include <cstdio>
 
+#include "platform/Text.h"
 #include "platform/Trace.h"
 #include "trayer/Placement.h"
 
@@ -20,12 +19,6 @@ constexpr std::size_t kReadLimit = 4u << 20;
 constexpr std::string_view kReleasePrefix = "- ";
 // Lines about windows already back that may stay before the file is written afresh, beyond one per held window.
 constexpr std::size_t kSlackLines = 64;
-
-std::string HexOf(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "%" PRIX64, value);
-  return text;
-}
 
 // Takes the next blank-separated field off the front of `line`.
 std::string_view NextField(std::string_view& line) {
@@ -76,12 +69,12 @@ std::string FormatRecord(const HeldRecord& record) {
   // without it and simply not recognised later, which leaves it alone.
   std::string className = record.ClassName;
   std::replace_if(className.begin(), className.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
-  return HexOf(record.Window.value) + " " + HexOf(record.Owner.value) + " " + std::to_string(record.ProcessId) + " " +
+  return HexDigits(record.Window.value) + " " + HexDigits(record.Owner.value) + " " + std::to_string(record.ProcessId) + " " +
          std::to_string(record.ProcessCreated) + " " + std::to_string(static_cast<unsigned>(record.Destination)) + " " +
          className + "\r\n";
 }
 
-std::string FormatRelease(WindowId window) { return std::string(kReleasePrefix) + HexOf(window.value) + "\r\n"; }
+std::string FormatRelease(WindowId window) { return std::string(kReleasePrefix) + HexDigits(window.value) + "\r\n"; }
 
 std::string FormatJournal(const std::vector<HeldRecord>& records) {
   if (records.empty()) return {};
@@ -180,7 +173,7 @@ int HoldJournal::Replay() {
     const bool same = desktop_.IsWindow(window) && desktop_.ProcessIdOf(window) == record.ProcessId &&
                       created && *created == record.ProcessCreated && desktop_.ClassName(window) == record.ClassName;
     if (!same) {
-      Trace([&] { return "journal passed over window=" + HexOf(window.value); });
+      Trace([&] { return "journal passed over window=" + HexDigits(window.value); });
       continue;
     }
     auto& desktop = desktop_;
@@ -194,7 +187,7 @@ int HoldJournal::Replay() {
       // As every way back brings a window back: as it went, where it can be seen.
       ShowAsPutAway(desktop, window, Activation::Activate);
       ++shown;
-      Trace([&] { return "journal shown window=" + HexOf(window.value); });
+      Trace([&] { return "journal shown window=" + HexDigits(window.value); });
     } else {
       // It looks visible, but our hide may still wait in its queue (its program was busy when we
       // died): a show sent now lands after it. To a window that is really showing, where it can

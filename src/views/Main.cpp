@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +47,10 @@ void StartTrace() {
   char timing[8] = {};
   SetTimingEnabled(::GetEnvironmentVariableA("WRENFOLD_TIMING", timing, sizeof timing) > 0 && timing[0] == '1');
   SetTraceSink([file, pid](std::string_view line) {
-    std::fprintf(file, "%lu %llu %.*s\n", static_cast<unsigned long>(pid),
-                 static_cast<unsigned long long>(::GetTickCount64()), static_cast<int>(line.size()), line.data());
+    const TraceLineHead head(pid, ::GetTickCount64());
+    std::fwrite(head.Text().data(), 1, head.Text().size(), file);
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fputc('\n', file);
     std::fflush(file);
   });
   // Start-up phases count from the moment the system made the process (to its clock's precision).
@@ -88,12 +92,31 @@ void TraceException(const EXCEPTION_POINTERS* pointers) {
                            static_cast<LPCSTR>(address), &module)) {
     ::GetModuleFileNameA(module, name, sizeof name);
   }
+  // Made in place, without allocating: the heap may be what broke.
   char line[MAX_PATH + 96];
-  std::snprintf(line, sizeof line, "exception code=%08lX thread=%lu at=%s+%llX", record->ExceptionCode,
-                ::GetCurrentThreadId(), name,
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(address) -
-                                                reinterpret_cast<std::uintptr_t>(module)));
-  Trace(line);
+  char* const end = line + sizeof line - 1;
+  char* at = line;
+  const auto add = [&](std::string_view text) {
+    const auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(end - at));
+    at = std::copy_n(text.data(), count, at);
+  };
+  const auto addNumber = [&](std::uint64_t value, int base, std::size_t width) {
+    char digits[24];
+    char* digitsEnd = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
+    std::transform(digits, digitsEnd, digits, [](char c) { return c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c; });
+    for (auto count = static_cast<std::size_t>(digitsEnd - digits); count < width; ++count) add("0");
+    add({digits, static_cast<std::size_t>(digitsEnd - digits)});
+  };
+  add("exception code=");
+  addNumber(record->ExceptionCode, 16, 8);
+  add(" thread=");
+  addNumber(::GetCurrentThreadId(), 10, 0);
+  add(" at=");
+  add(name);
+  add("+");
+  addNumber(reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module), 16, 0);
+  *at = '\0';
+  Trace(std::string_view(line, static_cast<std::size_t>(at - line)));
 }
 
 LONG WINAPI UnhandledFilter(EXCEPTION_POINTERS* pointers) {

@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "app/LogonTaskDefinition.h"
 #include "app/LogonTaskStep.h"
+#include "platform/Text.h"
 #include "platform/Trace.h"
 #include "win32/CommandPipe.h"
 #include "win32/MessageLoop.h"
@@ -63,11 +63,7 @@ UniqueBstr Bstr(const std::u16string& text) {
   return UniqueBstr(Bstrs().alloc(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size())));
 }
 
-std::string Hex(HRESULT result) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(result));
-  return text;
-}
+std::string Hex(HRESULT result) { return HexDigits(static_cast<unsigned long>(result), 8); }
 
 // The elevated copy starts without COM; the program's thread has it already.
 constexpr DWORD kComFlags = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE;

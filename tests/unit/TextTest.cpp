@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/Text.h"
+#include "platform/Trace.h"
 #include "support/FakeText.h"
 
 namespace wrenfold {
@@ -40,6 +43,25 @@ TEST(ClipUtf16, NeverSplitsASurrogatePair) {
   EXPECT_EQ(ClipUtf16(u"ab" + emoji, 3), u"ab");
   EXPECT_EQ(ClipUtf16(u"ab" + emoji, 4), u"ab" + emoji);
   EXPECT_EQ(ClipUtf16(std::u16string(200, u'x'), 127).size(), 127u);
+}
+
+TEST(Hexadecimal, UpperCaseDigitsPaddedToWidth) {
+  struct Case {
+    std::uint64_t value;
+    std::size_t width;
+    const char* digits;
+  };
+  for (const Case& c : {Case{0, 1, "0"}, Case{0xA, 1, "A"}, Case{0x1a2b, 1, "1A2B"}, Case{0x5, 8, "00000005"},
+                        Case{0x80070005, 8, "80070005"}, Case{0x123456789, 8, "123456789"},
+                        Case{~std::uint64_t{0}, 1, "FFFFFFFFFFFFFFFF"}}) {
+    EXPECT_EQ(HexDigits(c.value, c.width), c.digits) << c.value;
+  }
+  EXPECT_EQ(HexText(0x1A2B), "0x1A2B");
+}
+
+TEST(TraceFile, LineHeadIsProcessAndTickThenASpace) {
+  EXPECT_EQ(TraceLineHead(1234, 5678).Text(), "1234 5678 ");
+  EXPECT_EQ(TraceLineHead(0xFFFFFFFFul, ~0ull).Text(), "4294967295 18446744073709551615 ");
 }
 
 TEST(FakeCodePage1252, LowerCasesLettersOfTheCodePageOnly) {
