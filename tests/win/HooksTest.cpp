@@ -603,14 +603,32 @@ TEST_F(HooksBusyProgram, ClicksGoOnAndAreReportedWhileTheProgramsThreadIsBusy) {
       << "a second report, code " << second.lParam;
 }
 
+// The library built for the tests, with its seam into the settings thread.
+class HooksTestSeam : public HooksClicks {
+ protected:
+  HooksTestSeam() : HooksClicks("wfnhooks_testseam.dll") {}
+
+  // Has the settings thread read the file as it stands now.
+  [[nodiscard]] bool ReadSettingsNow() const { return Call<BOOL (__stdcall*)()>("ReadSettingsNow")() != FALSE; }
+  // Holds the settings thread for `ms` in its next read, as a slow network folder would.
+  [[nodiscard]] bool StallSettings(DWORD ms) const {
+    return Call<BOOL (__stdcall*)(DWORD)>("StallSettingsRefresh")(ms) != FALSE;
+  }
+
+ private:
+  template <typename Fn>
+  Fn Call(const char* name) const {
+    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, name)));
+    if (fn == nullptr) throw std::runtime_error(std::string("no ") + name + " in the test library");
+    return fn;
+  }
+};
+
 // The settings are read when their folder changes (the journal beside them changes at every click)
 // and when a question comes, and the file again only when its size or last-write time changed. A
 // library built for the tests holds the settings thread while the file is changed behind the same
 // size and time, so that the change and the time put back are seen together.
-class HooksSettingsStamp : public HooksClicks {
- protected:
-  HooksSettingsStamp() : HooksClicks("wfnhooks_testseam.dll") {}
-};
+using HooksSettingsStamp = HooksTestSeam;
 
 TEST_F(HooksSettingsStamp, SettingsFileIsReadAgainOnlyWhenItChanged) {
   std::optional<ForeignWindow> foreign;
@@ -630,18 +648,13 @@ TEST_F(HooksSettingsStamp, SettingsFileIsReadAgainOnlyWhenItChanged) {
     EXPECT_TRUE(::SetFileTime(handle, nullptr, nullptr, &written));
     ::CloseHandle(handle);
   };
-  using StallFn = BOOL(__stdcall*)(DWORD);
-  const auto stall =
-      reinterpret_cast<StallFn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, "StallSettingsRefresh")));
-  ASSERT_NE(stall, nullptr);
-
   wintest::WriteRawFile(file, "[Default]\r\nRCMinDest=1\r\n");
   WIN32_FILE_ATTRIBUTE_DATA first{};
   ASSERT_TRUE(::GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &first));
   EXPECT_EQ(code(), static_cast<LPARAM>(HookEvent::Hide));
 
   // Same size, same time: the library keeps what it read, however often the folder changed.
-  ASSERT_TRUE(stall(1500)) << "the settings thread was not held";
+  ASSERT_TRUE(StallSettings(1500)) << "the settings thread was not held";
   wintest::WriteRawFile(file, "[Default]\r\nRCMinDest=0\r\n");
   ASSERT_NO_FATAL_FAILURE(setWritten(first.ftLastWriteTime));
   wintest::WriteRawFile(home_.Folder() + "wrenfold.journal", "; windows held\r\n");
@@ -730,10 +743,7 @@ TEST_F(HooksDropped, ADroppedHookIsNoticedAndRegisteredAgain) {
 // holds the settings' reading in its next refresh for seconds, as such a folder would; the
 // desktop's mouse must not wait for it, and the right click that needs the settings is reported
 // once they are known.
-class HooksSlowSettings : public HooksClicks {
- protected:
-  HooksSlowSettings() : HooksClicks("wfnhooks_testseam.dll") {}
-};
+using HooksSlowSettings = HooksTestSeam;
 
 TEST_F(HooksSlowSettings, ClicksGoOnWhileTheSettingsFileIsSlow) {
   std::optional<ForeignWindow> foreign;
@@ -742,13 +752,9 @@ TEST_F(HooksSlowSettings, ClicksGoOnWhileTheSettingsFileIsSlow) {
   const HWND window = foreign->Window();
   wintest::WriteRawFile(home_.SettingsFile(), "[Default]\r\nRCMinDest=1\r\n");
 
-  using StallFn = BOOL(__stdcall*)(DWORD);
-  const auto stall =
-      reinterpret_cast<StallFn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, "StallSettingsRefresh")));
-  ASSERT_NE(stall, nullptr);
   // Long beside the clicks below (about 1.5 s) and beside the 2 s Wine gives a stalled hook.
   constexpr DWORD kStallMs = 6000;
-  ASSERT_TRUE(stall(kStallMs)) << "the settings were not refreshed within 5 s";
+  ASSERT_TRUE(StallSettings(kStallMs)) << "the settings were not refreshed within 5 s";
   const auto stalled = std::chrono::steady_clock::now();
 
   // Not ours: goes on at once.
@@ -773,23 +779,7 @@ TEST_F(HooksSlowSettings, ClicksGoOnWhileTheSettingsFileIsSlow) {
 
 // Left clicks on Close: the library reads the settings file as it stands before each click (the test
 // library's seam), or is held in a read of it (a slow network folder).
-class HooksCloseClicks : public HooksClicks {
- protected:
-  HooksCloseClicks() : HooksClicks("wfnhooks_testseam.dll") {}
-
-  [[nodiscard]] bool ReadSettingsNow() const { return Call<BOOL (__stdcall*)()>("ReadSettingsNow")() != FALSE; }
-  [[nodiscard]] bool StallSettings(DWORD ms) const {
-    return Call<BOOL (__stdcall*)(DWORD)>("StallSettingsRefresh")(ms) != FALSE;
-  }
-
- private:
-  template <typename Fn>
-  Fn Call(const char* name) const {
-    const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(library_.module, name)));
-    if (fn == nullptr) throw std::runtime_error(std::string("no ") + name + " in the test library");
-    return fn;
-  }
-};
+using HooksCloseClicks = HooksTestSeam;
 
 // A plain left click on Close is taken only for a program whose Close goes to the tray; any other
 // closes the window as it always did.
