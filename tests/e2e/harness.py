@@ -109,6 +109,13 @@ def _run_probe(args, desktop, timeout):
         timeout = waits + 60
     for attempt in range(3):
         done = run_wine(*command, *args, check=False, timeout=timeout)
+        # The lists ("windows", "children") always end with exit 0, empty or not: an exit 1 with
+        # nothing said is Wine giving up on the start (as its explorer was seen to), not an answer.
+        quiet = (done.returncode == 1 and args and args[0] in ("windows", "children")
+                 and not done.stdout.strip() and not done.stderr.strip())
+        if quiet and attempt < 2:
+            print(f"wfprobe {' '.join(args)}: exit 1 with nothing said; asking again", file=sys.stderr)
+            continue
         # A ten-second wait for a window once came back false at once while the desktop and its
         # programs went on: only an answer "no desktop" (exit 3) does that. Such an answer is said,
         # and the probe asked again, while the desktop's X window is there.
@@ -118,7 +125,7 @@ def _run_probe(args, desktop, timeout):
               "asking again", file=sys.stderr)
     if done.returncode == 3:
         raise NoDesktopError(f"no desktop {desktop}: {done.stderr.strip()}")
-    if done.returncode not in (0, 1):
+    if done.returncode not in (0, 1) or quiet:
         raise ProbeError(f"wfprobe {' '.join(args)}: exit {done.returncode}: {done.stderr.strip()}")
     return done
 

@@ -255,9 +255,28 @@ int ListWindows(const Options& options) {
   return kExitOk;
 }
 
+// The direct children of a window, in z-order, as one snapshot: EnumChildWindows takes its list
+// before it calls back, where a walk with GetWindow(GW_HWNDNEXT) skips a child that the program
+// moves in the z-order meanwhile (a page brought to the top as its tab is chosen).
+std::vector<HWND> ChildWindows(HWND parent) {
+  struct Found {
+    HWND parent;
+    std::vector<HWND> children;
+  } found{parent, {}};
+  ::EnumChildWindows(
+      parent,
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* found = reinterpret_cast<Found*>(context);
+        if (::GetAncestor(window, GA_PARENT) == found->parent) found->children.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.children;
+}
+
 // The child windows of a window (a message box's text and buttons, say), in z-order.
 int ListChildren(HWND parent) {
-  for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child : ChildWindows(parent)) {
     // GetWindowText gives only the caption of another process's window, not what an edit control
     // holds; WM_GETTEXT asks the control itself.
     wchar_t text[4096] = {};
