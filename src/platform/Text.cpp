@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace wrenfold {
@@ -116,13 +117,18 @@ std::string AsciiLowerCase(std::string_view text) {
   return out;
 }
 
-std::string HexDigits(std::uint64_t value, std::size_t width) {
+std::size_t WriteHexDigits(std::uint64_t value, std::size_t width, char (&out)[16]) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value);
+  std::size_t count = 1;
+  while (count < 16 && (value >> (4 * count)) != 0) ++count;
+  count = std::max(count, std::min<std::size_t>(width, 16));
+  for (std::size_t i = count; i-- > 0; value >>= 4) out[i] = kDigits[value & 0xF];
+  return count;
+}
+
+std::string HexDigits(std::uint64_t value, std::size_t width) {
+  char digits[16];
+  std::string text(digits, WriteHexDigits(value, width, digits));
   if (text.size() < width) text.insert(0, width - text.size(), '0');
   return text;
 }

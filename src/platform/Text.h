@@ -38,5 +38,8 @@ class ITextServices {
 [[nodiscard]] std::string HexText(std::uint64_t value);
 // Upper-case hexadecimal digits alone, zero-padded to at least `width` ("%0*llX").
 [[nodiscard]] std::string HexDigits(std::uint64_t value, std::size_t width = 1);
+// The same into `out`, padded to at most 16 digits, without allocating (for the last words after a
+// crash); gives how many digits it wrote.
+std::size_t WriteHexDigits(std::uint64_t value, std::size_t width, char (&out)[16]);
 
 }  // namespace wrenfold

@@ -100,21 +100,19 @@ void TraceException(const EXCEPTION_POINTERS* pointers) {
     const auto count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(end - at));
     at = std::copy_n(text.data(), count, at);
   };
-  const auto addNumber = [&](std::uint64_t value, int base, std::size_t width) {
-    char digits[24];
-    char* digitsEnd = std::to_chars(digits, digits + sizeof digits, value, base).ptr;
-    std::transform(digits, digitsEnd, digits, [](char c) { return c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c; });
-    for (auto count = static_cast<std::size_t>(digitsEnd - digits); count < width; ++count) add("0");
-    add({digits, static_cast<std::size_t>(digitsEnd - digits)});
+  const auto addHex = [&](std::uint64_t value, std::size_t width) {
+    char digits[16];
+    add({digits, WriteHexDigits(value, width, digits)});
   };
   add("exception code=");
-  addNumber(record->ExceptionCode, 16, 8);
+  addHex(record->ExceptionCode, 8);
   add(" thread=");
-  addNumber(::GetCurrentThreadId(), 10, 0);
+  char thread[16];
+  add({thread, static_cast<std::size_t>(std::to_chars(thread, thread + sizeof thread, ::GetCurrentThreadId()).ptr - thread)});
   add(" at=");
   add(name);
   add("+");
-  addNumber(reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module), 16, 0);
+  addHex(reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module), 1);
   *at = '\0';
   Trace(std::string_view(line, static_cast<std::size_t>(at - line)));
 }

@@ -89,7 +89,6 @@ class SchedulerRoot {
   ComPtr<ITaskFolder> folder_;
 };
 
-
 // The copy's start and its end, on a thread of its own.
 struct CopyRun {
   const std::wstring* programPath;

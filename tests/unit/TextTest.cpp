@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -55,7 +56,13 @@ TEST(Hexadecimal, UpperCaseDigitsPaddedToWidth) {
                         Case{0x80070005, 8, "80070005"}, Case{0x123456789, 8, "123456789"},
                         Case{~std::uint64_t{0}, 1, "FFFFFFFFFFFFFFFF"}}) {
     EXPECT_EQ(HexDigits(c.value, c.width), c.digits) << c.value;
+    char out[16];
+    EXPECT_EQ(std::string_view(out, WriteHexDigits(c.value, c.width, out)), c.digits) << c.value;
   }
+  // Wider than a 64-bit number: the string is padded further, the buffer holds 16 digits at most.
+  EXPECT_EQ(HexDigits(0xAB, 20), "000000000000000000AB");
+  char out[16];
+  EXPECT_EQ(std::string_view(out, WriteHexDigits(0xAB, 20, out)), "00000000000000AB");
   EXPECT_EQ(HexText(0x1A2B), "0x1A2B");
 }
 
